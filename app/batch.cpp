@@ -1,0 +1,91 @@
+#include "app/batch.h"
+
+#include <vector>
+
+#include "app/folder_strings.h"
+#include "app/messages.h"
+#include "convert/fs.h"
+#include "convert/io_error.h"
+
+namespace orvex::app {
+namespace {
+
+// A copy would write the file over itself: the folder strings are equal, or they
+// name one folder by two roads, or the target is the source under another name.
+bool CopyOntoItself(const SelectedFile& file, const std::string& targetDir) {
+  return file.sourceDir == targetDir || fs::SameEntry(file.sourceDir, targetDir) ||
+         fs::SameEntry(file.sourceDir + file.fileName, targetDir + file.fileName);
+}
+
+}  // namespace
+
+BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
+                             Dialogs& dialogs, const FileReport& report) {
+  // The list is complete before the first file: nothing that the panes do while
+  // the batch runs changes which files it handles.
+  std::vector<std::string> paths;
+  const int rows = source.RowCount();
+  for (int row = 0; row < rows; ++row)
+    if (source.RowSelected(row)) paths.push_back(source.RowPath(row));
+
+  BatchSummary summary;
+  for (const std::string& path : paths) {
+    const SelectedFile file = SplitSelectedPath(path);
+    const std::string targetDir = FolderString(target.Root());
+    const std::string targetPath = targetDir + file.fileName;
+
+    FileOutcome outcome = FileOutcome::Done;
+    if (kind == ckCopy && CopyOntoItself(file, targetDir)) {
+      dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
+      outcome = FileOutcome::Refused;
+    } else if (fs::FileExists(targetPath) &&
+               dialogs.Message(messages::OverwriteQuestion(targetDir, file.fileName),
+                               messages::kTitleQuestion, Icon::Warning, Buttons::YesNo) == Answer::No) {
+      outcome = FileOutcome::Skipped;
+    } else {
+      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs);
+    }
+
+    switch (outcome) {
+      case FileOutcome::Done: ++summary.done; break;
+      case FileOutcome::Refused: ++summary.refused; break;
+      case FileOutcome::Skipped: ++summary.skipped; break;
+      case FileOutcome::CopyFailed: ++summary.copyFailed; break;
+    }
+    if (report) report(outcome, file.sourceDir + file.fileName, targetPath);
+  }
+  return summary;
+}
+
+FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
+                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs) {
+  const std::string sourcePath = sourceDir + fileName;
+  if (!HasRecordSize(sourcePath, kind) &&
+      dialogs.Message(messages::SizeQuestion(fileName), messages::kTitleError, Icon::Warning,
+                      Buttons::YesNo) == Answer::No)
+    return FileOutcome::Skipped;
+
+  const KindInfo* info = FindKind(kind);
+  if (info == nullptr) return FileOutcome::Done;  // no button gives such a kind: nothing to do
+  if (kind == ckCopy) {
+    const int code = fs::CopyFile(sourcePath, targetDir + fileName);
+    if (code == 0) return FileOutcome::Done;
+    dialogs.Message(messages::CopyFailed(sourcePath, convert::IoErrorText(code)), messages::kTitleError,
+                    Icon::Warning, Buttons::Ok);
+    return FileOutcome::CopyFailed;
+  }
+  if (info->convert != nullptr) info->convert(fileName, sourceDir, targetDir);
+  return FileOutcome::Done;
+}
+
+bool HasRecordSize(const std::string& path, TConversionKind kind) {
+  const KindInfo* info = FindKind(kind);
+  const auto recordSize = static_cast<std::int64_t>(info != nullptr ? info->sourceRecordSize : 0);
+  if (recordSize == 0) return true;
+  // A missing file (-1) leaves a remainder of -1: the check fails and the user is asked.
+  return GetFileSize64(path) % recordSize == 0;
+}
+
+std::int64_t GetFileSize64(const std::string& path) { return fs::EntrySize(fs::FullPath(path)); }
+
+}  // namespace orvex::app

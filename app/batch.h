@@ -1,0 +1,49 @@
+// The batch: one action over every file selected in the source pane.
+//
+// For each file in the order of the rows: refuse a copy onto itself, ask before
+// an existing target is overwritten, ask when the size is no whole number of
+// records, then copy or convert. A No skips that file only; an IoError from a
+// converter ends the whole batch and reaches the caller.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/kinds.h"
+#include "app/panes.h"
+
+namespace orvex::app {
+
+enum class FileOutcome {
+  Done,        // copied or converted
+  Refused,     // a copy onto itself
+  Skipped,     // a No to a question
+  CopyFailed,  // reported in a box; the batch goes on
+};
+
+struct BatchSummary {
+  int done = 0;
+  int refused = 0;
+  int skipped = 0;
+  int copyFailed = 0;
+};
+
+// Told about every file whose turn has ended, with its source and target paths.
+using FileReport =
+    std::function<void(FileOutcome outcome, const std::string& sourcePath, const std::string& targetPath)>;
+
+BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
+                             Dialogs& dialogs, const FileReport& report = {});
+
+FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
+                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs);
+
+// True when the kind has no size check or the file is a whole number of its records.
+bool HasRecordSize(const std::string& path, TConversionKind kind);
+
+// The size of the entry at `path` in bytes, or -1 when there is none.
+std::int64_t GetFileSize64(const std::string& path);
+
+}  // namespace orvex::app

@@ -1,0 +1,25 @@
+// What the batch and the window need of the user: modal message boxes and an
+// input box. The window shows real dialogs, the command line asks on the
+// terminal, and the tests answer from a script.
+#pragma once
+
+#include <string>
+
+namespace orvex::app {
+
+enum class Icon { Information, Warning, Question, Error };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A modal box; "\r" in the text is a line break. Gives the button pressed.
+  virtual Answer Message(const std::string& text, const std::string& title, Icon icon,
+                         Buttons buttons) = 0;
+  // A modal input box. Gives the edited text after OK and the default text after Cancel.
+  virtual std::string Input(const std::string& caption, const std::string& prompt,
+                            const std::string& defaultText) = 0;
+};
+
+}  // namespace orvex::app

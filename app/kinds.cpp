@@ -1,0 +1,62 @@
+#include "app/kinds.h"
+
+#include <array>
+#include <cctype>
+
+#include "convert/converters.h"
+#include "records/adresy.h"
+
+namespace orvex::app {
+namespace {
+
+using namespace orvex::convert;
+using namespace orvex::records;
+
+constexpr std::array<KindInfo, 8> kKinds = {{
+    {ckCopy, "copy", "btn_Copy", ">> Kopiowanie bez konwersji >>", 0, 0, nullptr,
+     "any file, copied unchanged"},
+    {ckAdresy, "adresy", "btn_Adresy", ">> ADRESY >>", kAdresyMap.sourceSize, kAdresyMap.targetSize,
+     &ConvertAdresy, "addresses"},
+    {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", 5962, 4642, nullptr,
+     "sales documents (invoices, receipts)"},
+    {ckMagazyn, "magazyn", "btn_Magazyn", ">>MAGAZYN >>", 699, 463, nullptr, "warehouse stock"},
+    {ckZakupy, "zakupy", "btn_Zakupy", ">>ZAKUPY >>", 4330, 3941, nullptr, "purchase documents"},
+    {ckPZ, "pz", "btn_PZ", ">> PZ,WZ,PW,RW,MM >>", 5612, 4332, nullptr,
+     "warehouse documents (PZ, WZ, PW, RW, MM)"},
+    {ckWyroby, "wyroby", "btn_Wyroby", ">> Wyroby >>", 2311, 2075, nullptr, "products"},
+    {ckGenerator, "generator", "btn_Generator", ">>Generator faktur >>", 5469, 5341, nullptr,
+     "invoice generator"},
+}};
+
+constexpr bool NumberedInOrder() {
+  for (std::size_t i = 0; i < kKinds.size(); ++i)
+    if (kKinds[i].kind != i) return false;
+  return true;
+}
+static_assert(NumberedInOrder(), "the kinds table is indexed by kind number");
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::span<const KindInfo> Kinds() { return kKinds; }
+
+const KindInfo* FindKind(int kind) {
+  return kind >= 0 && kind < static_cast<int>(kKinds.size()) ? &kKinds[static_cast<std::size_t>(kind)]
+                                                             : nullptr;
+}
+
+const KindInfo* ParseKind(std::string_view word) {
+  if (word.size() == 1 && word[0] >= '0' && word[0] <= '7') return FindKind(word[0] - '0');
+  for (const KindInfo& info : kKinds)
+    if (EqualIgnoringCase(word, info.name)) return &info;
+  return nullptr;
+}
+
+}  // namespace orvex::app

@@ -1,0 +1,48 @@
+// The eight actions of the workbench: copy unchanged, or convert one kind of
+// ORVEX record file, each started by its own button.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvex::app {
+
+enum TConversionKind : std::uint8_t {
+  ckCopy = 0,
+  ckAdresy = 1,
+  ckSprzedaz = 2,
+  ckMagazyn = 3,
+  ckZakupy = 4,
+  ckPZ = 5,
+  ckWyroby = 6,
+  ckGenerator = 7,
+};
+
+using Converter = void (*)(const std::string& fileName, const std::string& sourceDir,
+                           const std::string& targetDir);
+
+struct KindInfo {
+  TConversionKind kind;
+  const char* name;       // the command line's word for the kind
+  const char* button;     // objectName of the window's button
+  const char* caption;    // the button's caption
+  std::size_t sourceRecordSize;  // ORVEX-B; 0: no size check (copy)
+  std::size_t targetRecordSize;  // ORVEX-A
+  Converter convert;      // none for the copy; none yet where no converter exists
+  const char* holds;      // what such a file holds, for help texts
+};
+
+// All kinds, in the order of their numbers.
+std::span<const KindInfo> Kinds();
+
+// The kind of a number from 0 to 7; none for any other value.
+const KindInfo* FindKind(int kind);
+
+// The kind named by its word (any letter case) or its number; none when unknown.
+const KindInfo* ParseKind(std::string_view word);
+
+}  // namespace orvex::app

@@ -1,0 +1,19 @@
+// orvex-convert: the workbench's batch from a terminal or a script.
+#pragma once
+
+#include <iosfwd>
+
+namespace orvex::cli {
+
+enum ExitStatus : int {
+  kExitDone = 0,      // every file handled
+  kExitFailed = 1,    // an I/O error ended the batch, or a copy failed
+  kExitUsage = 2,     // bad arguments: nothing touched
+  kExitSkipped = 3,   // no error, but some file was skipped or refused
+};
+
+// Runs the command line; `interactive` tells whether questions can be asked on `in`.
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                   std::ostream& err, bool interactive);
+
+}  // namespace orvex::cli

@@ -1,0 +1,30 @@
+#include "convert/backup_name.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "convert/fs.h"
+
+namespace orvex::convert {
+
+std::string BackupPathFor(const std::string& sourcePath) {
+  const std::string backup = sourcePath + kBackupSuffix;
+  if (!fs::EntryExists(backup)) return backup;
+
+  const auto slash = backup.find_last_of(fs::kSeparator);
+  const std::string folder = slash == std::string::npos ? "." : backup.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? backup : backup.substr(slash + 1)) + "_";
+
+  unsigned long highest = 0;
+  for (const std::string& name : fs::EntryNames(folder)) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    unsigned long n = 0;
+    const auto [end, error] = std::from_chars(first, last, n);
+    if (error == std::errc{} && end == last) highest = std::max(highest, n);
+  }
+  return backup + "_" + std::to_string(highest + 1);
+}
+
+}  // namespace orvex::convert

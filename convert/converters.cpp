@@ -1,0 +1,12 @@
+#include "convert/converters.h"
+
+#include "convert/record_file_frame.h"
+#include "records/adresy.h"
+
+namespace orvex::convert {
+
+void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
+  ConvertRecordFile(fileName, sourceDir, targetDir, records::kAdresyMap);
+}
+
+}  // namespace orvex::convert

@@ -1,0 +1,110 @@
+// The file-system layer: the few file operations that the converters and the batch
+// need, with the semantics of the Windows calls that ORVEX's tools were built on.
+// Every backend gives the same results and the same Windows error codes, so the
+// texts that users see are the same on every platform. The build picks the
+// backend (fs_posix.cpp here).
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvex::fs {
+
+// The separator of folder strings and paths, and the characters after the last of
+// which a path's file name starts.
+inline constexpr char kSeparator = '/';
+inline constexpr const char* kNameDelimiters = "/";
+
+// True when `path` fits the platform's limits (whole path and last name); a longer
+// path is refused with code 206 before anything on disk changes.
+bool PathFits(const std::string& path);
+
+// A folder exists at `path` (GetFileAttributesA and the directory attribute).
+// A relative path is taken against the current folder.
+bool FolderExists(const std::string& path);
+
+// The size in bytes of the directory entry at `path`, of whatever kind
+// (FindFirstFileA); 0 for a folder, -1 when there is none.
+std::int64_t EntrySize(const std::string& path);
+
+// An entry exists at `path` and it is not a folder.
+bool FileExists(const std::string& path);
+
+// An entry of any kind exists at `path` (a dangling link counts).
+bool EntryExists(const std::string& path);
+
+// `path` made absolute against the current folder, with "." and ".." and doubled
+// separators taken out by text alone, links not resolved (GetFullPathNameA).
+std::string FullPath(const std::string& path);
+
+// The names in a folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> EntryNames(const std::string& folder);
+
+// Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
+// 183 when `to` exists. Gives 0 or the Windows error code.
+int Rename(const std::string& from, const std::string& to);
+
+// Removes a file (DeleteFileA). Gives 0 or the Windows error code.
+int RemoveFile(const std::string& path);
+
+// Creates a folder (CreateDirectoryA). Gives 0 or the Windows error code (183 when taken).
+int CreateFolder(const std::string& path);
+
+// Copies a file's content, permissions and modification time, overwriting an
+// existing target (CopyFileA with "fail if exists" false). A read-only target or a
+// folder gives 5; the file onto itself gives 32 and nothing is touched.
+// Gives 0 or the Windows error code.
+int CopyFile(const std::string& from, const std::string& to);
+
+// What makes a file the same file under another name: device and inode here,
+// volume serial number and file index on Windows.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+// The identity of the entry at `path` (links followed), or none when it cannot be read.
+std::optional<FileId> IdentityOf(const std::string& path);
+
+// Both paths name one existing entry.
+bool SameEntry(const std::string& a, const std::string& b);
+
+// A file opened for record I/O: unbuffered, exactly one record per read and per
+// write. Every failure throws convert::IoError with the Windows code. The file is
+// closed by Close(), which reports a failure, or silently when the object goes away.
+class RecordFile {
+ public:
+  // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
+  // A file marked read-only is refused with 5, also for an administrator.
+  static RecordFile OpenExisting(const std::string& path);
+  // Creates a file, or cuts an existing one to length zero (CreateFileA, CREATE_ALWAYS).
+  static RecordFile CreateAlways(const std::string& path);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  std::int64_t Position() const;  // bytes from the start
+  std::int64_t Size() const;      // bytes
+  FileId Identity() const;
+
+  // Reads record.size() bytes at the position; fewer gives 100.
+  void ReadRecord(std::span<std::uint8_t> record);
+  // Writes record.size() bytes at the position; fewer stored gives 101.
+  void WriteRecord(std::span<const std::uint8_t> record);
+  void Close();
+
+ private:
+  explicit RecordFile(std::intptr_t handle) : handle_(handle) {}
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t handle_ = kClosed;
+};
+
+}  // namespace orvex::fs

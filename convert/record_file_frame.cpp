@@ -1,0 +1,57 @@
+#include "convert/record_file_frame.h"
+
+#include <vector>
+
+#include "convert/backup_name.h"
+#include "convert/fs.h"
+#include "convert/io_error.h"
+#include "records/transfer.h"
+
+namespace orvex::convert {
+namespace {
+
+// The folder strings name one folder: equal as text, or one folder reached by two
+// roads (a link, "..", a doubled separator). Converting there without a backup
+// would cut the source to zero before it is read.
+bool SameFolder(const std::string& sourceDir, const std::string& targetDir) {
+  return sourceDir == targetDir || fs::SameEntry(sourceDir, targetDir);
+}
+
+}  // namespace
+
+void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
+                       const std::string& targetDir, const records::FieldMap& map) {
+  std::string sourcePath = sourceDir + fileName;
+  const std::string targetPath = targetDir + fileName;
+
+  if (SameFolder(sourceDir, targetDir)) {
+    const std::string backupPath = BackupPathFor(sourcePath);
+    if (!fs::PathFits(backupPath) || !fs::PathFits(targetPath)) throw IoError(kErrorFilenameTooLong);
+    // Not checked: a failed rename leaves no file at the backup name, and the
+    // open below reports it.
+    fs::Rename(sourcePath, backupPath);
+    sourcePath = backupPath;
+  } else if (!fs::PathFits(sourcePath) || !fs::PathFits(targetPath)) {
+    throw IoError(kErrorFilenameTooLong);
+  }
+
+  fs::RecordFile source = fs::RecordFile::OpenExisting(sourcePath);
+  // A target that is the source under another name (a hard link) must not be cut
+  // before the source is read: it is replaced by a new file instead.
+  if (fs::IdentityOf(targetPath) == source.Identity()) fs::RemoveFile(targetPath);
+  fs::RecordFile target = fs::RecordFile::CreateAlways(targetPath);
+
+  const auto sourceSize = static_cast<std::int64_t>(map.sourceSize);
+  std::vector<std::uint8_t> sourceRecord(map.sourceSize);
+  std::vector<std::uint8_t> targetRecord(map.targetSize);
+  while (source.Position() / sourceSize < source.Size() / sourceSize) {
+    std::fill(targetRecord.begin(), targetRecord.end(), std::uint8_t{0});
+    source.ReadRecord(sourceRecord);
+    records::ApplyMap(map, sourceRecord, targetRecord);
+    target.WriteRecord(targetRecord);
+  }
+  source.Close();
+  target.Close();
+}
+
+}  // namespace orvex::convert

@@ -1,0 +1,55 @@
+// Dialogs answered from a script: every box shown is recorded (text, title, icon,
+// buttons), so a test can assert the exact sequence of boxes.
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+
+namespace orvex::testing {
+
+struct Box {
+  std::string text;
+  std::string title;
+  app::Icon icon;
+  app::Buttons buttons;
+  bool operator==(const Box&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Box& box) {
+  return os << "Box{\"" << box.text << "\", \"" << box.title << "\", icon " << static_cast<int>(box.icon)
+            << ", buttons " << static_cast<int>(box.buttons) << "}";
+}
+
+class ScriptedDialogs final : public app::Dialogs {
+ public:
+  // Answers for Yes/No boxes, in order; when they run out, Yes.
+  std::deque<app::Answer> answers;
+  // Texts given back by input boxes, in order; when they run out, the default text.
+  std::deque<std::string> inputs;
+  std::vector<Box> shown;
+  std::vector<std::string> inputCaptions;
+
+  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
+                      app::Buttons buttons) override {
+    shown.push_back({text, title, icon, buttons});
+    if (buttons == app::Buttons::Ok) return app::Answer::Ok;
+    if (answers.empty()) return app::Answer::Yes;
+    const app::Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  std::string Input(const std::string& caption, const std::string&, const std::string& defaultText) override {
+    inputCaptions.push_back(caption);
+    if (inputs.empty()) return defaultText;
+    std::string text = inputs.front();
+    inputs.pop_front();
+    return text;
+  }
+};
+
+}  // namespace orvex::testing

@@ -1,0 +1,37 @@
+// A fresh folder for one test, removed afterwards, with helpers for the small
+// files that tests write and read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvex::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder's path, without a trailing separator.
+  const std::string& path() const { return path_; }
+  // The path of `name` inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+// `count` bytes of a repeatable pseudo-random pattern.
+Bytes Pattern(std::size_t count, std::uint32_t seed);
+// Takes every write permission bit away (a read-only file).
+void MakeReadOnly(const std::string& path);
+
+}  // namespace orvex::testing
