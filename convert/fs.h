@@ -2,7 +2,7 @@
 // need, with the semantics of the Windows calls that ORVEX's tools were built on.
 // Every backend gives the same results and the same Windows error codes, so the
 // texts that users see are the same on every platform. The build picks the
-// backend (fs_posix.cpp here).
+// backend: fs_win32.cpp on Windows, fs_posix.cpp elsewhere.
 #pragma once
 
 #include <compare>
@@ -15,12 +15,19 @@
 namespace orvex::fs {
 
 // The separator of folder strings and paths, and the characters after the last of
-// which a path's file name starts.
+// which a path's file name starts: on Windows the last backslash or the colon of
+// a drive ("C:A.DAT"), elsewhere the last slash (a colon is an ordinary character).
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+inline constexpr const char* kNameDelimiters = "\\:";
+#else
 inline constexpr char kSeparator = '/';
 inline constexpr const char* kNameDelimiters = "/";
+#endif
 
-// True when `path` fits the platform's limits (whole path and last name); a longer
-// path is refused with code 206 before anything on disk changes.
+// True when `path` fits the platform's limits (whole path and last name: 259
+// characters on Windows, PATH_MAX - 1 and NAME_MAX elsewhere); a longer path is
+// refused with code 206 before anything on disk changes.
 bool PathFits(const std::string& path);
 
 // A folder exists at `path` (GetFileAttributesA and the directory attribute).

@@ -35,10 +35,14 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     throw IoError(kErrorFilenameTooLong);
   }
 
-  fs::RecordFile source = fs::RecordFile::OpenExisting(sourcePath);
   // A target that is the source under another name (a hard link) must not be cut
-  // before the source is read: it is replaced by a new file instead.
-  if (fs::IdentityOf(targetPath) == source.Identity()) fs::RemoveFile(targetPath);
+  // before the source is read: that name is removed and a new file created there.
+  // Windows keeps every name of an open file, so this comes before the source is
+  // opened; a name that cannot be removed stops the conversion.
+  if (fs::SameEntry(sourcePath, targetPath)) {
+    if (const int code = fs::RemoveFile(targetPath); code != 0) throw IoError(code);
+  }
+  fs::RecordFile source = fs::RecordFile::OpenExisting(sourcePath);
   fs::RecordFile target = fs::RecordFile::CreateAlways(targetPath);
 
   const auto sourceSize = static_cast<std::int64_t>(map.sourceSize);

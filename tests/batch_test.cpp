@@ -1,5 +1,6 @@
 // The batch over scripted dialogs: the boxes it shows, in order, and what each
 // answer does to the files.
+#include <cctype>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,30 @@ TEST_P(PathSplit, GivesFileNameAndFolderString) {
   EXPECT_EQ(file.sourceDir, GetParam().sourceDir);
 }
 
+#ifdef _WIN32
+// The name follows the last backslash or colon; the backslash after a drive's
+// colon is kept, so a drive root's folder string ends in two backslashes.
+INSTANTIATE_TEST_SUITE_P(WindowsPaths, PathSplit,
+                         ::testing::Values(SplitCase{"C:\\X\\A.DAT", "A.DAT", "C:\\X\\"},
+                                           SplitCase{"C:\\A.DAT", "A.DAT", "C:\\\\"},
+                                           SplitCase{"C:A.DAT", "A.DAT", "C:\\"},
+                                           SplitCase{"C:\\X\\A.DAT:B", "B", "C:\\X\\A.DAT:\\"},
+                                           SplitCase{"\\\\srv\\x\\A.DAT", "A.DAT", "\\\\srv\\x\\"},
+                                           SplitCase{"C:\\X\\\\A.DAT", "A.DAT", "C:\\X\\\\\\"},
+                                           SplitCase{"C:\\X/A.DAT", "X/A.DAT", "C:\\\\"}));
+
+// The rows of the examples table: pane roots with and without a trailing
+// backslash, and both panes at the drive root comparing equal.
+TEST(FolderStrings, RootGetsOneSeparatorAppendedAlways) {
+  EXPECT_EQ(FolderString("C:\\X"), "C:\\X\\");
+  EXPECT_EQ(FolderString("C:\\X\\"), "C:\\X\\\\");
+  EXPECT_EQ(FolderString("C:\\"), "C:\\\\");
+  EXPECT_EQ(FolderString("C:\\"), SplitSelectedPath("C:\\A.DAT").sourceDir);
+  EXPECT_EQ(FolderString("C:\\X"), SplitSelectedPath("C:\\X\\A.DAT").sourceDir);
+  EXPECT_NE(FolderString("C:\\X\\"), SplitSelectedPath("C:\\X\\A.DAT").sourceDir);
+  EXPECT_NE(FolderString("c:\\x"), SplitSelectedPath("C:\\X\\A.DAT").sourceDir);
+}
+#else
 INSTANTIATE_TEST_SUITE_P(LinuxPaths, PathSplit,
                          ::testing::Values(SplitCase{"/x/A.DAT", "A.DAT", "/x/"},
                                            SplitCase{"/A.DAT", "A.DAT", "//"},
@@ -88,6 +113,7 @@ TEST(FolderStrings, RootGetsOneSeparatorAppendedAlways) {
   EXPECT_EQ(FolderString("/x/"), "/x//");
   EXPECT_EQ(FolderString("/"), "//");
 }
+#endif
 
 TEST(SizeCheck, WholeRecordsPassMissingFilesFail) {
   TempFolder folder;
@@ -137,7 +163,7 @@ TEST(Batch, SelectedRowsInOrderEachWithItsOwnQuestions) {
       ckAdresy, rows, Target(out.path()), dialogs,
       [&](FileOutcome, const std::string& source, const std::string&) { reported.push_back(source); });
 
-  const std::string dir = out.path() + "/";
+  const std::string dir = out.dir();
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT"), Overwrite(dir, "C.DAT"), Overwrite(dir, "D.DAT")}));
   EXPECT_EQ(reported, (std::vector<std::string>{in / "A.DAT", in / "B.DAT", in / "C.DAT", in / "D.DAT"}));
   EXPECT_EQ(summary.done, 2);
@@ -156,7 +182,7 @@ TEST(Batch, OverwriteYesThenSizeNoLeavesTheTarget) {
   ScriptedDialogs dialogs;
   dialogs.answers = {Answer::Yes, Answer::No};
   ConvertSelected(ckAdresy, AllSelected({in / "A.DAT"}), Target(out.path()), dialogs);
-  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.path() + "/", "A.DAT"), SizeQuestion("A.DAT")}));
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), SizeQuestion("A.DAT")}));
   EXPECT_EQ(ReadBytes(out / "A.DAT"), (Bytes{9, 9}));
 }
 
@@ -164,10 +190,18 @@ TEST(Batch, OverwriteYesThenSizeNoLeavesTheTarget) {
 // The same holds when the target pane names the folder by another road.
 TEST(Batch, CopyOntoItselfIsRefusedPerFile) {
   TempFolder folder;
+#ifdef _WIN32
+  // Another letter case names the same folder on Windows.
+  std::string otherCase = folder.path();
+  for (char& c : otherCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<std::string> roots = {folder.path(), otherCase, folder / "."};
+#else
   std::filesystem::create_directory_symlink(folder.path(), folder / "link");
+  const std::vector<std::string> roots = {folder.path(), folder / "link"};
+#endif
   WriteBytes(folder / "A.DAT", {1});
   WriteBytes(folder / "B.DAT", {2});
-  for (const std::string& root : {folder.path(), folder / "link"}) {
+  for (const std::string& root : roots) {
     ScriptedDialogs dialogs;
     const BatchSummary summary =
         ConvertSelected(ckCopy, AllSelected({folder / "A.DAT", folder / "B.DAT"}), Target(root), dialogs);
@@ -188,7 +222,7 @@ TEST(Batch, ConverterWithinOneFolderAsksThenConvertsInPlace) {
   ScriptedDialogs dialogs;
   ConvertSelected(ckAdresy, AllSelected({folder / "A.DAT"}), Target(folder.path()), dialogs);
   EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{Overwrite(folder.path() + "/", "A.DAT"), SizeQuestion("A.DAT")}));
+            (std::vector<Box>{Overwrite(folder.dir(), "A.DAT"), SizeQuestion("A.DAT")}));
   EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
   EXPECT_EQ(ReadBytes(folder / "A.DAT").size(), 2 * 557u);
 }
@@ -199,7 +233,7 @@ TEST(Batch, CopyOverwritesAfterYesAndNeverAsksTheSize) {
   WriteBytes(out / "A.DAT", {1});
   ScriptedDialogs dialogs;
   const BatchSummary summary = ConvertSelected(ckCopy, AllSelected({in / "A.DAT"}), Target(out.path()), dialogs);
-  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.path() + "/", "A.DAT")}));
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT")}));
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Pattern(1001, 5));
   EXPECT_EQ(summary.done, 1);
 }

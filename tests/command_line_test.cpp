@@ -74,7 +74,7 @@ TEST_F(CommandLine, ConvertsByWordOrNumberAndReportsWithVerbose) {
     EXPECT_EQ(ReadBytes(out / "A.DAT").size(), 2 * 557u);
   }
   const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", out.path(), "-v", "-y"});
-  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + out.path() + "/A.DAT\n");
+  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
 }
 
 // Without a terminal a question is answered No and the file is skipped (status 3);
@@ -99,7 +99,7 @@ TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
     const Outcome run = RunWith(args, c.typed, c.interactive);
     EXPECT_EQ(run.status, c.status) << c.typed << run.err;
     EXPECT_EQ(ReadBytes(out / "A.DAT").size() == 2 * 557u, c.overwritten) << c.typed;
-    EXPECT_NE(run.err.find("Pytanie zasadnicze: Plik " + out.path() + "/A.DAT już istnieje!\n"), std::string::npos);
+    EXPECT_NE(run.err.find("Pytanie zasadnicze: Plik " + (out / "A.DAT") + " już istnieje!\n"), std::string::npos);
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(CommandLine, RelativePathsAreMadeAbsolute) {
   const Outcome run = RunWith({"adresy", "./A.DAT", "-t", out.path(), "-v"});
   std::filesystem::current_path(previous);
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + out.path() + "/A.DAT\n");
+  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
 }
 
 }  // namespace

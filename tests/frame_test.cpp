@@ -1,6 +1,6 @@
 // The record file frame on real files in a temporary folder: what it writes,
 // the backups of in-place conversion, and what each real fault leaves on disk.
-#include <dirent.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/fanotify.h>
 #include <sys/resource.h>
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#endif
+
 #include <filesystem>
 #include <thread>
 
@@ -52,15 +54,9 @@ int ErrorCodeOf(const std::function<void()>& action) {
   return 0;
 }
 
-std::string Dir(const TempFolder& folder) { return folder.path() + "/"; }
+std::string Dir(const TempFolder& folder) { return folder.dir(); }
 
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = ::opendir("/proc/self/fd");
-  while (::readdir(dir) != nullptr) ++count;
-  ::closedir(dir);
-  return count;
-}
+
 
 struct SizeCase {
   const char* name;
@@ -128,22 +124,30 @@ TEST(InPlace, TakenBackupNameGivesNumberedBackups) {
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(third));
 }
 
-// Two folder strings that name one folder (a link, "..", a doubled separator)
-// convert in place: the source is never cut before it is read.
+// Two folder strings that name one folder (a link, "..", a doubled separator,
+// on Windows another letter case) convert in place: the source is never cut
+// before it is read.
 TEST(InPlace, OneFolderUnderTwoNamesIsRecognised) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "data");
+#ifdef _WIN32
+  const std::vector<std::string> targetDirs = {folder / "data\\..\\data\\", folder.path() + "\\\\data\\",
+                                               folder / "DATA\\", folder / "Data/"};
+#else
   std::filesystem::create_directory_symlink(folder / "data", folder / "link");
+  const std::vector<std::string> targetDirs = {folder / "link/", folder / "data/../data/",
+                                               folder.path() + "//data/"};
+#endif
   const Bytes source = Pattern(2 * kIn, 7);
-  for (const std::string& targetDir :
-       {folder / "link/", folder / "data/../data/", folder.path() + "//data/"}) {
+  for (const std::string& targetDir : targetDirs) {
     SCOPED_TRACE(targetDir);
     std::filesystem::remove_all(folder / "data");
     std::filesystem::create_directory(folder / "data");
-    WriteBytes(folder / "data/A.DAT", source);
-    ConvertAdresy("A.DAT", folder / "data/", targetDir);
-    EXPECT_EQ(ReadBytes(folder / "data/A.DAT_210"), source);
-    EXPECT_EQ(ReadBytes(folder / "data/A.DAT"), Converted(source));
+    const std::string dataDir = folder / "data" + fs::kSeparator;
+    WriteBytes(dataDir + "A.DAT", source);
+    ConvertAdresy("A.DAT", dataDir, targetDir);
+    EXPECT_EQ(ReadBytes(dataDir + "A.DAT_210"), source);
+    EXPECT_EQ(ReadBytes(dataDir + "A.DAT"), Converted(source));
   }
 }
 
@@ -153,7 +157,7 @@ TEST(Frame, TargetHardLinkedToTheSourceDoesNotCutIt) {
   TempFolder in, out;
   const Bytes source = Pattern(2 * kIn, 8);
   WriteBytes(in / "A.DAT", source);
-  ASSERT_EQ(::link((in / "A.DAT").c_str(), (out / "A.DAT").c_str()), 0);
+  std::filesystem::create_hard_link(in / "A.DAT", out / "A.DAT");
   ConvertAdresy("A.DAT", Dir(in), Dir(out));
   EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
@@ -206,6 +210,9 @@ TEST(Faults, ReadOnlyTargetOrAFolderThereIsRefused) {
   EXPECT_EQ(ReadBytes(in / "B.DAT"), source);
 }
 
+#ifndef _WIN32
+// Faults that only posix systems can stage: a device that is always full, a file
+// size limit, a permission watch on reads.
 TEST(Faults, FullDiskGivesTheSystemCode) {
   TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(kIn, 13));
@@ -272,12 +279,18 @@ TEST(Faults, SourceShrinkingDuringTheRunGivesReadBeyondEnd) {
   EXPECT_EQ(code, 100);
   EXPECT_EQ(ReadBytes(out / "A.DAT").size(), kOut);
 }
+#endif
 
 // A path past the system's limits is refused before anything on disk changes:
-// here the backup name would be longer than a file name may be.
+// here the backup name would be longer than a file name (on Windows: a whole
+// path of 259 characters) may be.
 TEST(Faults, BackupPathTooLongIsRefusedBeforeTheRename) {
   TempFolder folder;
+#ifdef _WIN32
+  const std::string name(259 - folder.dir().size() - 1, 'N');  // fits; with "_210" it does not
+#else
   const std::string name(253, 'N');  // fits; with "_210" it does not
+#endif
   const Bytes source = Pattern(kIn, 16);
   WriteBytes(folder / name, source);
   EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy(name, Dir(folder), Dir(folder)); }), 206);
@@ -288,20 +301,40 @@ TEST(Faults, BackupPathTooLongIsRefusedBeforeTheRename) {
 TEST(Faults, FilesAreClosedWhenAnErrorLeaves) {
   TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(2 * kIn, 17));
+#ifdef _WIN32
+  // The source is open when creating the read-only target fails.
+  WriteBytes(out / "A.DAT", {1});
+  testing::MakeReadOnly(out / "A.DAT");
+  const int firstCode = 5;
+#else
   std::filesystem::create_symlink("/dev/full", out / "A.DAT");
-  const int before = OpenDescriptors();
-  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), Dir(out)); }), 112);
+  const int firstCode = 112;
+#endif
+  const std::size_t before = testing::OpenHandles();
+  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), Dir(out)); }), firstCode);
   EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), out / "missing/"); }), 3);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(testing::OpenHandles(), before);
+#ifdef _WIN32
+  // A file still open without delete sharing could not be renamed.
+  EXPECT_EQ(fs::Rename(in / "A.DAT", in / "B.DAT"), 0);
+#endif
 }
 
 TEST(Frame, NamesWithSpacesPolishLettersAndColons) {
   TempFolder in, out;
+#ifdef _WIN32
+  // A colon ends a drive's name here, and the tests' own file calls take names
+  // in another code page than the converter's ANSI calls.
+  const std::string name = "Zolte adresy (2024).DAT";
+  const std::string folder = "dane zrodlowe";
+#else
   const std::string name = "Żółte adresy: 2024.DAT";
+  const std::string folder = "dane źródłowe";
+#endif
   const Bytes source = Pattern(2 * kIn, 18);
-  std::filesystem::create_directory(in / "dane źródłowe");
-  WriteBytes(in / ("dane źródłowe/" + name), source);
-  ConvertAdresy(name, in / "dane źródłowe/", Dir(out));
+  std::filesystem::create_directory(in / folder);
+  WriteBytes(in / folder + fs::kSeparator + name, source);
+  ConvertAdresy(name, in / folder + fs::kSeparator, Dir(out));
   EXPECT_EQ(ReadBytes(out / name), Converted(source));
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/fs.h"
+
 namespace orvex::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -20,7 +22,9 @@ class TempFolder {
   // The folder's path, without a trailing separator.
   const std::string& path() const { return path_; }
   // The path of `name` inside the folder.
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return path_ + fs::kSeparator + name; }
+  // The folder string of the folder: its path and one separator.
+  std::string dir() const { return path_ + fs::kSeparator; }
 
  private:
   std::string path_;
@@ -33,7 +37,10 @@ bool Exists(const std::string& path);
 Bytes Pattern(std::size_t count, std::uint32_t seed);
 // The number of entries in a folder.
 std::size_t EntryCount(const std::string& folder);
-// Takes every write permission bit away (a read-only file).
+// The number of files and other handles this process holds open.
+std::size_t OpenHandles();
+// Marks a file read-only: the read-only attribute on Windows, no write
+// permission bit at all elsewhere.
 void MakeReadOnly(const std::string& path);
 
 }  // namespace orvex::testing

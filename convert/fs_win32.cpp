@@ -1,0 +1,215 @@
+// win32 backend of the file-system layer: the ANSI (*A) calls themselves, with the
+// error codes of GetLastError passed on unchanged.
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef CopyFile  // windows.h maps it to CopyFileA; ours is fs::CopyFile
+
+#include <string_view>
+
+#include "convert/fs.h"
+#include "convert/io_error.h"
+
+namespace orvex::fs {
+namespace {
+
+using convert::IoError;
+
+// The system's code of the call that failed last, as the converters report it.
+int LastError() { return static_cast<int>(::GetLastError()); }
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The folder's entries by the wildcard "*" after one backslash.
+std::string EveryEntryIn(const std::string& folder) {
+  if (!folder.empty() && std::string_view("\\/:").find(folder.back()) != std::string_view::npos)
+    return folder + "*";
+  return folder + "\\*";
+}
+
+// The first directory entry that matches `path`, of any kind.
+std::optional<WIN32_FIND_DATAA> FindEntry(const std::string& path) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  ::FindClose(search);
+  return data;
+}
+
+// Volume serial number and file index: one file, whatever name it is reached by.
+std::optional<FileId> IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+}  // namespace
+
+bool PathFits(const std::string& path) {
+  constexpr std::size_t kMaxPath = MAX_PATH - 1;  // 259 characters and the terminating zero
+  constexpr std::size_t kMaxName = 255;
+  const auto last = path.find_last_of(kNameDelimiters);
+  const std::size_t nameLength = last == std::string::npos ? path.size() : path.size() - last - 1;
+  return path.size() <= kMaxPath && nameLength <= kMaxName;
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::int64_t EntrySize(const std::string& path) {
+  const auto entry = FindEntry(path);
+  if (!entry) return -1;
+  // The whole 64-bit size, so that files of 2 GiB and more are measured right.
+  return static_cast<std::int64_t>((std::uint64_t{entry->nFileSizeHigh} << 32) | entry->nFileSizeLow);
+}
+
+bool FileExists(const std::string& path) {
+  const auto entry = FindEntry(path);
+  return entry && (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool EntryExists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string FullPath(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length);  // too small: `length` counts the terminating zero
+  }
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  return names;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  return ::MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
+}
+
+int RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) ? 0 : LastError(); }
+
+int CreateFolder(const std::string& path) {
+  return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError();
+}
+
+int CopyFile(const std::string& from, const std::string& to) {
+  // CopyFileA onto the file itself would truncate what it is about to read.
+  const auto source = IdentityOf(from);
+  if (source && source == IdentityOf(to)) return convert::kErrorSharingViolation;
+  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) ? 0 : LastError();
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+  // No access asked for, so that any file or folder can be opened just to be identified.
+  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const auto identity = IdentityOfHandle(handle);
+  ::CloseHandle(handle);
+  return identity;
+}
+
+bool SameEntry(const std::string& a, const std::string& b) {
+  const auto idA = IdentityOf(a);
+  return idA && idA == IdentityOf(b);
+}
+
+// RecordFile
+
+RecordFile RecordFile::OpenExisting(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, OPEN_EXISTING));
+}
+
+RecordFile RecordFile::CreateAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, CREATE_ALWAYS));
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = kClosed;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));
+}
+
+std::int64_t RecordFile::Position() const {
+  LONG high = 0;
+  ::SetLastError(NO_ERROR);
+  const DWORD low = ::SetFilePointer(AsHandle(handle_), 0, &high, FILE_CURRENT);
+  if (low == INVALID_SET_FILE_POINTER && ::GetLastError() != NO_ERROR) throw IoError(LastError());
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(high)) << 32) | low);
+}
+
+std::int64_t RecordFile::Size() const {
+  DWORD high = 0;
+  ::SetLastError(NO_ERROR);
+  const DWORD low = ::GetFileSize(AsHandle(handle_), &high);
+  if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) throw IoError(LastError());
+  return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+}
+
+FileId RecordFile::Identity() const {
+  const auto identity = IdentityOfHandle(AsHandle(handle_));
+  if (!identity) throw IoError(LastError());
+  return *identity;
+}
+
+void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
+  DWORD got = 0;
+  if (!::ReadFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &got, nullptr))
+    throw IoError(LastError());
+  if (got != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+}
+
+void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
+  DWORD put = 0;
+  if (!::WriteFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &put, nullptr))
+    throw IoError(LastError());
+  if (put != record.size()) throw IoError(convert::kErrorDiskFull);
+}
+
+void RecordFile::Close() {
+  const HANDLE handle = AsHandle(handle_);
+  handle_ = kClosed;
+  if (!::CloseHandle(handle)) throw IoError(LastError());
+}
+
+}  // namespace orvex::fs
