@@ -1,0 +1,82 @@
+// Both panes at the root of a drive, the state the window starts in on Windows:
+// both folder strings end in two backslashes and compare equal, and every path
+// and text formed from them carries the doubled backslash.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "app/batch.h"
+#include "app/folder_strings.h"
+#include "app/messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::app {
+namespace {
+
+using testing::Box;
+using testing::Bytes;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::ScriptedDialogs;
+using testing::WriteBytes;
+
+struct Rows final : SourceRows {
+  explicit Rows(std::vector<std::string> p) : paths(std::move(p)) {}
+  std::vector<std::string> paths;
+  int RowCount() const override { return static_cast<int>(paths.size()); }
+  bool RowSelected(int) const override { return true; }
+  std::string RowPath(int row) const override { return paths[static_cast<std::size_t>(row)]; }
+};
+
+struct Target final : TargetRoot {
+  explicit Target(std::string r) : root(std::move(r)) {}
+  std::string root;
+  std::string Root() const override { return root; }
+};
+
+// A file of its own at the root of the temporary folder's drive, removed with
+// its backups afterwards.
+class DriveRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive = testing::TempFolder().path().substr(0, 3);  // "C:\"
+    name = "orvex-root-" + std::to_string(std::random_device()()) + ".DAT";
+    try {
+      WriteBytes(drive + name, source);
+    } catch (const std::exception&) {
+      GTEST_SKIP() << "the root of " << drive << " is not writable here";
+    }
+  }
+  void TearDown() override {
+    for (const std::string suffix : {"", "_210"}) fs::RemoveFile(drive + name + suffix);
+  }
+
+  const Bytes source = Pattern(2 * 685, 1);
+  std::string drive;
+  std::string name;
+};
+
+TEST_F(DriveRoot, ConverterAsksWithTheDoubledBackslashAndConvertsInPlace) {
+  const SelectedFile file = SplitSelectedPath(drive + name);
+  ASSERT_EQ(file.sourceDir, drive + "\\");
+  ASSERT_EQ(file.sourceDir, FolderString(drive));
+
+  ScriptedDialogs dialogs;
+  ConvertSelected(ckAdresy, Rows({drive + name}), Target(drive), dialogs);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Plik " + drive + "\\" + name + " już istnieje!\rCzy na pewno go nadpisać?!");
+  EXPECT_EQ(ReadBytes(drive + name + "_210"), source);
+  EXPECT_EQ(ReadBytes(drive + name).size(), 2 * 557u);
+}
+
+TEST_F(DriveRoot, CopyOntoItselfIsRefused) {
+  ScriptedDialogs dialogs;
+  ConvertSelected(ckCopy, Rows({drive + name}), Target(drive), dialogs);
+  EXPECT_EQ(dialogs.shown,
+            (std::vector<Box>{{messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok}}));
+  EXPECT_EQ(ReadBytes(drive + name), source);
+}
+
+}  // namespace
+}  // namespace orvex::app
