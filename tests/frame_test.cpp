@@ -323,16 +323,13 @@ TEST(Faults, FilesAreClosedWhenAnErrorLeaves) {
 TEST(Frame, NamesWithSpacesPolishLettersAndColons) {
   TempFolder in, out;
 #ifdef _WIN32
-  // A colon ends a drive's name here, and the tests' own file calls take names
-  // in another code page than the converter's ANSI calls.
-  const std::string name = "Zolte adresy (2024).DAT";
-  const std::string folder = "dane zrodlowe";
+  const std::string name = "Żółte adresy (2024).DAT";  // a colon ends a drive's name here
 #else
   const std::string name = "Żółte adresy: 2024.DAT";
-  const std::string folder = "dane źródłowe";
 #endif
+  const std::string folder = "dane źródłowe";
   const Bytes source = Pattern(2 * kIn, 18);
-  std::filesystem::create_directory(in / folder);
+  ASSERT_EQ(fs::CreateFolder(in / folder), 0);  // names in the program's code page on Windows too
   WriteBytes(in / folder + fs::kSeparator + name, source);
   ConvertAdresy(name, in / folder + fs::kSeparator, Dir(out));
   EXPECT_EQ(ReadBytes(out / name), Converted(source));
