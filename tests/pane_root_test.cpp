@@ -25,6 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
     WindowsRoots, PaneRoot,
     ::testing::Values(RootCase{"C:\\", "c:\\", "C:\\"},             // same root, other case: old text stays
                       RootCase{"c:\\dane", "C:\\DANE", "c:\\dane"},
+                      RootCase{"C:\\Żółte", "c:\\ŻÓŁTE", "C:\\Żółte"},  // Polish letters fold too
                       RootCase{"C:\\", "D:", "D:\\"},                // a drive name gets its backslash
                       RootCase{"D:\\", "d:", "d:\\"},                // not equal before the backslash
                       RootCase{"C:\\X", "C:\\X\\", "C:\\X\\"},       // a trailing backslash makes another text
@@ -32,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
 #else
 INSTANTIATE_TEST_SUITE_P(LinuxRoots, PaneRoot,
                          ::testing::Values(RootCase{"/dane", "/DANE", "/DANE"},  // names are case-sensitive
+                                           RootCase{"/Żółte", "/ŻÓŁTE", "/ŻÓŁTE"},
                                            RootCase{"/dane", "/dane", "/dane"},
                                            RootCase{"/", "D:", "D:"},          // no drive letters
                                            RootCase{"/x", "/x/", "/x/"}));
