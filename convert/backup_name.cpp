@@ -24,7 +24,11 @@ std::string BackupPathFor(const std::string& sourcePath) {
     const auto [end, error] = std::from_chars(first, last, n);
     if (error == std::errc{} && end == last) highest = std::max(highest, n);
   }
-  return backup + "_" + std::to_string(highest + 1);
+  // Names are compared exactly above; where the file system ignores letter case
+  // (Windows), a backup in another case may already hold the next number.
+  unsigned long next = highest + 1;
+  while (fs::EntryExists(backup + "_" + std::to_string(next))) ++next;
+  return backup + "_" + std::to_string(next);
 }
 
 }  // namespace orvex::convert

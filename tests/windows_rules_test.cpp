@@ -1,6 +1,5 @@
-// Both panes at the root of a drive, the state the window starts in on Windows:
-// both folder strings end in two backslashes and compare equal, and every path
-// and text formed from them carries the doubled backslash.
+// Rules that only Windows has: drive roots, and names that differ in letter case
+// only naming one file.
 #include <random>
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "app/batch.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
+#include "convert/converters.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -35,6 +35,9 @@ struct Target final : TargetRoot {
   std::string Root() const override { return root; }
 };
 
+// Both panes at the root of a drive, the state the window starts in: both folder
+// strings end in two backslashes and compare equal, and every path and text
+// formed from them carries the doubled backslash.
 // A file of its own at the root of the temporary folder's drive, removed with
 // its backups afterwards.
 class DriveRoot : public ::testing::Test {
@@ -76,6 +79,21 @@ TEST_F(DriveRoot, CopyOntoItselfIsRefused) {
   EXPECT_EQ(dialogs.shown,
             (std::vector<Box>{{messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok}}));
   EXPECT_EQ(ReadBytes(drive + name), source);
+}
+
+// Backups of earlier conversions written in another letter case hold their
+// names: the next free number is taken, and no backup is replaced.
+TEST(InPlace, BackupsInAnotherLetterCaseAreNotReplaced) {
+  testing::TempFolder folder;
+  WriteBytes(folder / "a.dat_210", {1});
+  WriteBytes(folder / "a.dat_210_1", {2});
+  const Bytes source = Pattern(2 * 685, 3);
+  WriteBytes(folder / "A.DAT", source);
+  convert::ConvertAdresy("A.DAT", folder.dir(), folder.dir());
+  EXPECT_EQ(ReadBytes(folder / "a.dat_210"), Bytes{1});
+  EXPECT_EQ(ReadBytes(folder / "a.dat_210_1"), Bytes{2});
+  EXPECT_EQ(ReadBytes(folder / "A.DAT_210_2"), source);
+  EXPECT_EQ(ReadBytes(folder / "A.DAT").size(), 2 * 557u);
 }
 
 }  // namespace
