@@ -15,8 +15,8 @@ namespace orvex::app {
 // exactly the current one.
 std::string NormalisedRoot(const std::string& current, const std::string& typed);
 
-// Two roots name one pane folder: on Windows compared without letter case (the
-// ANSI code page's letters, as the file system compares names), elsewhere exactly.
+// Two roots name one pane folder: on Windows compared without letter case, as the
+// file system compares names (Polish letters included), elsewhere exactly.
 bool SameRootText(const std::string& a, const std::string& b);
 
 }  // namespace orvex::app
