@@ -1,5 +1,13 @@
-// Rules that only Windows has: drive roots, and names that differ in letter case
-// only naming one file.
+// Rules that only Windows has: drive roots, names that differ in letter case only
+// naming one file, and files that another program holds open.
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef CopyFile
+
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -8,6 +16,7 @@
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "convert/converters.h"
+#include "convert/io_error.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -94,6 +103,57 @@ TEST(InPlace, BackupsInAnotherLetterCaseAreNotReplaced) {
   EXPECT_EQ(ReadBytes(folder / "a.dat_210_1"), Bytes{2});
   EXPECT_EQ(ReadBytes(folder / "A.DAT_210_2"), source);
   EXPECT_EQ(ReadBytes(folder / "A.DAT").size(), 2 * 557u);
+}
+
+// Another program holding a file open, sharing the given access with others.
+class HeldOpen {
+ public:
+  HeldOpen(const std::string& path, DWORD share)
+      : handle_(::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~HeldOpen() { ::CloseHandle(handle_); }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+int ErrorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const convert::IoError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+// A source that another program holds without sharing writes cannot be opened
+// for the conversion: the system's code, and no target is created.
+TEST(HeldByAnotherProgram, SourceSharingNoWritesGivesTheSystemsCode) {
+  testing::TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(685, 4));
+  const HeldOpen other(in / "A.DAT", FILE_SHARE_READ);
+  ASSERT_TRUE(other.held());
+  const int code = ErrorCodeOf([&] { convert::ConvertAdresy("A.DAT", in.dir(), out.dir()); });
+  EXPECT_EQ(code, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(convert::WithFullStop(convert::IoErrorText(code)), "I/O error 32.");
+  EXPECT_FALSE(testing::Exists(out / "A.DAT"));
+}
+
+// In place, a file whose rename fails because another program holds it: the
+// open under the backup name finds nothing (2) and nothing on disk changes.
+TEST(HeldByAnotherProgram, InPlaceRenameRefusedGivesFileNotFound) {
+  testing::TempFolder folder;
+  const Bytes source = Pattern(2 * 685, 5);
+  WriteBytes(folder / "A.DAT", source);
+  {
+    const HeldOpen other(folder / "A.DAT", FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(ErrorCodeOf([&] { convert::ConvertAdresy("A.DAT", folder.dir(), folder.dir()); }), 2);
+  }
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
+  EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
 }
 
 }  // namespace
