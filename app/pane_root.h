@@ -1,11 +1,22 @@
-// The root that a file pane keeps when it is given a new one: the rule of the
-// panes' root setting, apart from whether the folder can be listed, which the
-// pane itself finds out.
+// The roots of the file panes: where they start, and the root a pane keeps when
+// it is given a new one (apart from whether the folder can be listed, which the
+// pane itself finds out).
 #pragma once
 
 #include <string>
 
 namespace orvex::app {
+
+// Where both panes start, and what the labels above them say until a handler
+// sets them: the root of drive C and "c:\" with a lower-case c on Windows, the
+// root folder elsewhere.
+#ifdef _WIN32
+inline constexpr const char* kStartRoot = "C:\\";
+inline constexpr const char* kStartLabel = "c:\\";
+#else
+inline constexpr const char* kStartRoot = "/";
+inline constexpr const char* kStartLabel = "/";
+#endif
 
 // The root string a pane keeps after being set to `typed` while at `current`.
 // On Windows a root that equals the current one when letter case is ignored
