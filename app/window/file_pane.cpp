@@ -56,6 +56,8 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   setPalette(colours);
 
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FilePane::FolderChanged);
+  // A rename is an entry renamed in the folder: the pane reads it again, once the edit has closed.
+  connect(&model_, &PaneModel::Renamed, this, &FilePane::ReadFolder, Qt::QueuedConnection);
   SetRoot(root);
 }
 

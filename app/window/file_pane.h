@@ -44,6 +44,7 @@ class FilePane : public QTableView {
   void SortItems(const PaneModel::Compare& compare);
 
   PaneModel& Model() { return model_; }
+  const PaneModel& Model() const { return model_; }
 
  private:
   void ReadFolder();

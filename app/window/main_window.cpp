@@ -202,7 +202,8 @@ QWidget* Tfrm_Main::BuildStepPanel(const char* name, int height, const char* lab
   layout->addWidget(label, 1);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
-  row->addSpacing(176 - layout->contentsMargins().left());  // the button stands 176 pixels from the edge
+  // The button stands 176 pixels from the panel's edge.
+  row->addSpacing(176 - panel->frameWidth() - layout->contentsMargins().left());
   row->addWidget(button);
   row->addStretch(1);
   layout->addLayout(row);

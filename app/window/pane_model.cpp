@@ -105,7 +105,7 @@ Qt::ItemFlags PaneModel::flags(const QModelIndex& index) const {
 
 bool PaneModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid() || index.column() != kNameColumn) return false;
-  PaneItem& item = items_.at(static_cast<std::size_t>(index.row()));
+  const PaneItem& item = Item(index.row());
   const QString newName = value.toString();
   if (newName == item.name) return true;
   const int code = newName.isEmpty() || newName.contains(QLatin1Char('/'))
@@ -116,9 +116,7 @@ bool PaneModel::setData(const QModelIndex& index, const QVariant& value, int rol
     emit RenameFailed(FromLocalPath(convert::IoErrorText(code)));
     return false;
   }
-  item.name = newName;
-  item.type = PaneTypeOf(newName);
-  emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(kPaneColumnCount - 1));
+  emit Renamed();
   return true;
 }
 

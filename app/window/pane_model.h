@@ -40,6 +40,8 @@ class PaneModel : public QAbstractTableModel {
  signals:
   // A rename in place failed; `text` says why.
   void RenameFailed(const QString& text);
+  // A file was renamed in place.
+  void Renamed();
 
  private:
   QString folder_;
