@@ -13,6 +13,7 @@
 #include "app/batch.h"
 #include "app/kinds.h"
 #include "app/messages.h"
+#include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -67,27 +68,6 @@ TEST_P(LargeFileSize, WholeSizeIsDividedNotItsLow32Bits) {
 INSTANTIATE_TEST_SUITE_P(EveryKind, LargeFileSize, ::testing::ValuesIn(KindsWithSizeCheck()),
                          [](const auto& row) { return std::string(FindKind(row.param)->name); });
 
-// The selected files, all selected, in the order given.
-class Selection final : public SourceRows {
- public:
-  explicit Selection(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  int RowCount() const override { return static_cast<int>(paths_.size()); }
-  bool RowSelected(int) const override { return true; }
-  std::string RowPath(int row) const override { return paths_[static_cast<std::size_t>(row)]; }
-
- private:
-  std::vector<std::string> paths_;
-};
-
-class Folder final : public TargetRoot {
- public:
-  explicit Folder(std::string root) : root_(std::move(root)) {}
-  std::string Root() const override { return root_; }
-
- private:
-  std::string root_;
-};
-
 // A 4 GiB file that is no whole number of address records gets the size
 // question; No leaves it alone and creates no target.
 TEST(LargeFileBatch, SizeQuestionForALargeFileOfTheWrongSize) {
@@ -99,7 +79,8 @@ TEST(LargeFileBatch, SizeQuestionForALargeFileOfTheWrongSize) {
   testing::ScriptedDialogs dialogs;
   dialogs.answers = {Answer::No};
   const BatchSummary summary =
-      ConvertSelected(ckAdresy, Selection({source / "ADRESY.DAT"}), Folder(target.path()), dialogs);
+      ConvertSelected(ckAdresy, testing::AllSelected({source / "ADRESY.DAT"}),
+                      testing::Target(target.path()), dialogs);
 
   const std::vector<testing::Box> expected = {
       {messages::SizeQuestion("ADRESY.DAT"), messages::kTitleError, Icon::Warning, Buttons::YesNo}};

@@ -53,6 +53,11 @@ Bytes Pattern(std::size_t count, std::uint32_t seed) {
   return bytes;
 }
 
+std::size_t EntryCount(const std::string& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                std::filesystem::directory_iterator()));
+}
+
 void MakeReadOnly(const std::string& path) { ::chmod(path.c_str(), 0444); }
 
 }  // namespace orvex::testing

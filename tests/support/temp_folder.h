@@ -31,6 +31,8 @@ Bytes ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 // `count` bytes of a repeatable pseudo-random pattern.
 Bytes Pattern(std::size_t count, std::uint32_t seed);
+// The number of entries in a folder.
+std::size_t EntryCount(const std::string& folder);
 // Takes every write permission bit away (a read-only file).
 void MakeReadOnly(const std::string& path);
 

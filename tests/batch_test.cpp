@@ -1,0 +1,240 @@
+// The batch over scripted dialogs: the boxes it shows, in order, and what each
+// answer does to the files.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/batch.h"
+#include "app/folder_strings.h"
+#include "app/messages.h"
+#include "convert/io_error.h"
+#include "tests/support/panes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::app {
+namespace {
+
+using testing::AllSelected;
+using testing::Box;
+using testing::Bytes;
+using testing::Exists;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::Rows;
+using testing::ScriptedDialogs;
+using testing::Target;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+constexpr std::size_t kAddress = 685;
+
+Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::Ok}; }
+Box Overwrite(const std::string& targetDir, const std::string& name) {
+  return {messages::OverwriteQuestion(targetDir, name), "Pytanie zasadnicze", Icon::Warning, Buttons::YesNo};
+}
+Box SizeQuestion(const std::string& name) {
+  return {messages::SizeQuestion(name), "Błąd", Icon::Warning, Buttons::YesNo};
+}
+
+TEST(Messages, TextsAreTheSystemsOwn) {
+  EXPECT_EQ(messages::OverwriteQuestion("/x/", "A.DAT"),
+            "Plik /x/A.DAT już istnieje!\rCzy na pewno go nadpisać?!");
+  EXPECT_EQ(messages::SizeQuestion("A.DAT"),
+            "Nie wydaje mi się, żeby to był właściwy typ pliku.\rCzy na pewno chcesz dokonac konwersji "
+            "za pomocą wybranego narzędzia\rna pliku A.DAT?");
+}
+
+struct SplitCase {
+  const char* path;
+  const char* fileName;
+  const char* sourceDir;
+};
+
+class PathSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(PathSplit, GivesFileNameAndFolderString) {
+  const SelectedFile file = SplitSelectedPath(GetParam().path);
+  EXPECT_EQ(file.fileName, GetParam().fileName);
+  EXPECT_EQ(file.sourceDir, GetParam().sourceDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxPaths, PathSplit,
+                         ::testing::Values(SplitCase{"/x/A.DAT", "A.DAT", "/x/"},
+                                           SplitCase{"/A.DAT", "A.DAT", "//"},
+                                           SplitCase{"/x/y z/Ą:B.DAT", "Ą:B.DAT", "/x/y z/"},
+                                           SplitCase{"/x//A.DAT", "A.DAT", "/x///"}));
+
+TEST(FolderStrings, RootGetsOneSeparatorAppendedAlways) {
+  EXPECT_EQ(FolderString("/x"), "/x/");
+  EXPECT_EQ(FolderString("/x/"), "/x//");
+  EXPECT_EQ(FolderString("/"), "//");
+}
+
+TEST(SizeCheck, WholeRecordsPassMissingFilesFail) {
+  TempFolder folder;
+  WriteBytes(folder / "empty", {});
+  WriteBytes(folder / "two", Bytes(2 * kAddress));
+  struct {
+    const char* name;
+    TConversionKind kind;
+    bool expected;
+  } const cases[] = {
+      {"empty", ckAdresy, true},  {"empty", ckMagazyn, true}, {"two", ckAdresy, true},
+      {"two", ckMagazyn, false},  {"two", ckCopy, true},      {"none", ckAdresy, false},
+      {"none", ckCopy, true},     {"two", TConversionKind{9}, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HasRecordSize(folder / c.name, c.kind), c.expected) << c.name << " kind " << int(c.kind);
+  EXPECT_EQ(GetFileSize64(folder / "none"), -1);
+  EXPECT_EQ(GetFileSize64(folder / "two"), 1370);
+}
+
+TEST(Batch, NothingSelectedDoesNothing) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Bytes(kAddress));
+  Rows rows = AllSelected({in / "A.DAT"});
+  rows.selected = {false};
+  ScriptedDialogs dialogs;
+  const BatchSummary summary = ConvertSelected(ckAdresy, rows, Target(out.path()), dialogs);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(summary.done, 0);
+  EXPECT_FALSE(Exists(out / "A.DAT"));
+}
+
+// Rows are handled top to bottom; a No skips that file only, and each file gets
+// its own questions in the order overwrite, then size.
+TEST(Batch, SelectedRowsInOrderEachWithItsOwnQuestions) {
+  TempFolder in, out;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"}) WriteBytes(in / name, Pattern(kAddress, 1));
+  WriteBytes(in / "B.DAT", Pattern(kAddress + 1, 2));  // no whole number of records
+  WriteBytes(out / "C.DAT", {7});
+  WriteBytes(out / "D.DAT", {8});
+  Rows rows = AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT", in / "D.DAT", in / "E.DAT"});
+  rows.selected[4] = false;
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::No /*B size*/, Answer::No /*C overwrite*/, Answer::Yes /*D overwrite*/};
+  std::vector<std::string> reported;
+  const BatchSummary summary = ConvertSelected(
+      ckAdresy, rows, Target(out.path()), dialogs,
+      [&](FileOutcome, const std::string& source, const std::string&) { reported.push_back(source); });
+
+  const std::string dir = out.path() + "/";
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT"), Overwrite(dir, "C.DAT"), Overwrite(dir, "D.DAT")}));
+  EXPECT_EQ(reported, (std::vector<std::string>{in / "A.DAT", in / "B.DAT", in / "C.DAT", in / "D.DAT"}));
+  EXPECT_EQ(summary.done, 2);
+  EXPECT_EQ(summary.skipped, 2);
+  EXPECT_EQ(ReadBytes(out / "A.DAT").size(), 557u);
+  EXPECT_FALSE(Exists(out / "B.DAT"));
+  EXPECT_EQ(ReadBytes(out / "C.DAT"), Bytes{7});
+  EXPECT_EQ(ReadBytes(out / "D.DAT").size(), 557u);
+}
+
+// Yes to the overwrite question, No to the size question: the target is untouched.
+TEST(Batch, OverwriteYesThenSizeNoLeavesTheTarget) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(kAddress + 3, 3));
+  WriteBytes(out / "A.DAT", {9, 9});
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::Yes, Answer::No};
+  ConvertSelected(ckAdresy, AllSelected({in / "A.DAT"}), Target(out.path()), dialogs);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.path() + "/", "A.DAT"), SizeQuestion("A.DAT")}));
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), (Bytes{9, 9}));
+}
+
+// Copy within one folder: one refusal per file, nothing copied, no other box.
+// The same holds when the target pane names the folder by another road.
+TEST(Batch, CopyOntoItselfIsRefusedPerFile) {
+  TempFolder folder;
+  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
+  WriteBytes(folder / "A.DAT", {1});
+  WriteBytes(folder / "B.DAT", {2});
+  for (const std::string& root : {folder.path(), folder / "link"}) {
+    ScriptedDialogs dialogs;
+    const BatchSummary summary =
+        ConvertSelected(ckCopy, AllSelected({folder / "A.DAT", folder / "B.DAT"}), Target(root), dialogs);
+    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal(), Refusal()})) << root;
+    EXPECT_EQ(summary.refused, 2);
+  }
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
+  EXPECT_FALSE(Exists(folder / "A.DAT_210"));
+}
+
+// A converter kind within one folder: the file itself is the existing target, so
+// the overwrite question comes first, then the size check, then the conversion
+// in place with its backup.
+TEST(Batch, ConverterWithinOneFolderAsksThenConvertsInPlace) {
+  TempFolder folder;
+  const Bytes source = Pattern(2 * kAddress + 5, 4);
+  WriteBytes(folder / "A.DAT", source);
+  ScriptedDialogs dialogs;
+  ConvertSelected(ckAdresy, AllSelected({folder / "A.DAT"}), Target(folder.path()), dialogs);
+  EXPECT_EQ(dialogs.shown,
+            (std::vector<Box>{Overwrite(folder.path() + "/", "A.DAT"), SizeQuestion("A.DAT")}));
+  EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
+  EXPECT_EQ(ReadBytes(folder / "A.DAT").size(), 2 * 557u);
+}
+
+TEST(Batch, CopyOverwritesAfterYesAndNeverAsksTheSize) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(1001, 5));
+  WriteBytes(out / "A.DAT", {1});
+  ScriptedDialogs dialogs;
+  const BatchSummary summary = ConvertSelected(ckCopy, AllSelected({in / "A.DAT"}), Target(out.path()), dialogs);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.path() + "/", "A.DAT")}));
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Pattern(1001, 5));
+  EXPECT_EQ(summary.done, 1);
+}
+
+// A failed copy is reported in its own box and the batch goes on.
+TEST(Batch, FailedCopyIsReportedAndTheBatchGoesOn) {
+  TempFolder in, out;
+  WriteBytes(in / "B.DAT", {2});
+  std::filesystem::create_directory(out / "C.DAT");  // a folder where the copy should go
+  WriteBytes(in / "C.DAT", {3});
+  WriteBytes(in / "D.DAT", {4});
+  ScriptedDialogs dialogs;
+  const BatchSummary summary = ConvertSelected(
+      ckCopy, AllSelected({in / "A.DAT", in / "C.DAT", in / "D.DAT"}), Target(out.path()), dialogs);
+  EXPECT_EQ(dialogs.shown,
+            (std::vector<Box>{{messages::CopyFailed(in / "A.DAT", "File not found"), "Błąd", Icon::Warning, Buttons::Ok},
+                              {messages::CopyFailed(in / "C.DAT", "File access denied"), "Błąd", Icon::Warning,
+                               Buttons::Ok}}));
+  EXPECT_EQ(summary.copyFailed, 2);
+  EXPECT_EQ(ReadBytes(out / "D.DAT"), Bytes{4});
+}
+
+// An input/output error ends the batch at once: files before it stay converted,
+// files after it are not touched and no further box is shown.
+TEST(Batch, IoErrorEndsTheBatch) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(kAddress, 6));
+  WriteBytes(in / "C.DAT", Pattern(kAddress, 7));
+  ScriptedDialogs dialogs;  // Yes to the size question of the vanished B.DAT
+  try {
+    ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT"}), Target(out.path()),
+                    dialogs);
+    FAIL() << "no error for a vanished file";
+  } catch (const convert::IoError& e) {
+    EXPECT_EQ(e.code(), 2);
+  }
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT")}));
+  EXPECT_TRUE(Exists(out / "A.DAT"));
+  EXPECT_FALSE(Exists(out / "B.DAT"));
+  EXPECT_FALSE(Exists(out / "C.DAT"));
+}
+
+// A folder at the target path is no existing file: no question; the converter's
+// creation of the target fails.
+TEST(Batch, FolderAtTheTargetPathIsNoExistingFile) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(kAddress, 8));
+  std::filesystem::create_directory(out / "A.DAT");
+  ScriptedDialogs dialogs;
+  EXPECT_THROW(ConvertSelected(ckAdresy, AllSelected({in / "A.DAT"}), Target(out.path()), dialogs),
+               convert::IoError);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
+}  // namespace orvex::app

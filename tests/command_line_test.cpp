@@ -1,0 +1,137 @@
+// orvex-convert in-process: arguments, questions on the terminal, exit statuses.
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cli/command_line.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::cli {
+namespace {
+
+using testing::Bytes;
+using testing::Exists;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunWith(std::vector<std::string> args, const std::string& typed = "", bool interactive = false) {
+  args.insert(args.begin(), "orvex-convert");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::istringstream in(typed);
+  std::ostringstream out, err;
+  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, interactive);
+  return {status, out.str(), err.str()};
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteBytes(in / "A.DAT", Pattern(2 * 685, 1)); }
+  TempFolder in, out;
+};
+
+TEST_F(CommandLine, BadArgumentsTouchNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"adresy", in / "A.DAT"},                                  // no target
+      {"adresy", "-t", out.path()},                              // no file
+      {"faktury", in / "A.DAT", "-t", out.path()},               // unknown kind
+      {"8", in / "A.DAT", "-t", out.path()},                     // kind out of range
+      {"adresy", in / "A.DAT", "-t", out.path(), "-y", "-n"},    // both answers
+      {"adresy", in / "A.DAT", "-t", out.path(), "--bogus"},
+  };
+  for (const auto& args : cases) {
+    const Outcome run = RunWith(args);
+    EXPECT_EQ(run.status, kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_FALSE(run.err.empty());
+  }
+  EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+}
+
+TEST_F(CommandLine, KindsListsEveryKindWithItsRecordSizes) {
+  const Outcome run = RunWith({"--kinds"});
+  EXPECT_EQ(run.status, kExitDone);
+  for (const char* expected : {"copy", "adresy     685             557", "sprzedaz   5962            4642",
+                               "magazyn    699             463", "zakupy     4330            3941",
+                               "pz         5612            4332", "wyroby     2311            2075",
+                               "generator  5469            5341"})
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(CommandLine, ConvertsByWordOrNumberAndReportsWithVerbose) {
+  for (const std::string kind : {"adresy", "ADRESY", "1"}) {
+    const Outcome run = RunWith({kind, in / "A.DAT", "-t", out.path(), "-v", "-y"});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(ReadBytes(out / "A.DAT").size(), 2 * 557u);
+  }
+  const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", out.path(), "-v", "-y"});
+  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + out.path() + "/A.DAT\n");
+}
+
+// Without a terminal a question is answered No and the file is skipped (status 3);
+// on a terminal the typed answer counts; -y and -n answer every question.
+TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
+  WriteBytes(out / "A.DAT", {5});
+  struct {
+    std::vector<std::string> flags;
+    std::string typed;
+    bool interactive;
+    int status;
+    bool overwritten;
+  } const cases[] = {
+      {{}, "", false, kExitSkipped, false},   {{}, "t\n", true, kExitDone, true},
+      {{}, "nie\n", true, kExitSkipped, false}, {{"-n"}, "", true, kExitSkipped, false},
+      {{"-y"}, "", false, kExitDone, true},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(out / "A.DAT", {5});
+    std::vector<std::string> args = {"adresy", in / "A.DAT", "-t", out.path()};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome run = RunWith(args, c.typed, c.interactive);
+    EXPECT_EQ(run.status, c.status) << c.typed << run.err;
+    EXPECT_EQ(ReadBytes(out / "A.DAT").size() == 2 * 557u, c.overwritten) << c.typed;
+    EXPECT_NE(run.err.find("Pytanie zasadnicze: Plik " + out.path() + "/A.DAT już istnieje!\n"), std::string::npos);
+  }
+}
+
+TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
+  const Outcome run = RunWith({"copy", in / "A.DAT", "-t", in.path()});
+  EXPECT_EQ(run.status, kExitSkipped);
+  EXPECT_EQ(run.err, "Błąd: Nie można nadpisać pliku na siebie!\n");
+}
+
+TEST_F(CommandLine, IoErrorEndsWithItsTextAndStatus1) {
+  const Outcome run = RunWith({"adresy", in / "NONE.DAT", in / "A.DAT", "-t", out.path(), "-y"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("orvex-convert: File not found.\n"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exists(out / "A.DAT"));
+}
+
+TEST_F(CommandLine, FailedCopyGivesStatus1AfterTheRest) {
+  const Outcome run = RunWith({"copy", in / "NONE.DAT", in / "A.DAT", "-t", out.path()});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("Nie udało się skopiować pliku"), std::string::npos);
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), ReadBytes(in / "A.DAT"));
+}
+
+// Relative file names are taken against the current folder.
+TEST_F(CommandLine, RelativePathsAreMadeAbsolute) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(in.path());
+  const Outcome run = RunWith({"adresy", "./A.DAT", "-t", out.path(), "-v"});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + out.path() + "/A.DAT\n");
+}
+
+}  // namespace
+}  // namespace orvex::cli
