@@ -6,7 +6,7 @@
 namespace orvex::convert {
 
 void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kAdresyMap);
+  ConvertRecordFile<records::kAdresyMap>(fileName, sourceDir, targetDir);
 }
 
 }  // namespace orvex::convert
