@@ -5,6 +5,12 @@
 
 #include "convert/converters.h"
 #include "records/adresy.h"
+#include "records/generator.h"
+#include "records/magazyn.h"
+#include "records/pz.h"
+#include "records/sprzedaz.h"
+#include "records/wyroby.h"
+#include "records/zakupy.h"
 
 namespace orvex::app {
 namespace {
@@ -17,15 +23,18 @@ constexpr std::array<KindInfo, 8> kKinds = {{
      "any file, copied unchanged"},
     {ckAdresy, "adresy", "btn_Adresy", ">> ADRESY >>", kAdresyMap.sourceSize, kAdresyMap.targetSize,
      &ConvertAdresy, "addresses"},
-    {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", 5962, 4642, nullptr,
-     "sales documents (invoices, receipts)"},
-    {ckMagazyn, "magazyn", "btn_Magazyn", ">>MAGAZYN >>", 699, 463, nullptr, "warehouse stock"},
-    {ckZakupy, "zakupy", "btn_Zakupy", ">>ZAKUPY >>", 4330, 3941, nullptr, "purchase documents"},
-    {ckPZ, "pz", "btn_PZ", ">> PZ,WZ,PW,RW,MM >>", 5612, 4332, nullptr,
+    {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", kSprzedazMap.sourceSize,
+     kSprzedazMap.targetSize, &ConvertSprzedaz, "sales documents (invoices, receipts)"},
+    {ckMagazyn, "magazyn", "btn_Magazyn", ">>MAGAZYN >>", kMagazynMap.sourceSize, kMagazynMap.targetSize,
+     &ConvertMagazyn, "warehouse stock"},
+    {ckZakupy, "zakupy", "btn_Zakupy", ">>ZAKUPY >>", kZakupyMap.sourceSize, kZakupyMap.targetSize,
+     &ConvertZakupy, "purchase documents"},
+    {ckPZ, "pz", "btn_PZ", ">> PZ,WZ,PW,RW,MM >>", kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ,
      "warehouse documents (PZ, WZ, PW, RW, MM)"},
-    {ckWyroby, "wyroby", "btn_Wyroby", ">> Wyroby >>", 2311, 2075, nullptr, "products"},
-    {ckGenerator, "generator", "btn_Generator", ">>Generator faktur >>", 5469, 5341, nullptr,
-     "invoice generator"},
+    {ckWyroby, "wyroby", "btn_Wyroby", ">> Wyroby >>", kWyrobyMap.sourceSize, kWyrobyMap.targetSize,
+     &ConvertWyroby, "products"},
+    {ckGenerator, "generator", "btn_Generator", ">>Generator faktur >>", kGeneratorMap.sourceSize,
+     kGeneratorMap.targetSize, &ConvertGenerator, "invoice generator"},
 }};
 
 constexpr bool NumberedInOrder() {
@@ -34,6 +43,14 @@ constexpr bool NumberedInOrder() {
   return true;
 }
 static_assert(NumberedInOrder(), "the kinds table is indexed by kind number");
+
+constexpr bool EveryRecordKindConverts() {
+  for (const KindInfo& k : kKinds)
+    if (k.kind != ckCopy && (k.convert == nullptr || k.sourceRecordSize == 0 || k.targetRecordSize == 0))
+      return false;
+  return true;
+}
+static_assert(EveryRecordKindConverts(), "every kind but the copy has its converter and record sizes");
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

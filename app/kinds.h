@@ -32,7 +32,7 @@ struct KindInfo {
   const char* caption;    // the button's caption
   std::size_t sourceRecordSize;  // ORVEX-B; 0: no size check (copy)
   std::size_t targetRecordSize;  // ORVEX-A
-  Converter convert;      // none for the copy; none yet where no converter exists
+  Converter convert;      // none for the copy
   const char* holds;      // what such a file holds, for help texts
 };
 

@@ -57,8 +57,7 @@ void PrintKinds(std::ostream& out) {
       out << std::setw(16) << "-" << std::setw(16) << "-";
     else
       out << std::setw(16) << k.sourceRecordSize << std::setw(16) << k.targetRecordSize;
-    out << k.holds << (k.kind != app::ckCopy && k.convert == nullptr ? " (not available yet)" : "")
-        << '\n';
+    out << k.holds << '\n';
   }
 }
 
@@ -114,8 +113,6 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     usageError = "KIND is missing";
   else if (kind == nullptr)
     usageError = "unknown KIND '" + kindWord + "' (see --kinds)";
-  else if (kind->kind != app::ckCopy && kind->convert == nullptr)
-    usageError = std::string("files of kind '") + kind->name + "' cannot be converted yet";
   else if (files.empty())
     usageError = "no FILE given";
   else if (targetDir.empty())

@@ -8,5 +8,11 @@
 namespace orvex::convert {
 
 void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+void ConvertSprzedaz(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+void ConvertMagazyn(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+void ConvertZakupy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+void ConvertPZ(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+void ConvertWyroby(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+void ConvertGenerator(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
 
 }  // namespace orvex::convert

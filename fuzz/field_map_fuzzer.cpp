@@ -26,6 +26,12 @@
 
 #include "app/kinds.h"
 #include "records/adresy.h"
+#include "records/generator.h"
+#include "records/magazyn.h"
+#include "records/pz.h"
+#include "records/sprzedaz.h"
+#include "records/wyroby.h"
+#include "records/zakupy.h"
 #include "records/field_map.h"
 
 namespace {
@@ -45,6 +51,12 @@ struct KindMap {
 };
 const KindMap kKindMaps[] = {
     {orvex::app::ckAdresy, &orvex::records::kAdresyMap},
+    {orvex::app::ckSprzedaz, &orvex::records::kSprzedazMap},
+    {orvex::app::ckMagazyn, &orvex::records::kMagazynMap},
+    {orvex::app::ckZakupy, &orvex::records::kZakupyMap},
+    {orvex::app::ckPZ, &orvex::records::kPZMap},
+    {orvex::app::ckWyroby, &orvex::records::kWyrobyMap},
+    {orvex::app::ckGenerator, &orvex::records::kGeneratorMap},
 };
 
 struct KindUnderTest {

@@ -56,11 +56,15 @@ inline constexpr std::array<Group, 4> kAdresyGroups = {{
     {.rows = kAdresyTail},
 }};
 
+// Source bytes not read, after the strings at 165, 339, 380 and 462.
+inline constexpr ByteRange kAdresyNotRead[] = {{179, 26}, {370, 10}, {411, 10}, {503, 82}};
+
 inline constexpr FieldMap kAdresyMap{
     .sourceSize = kAdresySourceSize,
     .targetSize = kAdresyTargetSize,
     .groups = kAdresyGroups,
-    .coverage = {.read = 557, .notRead = 128, .written = 557, .neverWritten = 0},
+    .coverage = {.read = 557, .notRead = 128, .written = 557, .neverWritten = 0,
+                 .notReadAt = kAdresyNotRead},
 };
 static_assert(CheckLayout(kAdresyMap));
 

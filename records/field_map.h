@@ -60,12 +60,26 @@ struct Group {
   std::size_t targetStride = 0;
 };
 
-// Byte counts that a layout states for its map; the validator checks the map against them.
+// Bytes that a layout names by place: `size` bytes from `first`, repeated `count`
+// times `stride` apart (the same bytes of every item).
+struct ByteRange {
+  std::size_t first;
+  std::size_t size;
+  std::size_t count = 1;
+  std::size_t stride = 0;
+};
+
+// What a layout states about its map: how many bytes are read and written, and
+// where the bytes lie that are not. The validator checks the map against both, so
+// a transfer moved onto bytes that the layout leaves alone fails the build even
+// when the counts still add up.
 struct Coverage {
   std::size_t read;          // source bytes read
   std::size_t notRead;       // source bytes no transfer reads
   std::size_t written;       // target bytes written
   std::size_t neverWritten;  // target bytes that stay zero in every record
+  std::span<const ByteRange> notReadAt{};       // where the notRead bytes lie
+  std::span<const ByteRange> neverWrittenAt{};  // where the neverWritten bytes lie
 };
 
 struct FieldMap {

@@ -10,6 +10,9 @@
 // byte for byte that of ApplyMap, which stays the reference in the tests.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -20,6 +23,9 @@
 
 namespace orvex::records {
 namespace unrolled {
+
+// The masks below take the first bytes of a word as its low bytes.
+static_assert(std::endian::native == std::endian::little, "byte order of the masks");
 
 // Byte vectors of the compiler (GCC and Clang): one element per byte, element-wise
 // compare and mask, any alignment through memcpy.
@@ -46,6 +52,20 @@ inline void CopyMasked(const Byte* source, Byte* target, Byte n) {
   piece(count - width);
 }
 
+// The same with 4-byte words, for fields of 4 to 7 bytes.
+template <std::size_t count>
+inline void CopyMaskedWords(const Byte* source, Byte* target, Byte n) {
+  const auto piece = [&](std::size_t offset) {
+    std::uint32_t word;
+    std::memcpy(&word, source + offset, 4);
+    const std::size_t keep = n <= offset ? 0 : n - offset;  // leading bytes of the word to keep
+    word &= keep >= 4 ? ~std::uint32_t{0} : (std::uint32_t{1} << (8 * keep)) - 1;
+    std::memcpy(target + offset, &word, 4);
+  };
+  piece(0);
+  piece(count - 4);
+}
+
 template <std::size_t capacity>
 inline void String(const Byte* source, Byte* target) {
   const Byte length = source[0] < capacity ? source[0] : static_cast<Byte>(capacity);
@@ -54,17 +74,25 @@ inline void String(const Byte* source, Byte* target) {
     CopyMasked<capacity, Bytes16>(source + 1, target + 1, length);
   } else if constexpr (capacity >= 8) {
     CopyMasked<capacity, Bytes8>(source + 1, target + 1, length);
+  } else if constexpr (capacity >= 4) {
+    CopyMaskedWords<capacity>(source + 1, target + 1, length);
   } else {
     for (std::size_t i = 0; i < capacity; ++i) target[1 + i] = i < length ? source[1 + i] : Byte{0};
   }
 }
 
+// In whole words, not byte by byte: a byte loop over a stored word stalls the
+// load that follows it.
 inline void Real(const Byte* source, Byte* target) {
-  Byte value[kRealSize];
-  std::memcpy(value, source, kRealSize);
-  const Byte keep = value[0] == 0 ? Byte{0} : Byte{0xFF};
-  for (Byte& b : value) b &= keep;
-  std::memcpy(target, value, kRealSize);
+  std::uint32_t low;
+  std::uint16_t high;
+  std::memcpy(&low, source, 4);
+  std::memcpy(&high, source + 4, 2);
+  const std::uint32_t keep = source[0] == 0 ? 0u : ~0u;
+  low &= keep;
+  high = static_cast<std::uint16_t>(high & keep);
+  std::memcpy(target, &low, 4);
+  std::memcpy(target + 4, &high, 2);
 }
 
 template <Transfer row>
@@ -73,20 +101,61 @@ inline void Apply(const Byte* source, Byte* target) {
     String<row.size>(source + row.source, target + row.target);
   else if constexpr (row.rule == Rule::Real)
     Real(source + row.source, target + row.target);
-  else
+  else if constexpr (row.size <= 64)
     std::memcpy(target + row.target, source + row.source, row.size);
+  else
+    std::memmove(target + row.target, source + row.source, row.size);
 }
+
+// Byte runs that follow each other on both sides move as one run; the result is
+// the same, as no transfer reads the target or writes the source.
+constexpr bool Adjoins(const Transfer& a, const Transfer& b) {
+  return a.rule == Rule::Bytes && b.rule == Rule::Bytes && a.source + a.size == b.source &&
+         a.target + a.size == b.target;
+}
+
+template <const FieldMap& map, std::size_t g>
+constexpr std::size_t JoinedCount() {
+  const std::span<const Transfer> rows = map.groups[g].rows;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || !Adjoins(rows[i - 1], rows[i])) ++count;
+  return count;
+}
+
+template <const FieldMap& map, std::size_t g>
+constexpr auto JoinRows() {
+  const std::span<const Transfer> rows = map.groups[g].rows;
+  std::array<Transfer, JoinedCount<map, g>()> joined{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0 && Adjoins(rows[i - 1], rows[i]))
+      joined[n - 1].size += rows[i].size;
+    else
+      joined[n++] = rows[i];
+  }
+  return joined;
+}
+
+template <const FieldMap& map, std::size_t g>
+inline constexpr auto kJoinedRows = JoinRows<map, g>();
 
 template <const FieldMap& map, std::size_t g>
 inline void ApplyGroup(const Byte* source, Byte* target) {
   static constexpr Group group = map.groups[g];
-  [&]<std::size_t... r>(std::index_sequence<r...>) {
-    for (std::size_t i = 0; i < group.count; ++i) {
-      const Byte* from = source + group.sourceBase + i * group.sourceStride;
-      Byte* to = target + group.targetBase + i * group.targetStride;
-      (Apply<group.rows[r]>(from, to), ...);
-    }
-  }(std::make_index_sequence<group.rows.size()>());
+  static constexpr auto& rows = kJoinedRows<map, g>;
+  const Byte* from = source + group.sourceBase;
+  Byte* to = target + group.targetBase;
+  if constexpr (rows.size() == 1 && rows[0].rule == Rule::Bytes && rows[0].source == 0 && rows[0].target == 0 &&
+                (group.count == 1 || (group.sourceStride == rows[0].size && group.targetStride == rows[0].size))) {
+    // Items of one byte run each, back to back on both sides: one run for all.
+    std::memmove(to, from, group.count * rows[0].size);
+  } else {
+    [&]<std::size_t... r>(std::index_sequence<r...>) {
+      for (std::size_t i = 0; i < group.count; ++i)
+        (Apply<rows[r]>(from + i * group.sourceStride, to + i * group.targetStride), ...);
+    }(std::make_index_sequence<rows.size()>());
+  }
 }
 
 }  // namespace unrolled

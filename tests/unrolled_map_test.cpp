@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "records/adresy.h"
+#include "records/generator.h"
+#include "records/magazyn.h"
+#include "records/pz.h"
+#include "records/sprzedaz.h"
+#include "records/wyroby.h"
+#include "records/zakupy.h"
 #include "records/transfer.h"
 #include "records/unrolled_map.h"
 #include "tests/support/temp_folder.h"
@@ -43,6 +49,12 @@ void ExpectSameAsApplyMap() {
 
 TEST(UnrolledMap, GivesWhatApplyMapGivesForEveryKind) {
   ExpectSameAsApplyMap<kAdresyMap>();
+  ExpectSameAsApplyMap<kSprzedazMap>();
+  ExpectSameAsApplyMap<kMagazynMap>();
+  ExpectSameAsApplyMap<kZakupyMap>();
+  ExpectSameAsApplyMap<kPZMap>();
+  ExpectSameAsApplyMap<kWyrobyMap>();
+  ExpectSameAsApplyMap<kGeneratorMap>();
 }
 
 TEST(UnrolledMap, RefusesBuffersSmallerThanTheRecords) {
