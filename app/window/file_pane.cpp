@@ -1,0 +1,124 @@
+#include "app/window/file_pane.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPalette>
+#include <QSet>
+
+#include "app/window/local_path.h"
+#include "convert/fs.h"
+
+namespace orvex::window {
+namespace {
+
+bool IsReadableFolder(const QString& path) {
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+// The entries of `folder` that are no folders, hidden ones included, in name order.
+std::vector<PaneItem> ListFolder(const QString& folder) {
+  std::vector<PaneItem> items;
+  const QFileInfoList entries = QDir(folder).entryInfoList(
+      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+  for (const QFileInfo& entry : entries)
+    items.push_back({entry.fileName(), entry.size(), PaneTypeOf(entry.fileName()), entry.lastModified()});
+  std::sort(items.begin(), items.end(),
+            [](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, kNameColumn) < 0; });
+  return items;
+}
+
+}  // namespace
+
+FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
+  setModel(&model_);
+  setShowGrid(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Renamed with F2 or a click on a selected name; a double click opens nothing.
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  // The selection stays as visible when the pane loses the focus.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(colours);
+
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FilePane::FolderChanged);
+  // A rename is an entry renamed in the folder: the pane reads it again, once the edit has closed.
+  connect(&model_, &PaneModel::Renamed, this, &FilePane::ReadFolder, Qt::QueuedConnection);
+  SetRoot(root);
+}
+
+void FilePane::SetRoot(const QString& root) {
+  if (root == root_) return;
+  if (!IsReadableFolder(root)) throw PaneRootError(ToLocalPath("Nie można otworzyć katalogu " + root));
+  root_ = root;
+  ReadFolder();
+  for (int column = 0; column < kPaneColumnCount; ++column)
+    setColumnWidth(column, kProposedWidths[static_cast<std::size_t>(column)]);
+  Watch();
+}
+
+int FilePane::RowCount() const { return model_.rowCount(); }
+
+bool FilePane::RowSelected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
+
+QString FilePane::RowPath(int row) const {
+  return FromLocalPath(fs::FullPath(ToLocalPath(root_ + QLatin1Char('/') + model_.Item(row).name)));
+}
+
+void FilePane::SortItems(const PaneModel::Compare& compare) {
+  model_.Sort(compare);
+  viewport()->update();
+}
+
+void FilePane::ReadFolder() {
+  // The same files stay selected when the folder is read again.
+  QSet<QString> selected;
+  for (int row = 0; row < RowCount(); ++row)
+    if (RowSelected(row)) selected.insert(model_.Item(row).name);
+  const QString current = currentIndex().isValid() ? model_.Item(currentIndex().row()).name : QString();
+
+  model_.Reset(root_, ListFolder(root_));
+
+  QItemSelection selection;
+  for (int row = 0; row < RowCount(); ++row) {
+    const QString& name = model_.Item(row).name;
+    if (selected.contains(name)) selection.select(model_.index(row, 0), model_.index(row, kPaneColumnCount - 1));
+    if (name == current) selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::NoUpdate);
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void FilePane::FolderChanged() {
+  Watch();
+  std::vector<PaneItem> items = ListFolder(root_);
+  // Only a created, deleted or renamed entry makes the pane read its folder
+  // anew (and so drop a sort by column); other changes just refresh the details.
+  if (model_.HasSameNames(items))
+    model_.UpdateDetails(items);
+  else
+    ReadFolder();
+}
+
+void FilePane::Watch() {
+  // A folder that was renamed or removed while watched is watched again under
+  // the root's name, once a folder stands there.
+  if (!watcher_.directories().isEmpty() && watcher_.directories().constFirst() == root_) return;
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  if (QFileInfo(root_).isDir()) watcher_.addPath(root_);
+}
+
+}  // namespace orvex::window

@@ -1,0 +1,443 @@
+#include "app/window/main_window.h"
+
+#include <QEvent>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "app/batch.h"
+#include "app/window/error_box.h"
+#include "app/window/local_path.h"
+#include "app/window/pane_adapters.h"
+#include "app/window/window_messages.h"
+#include "convert/fs.h"
+
+namespace orvex::window {
+namespace {
+
+constexpr int kWindowWidth = 806;
+constexpr int kWindowHeight = 627;
+constexpr int kSplitterWidth = 8;
+constexpr int kLeftPartWidth = 353;
+constexpr int kActionButtonWidth = 176;
+constexpr int kActionButtonHeight = 25;
+
+const QColor kMaroon(0x80, 0x00, 0x00);
+
+void Paint(QLabel* label, const QColor& colour) {
+  QPalette colours = label->palette();
+  colours.setColor(QPalette::WindowText, colour);
+  label->setPalette(colours);
+}
+
+QLabel* Label(const char* name, const QString& text, QWidget* parent = nullptr) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QLabel* BoldMaroonLabel(const char* name, const QString& text) {
+  QLabel* label = Label(name, text);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  Paint(label, kMaroon);
+  return label;
+}
+
+QFrame* Panel(const char* name, QFrame::Shadow shadow = QFrame::Plain) {
+  auto* panel = new QFrame;
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFrameStyle(shadow == QFrame::Plain ? QFrame::NoFrame : (QFrame::Panel | shadow));
+  return panel;
+}
+
+QSplitter* Splitter(const char* name) {
+  auto* splitter = new QSplitter(Qt::Horizontal);
+  splitter->setObjectName(QString::fromLatin1(name));
+  splitter->setHandleWidth(kSplitterWidth);
+  splitter->setChildrenCollapsible(false);
+  return splitter;
+}
+
+// The glyph of a standard OK button: a green check mark.
+QIcon CheckMark() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0x00, 0x80, 0x00), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPainterPath tick;
+  tick.moveTo(2.5, 8.5);
+  tick.lineTo(6.0, 12.5);
+  tick.lineTo(13.5, 3.5);
+  painter.drawPath(tick);
+  return QIcon(pixmap);
+}
+
+// Where each action button stands in the action area: column and row of four.
+struct ActionPlace {
+  app::TConversionKind kind;
+  void (Tfrm_Main::*handler)();
+  int column;
+  int row;
+};
+
+constexpr ActionPlace kActionPlaces[] = {
+    {app::ckCopy, &Tfrm_Main::btn_CopyClick, 0, 0},       {app::ckGenerator, &Tfrm_Main::btn_GeneratorClick, 1, 0},
+    {app::ckAdresy, &Tfrm_Main::btn_AdresyClick, 0, 1},   {app::ckMagazyn, &Tfrm_Main::btn_MagazynClick, 1, 1},
+    {app::ckSprzedaz, &Tfrm_Main::btn_SprzedazClick, 0, 2}, {app::ckZakupy, &Tfrm_Main::btn_ZakupyClick, 1, 2},
+    {app::ckPZ, &Tfrm_Main::btn_PZClick, 0, 3},           {app::ckWyroby, &Tfrm_Main::btn_WyrobyClick, 1, 3},
+};
+
+}  // namespace
+
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("frm_Main"));
+  setWindowTitle(QStringLiteral("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
+  // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and
+  // widths the layout was drawn for, so that the longest captions fit their buttons.
+  QFont small = font();
+  small.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), small.family()});
+  small.setPixelSize(11);
+  setFont(small);
+
+  QSplitter* spl1 = Splitter("spl1");
+  spl1->addWidget(BuildLeftPart());
+  spl1->addWidget(BuildRightPart());
+  spl1->setStretchFactor(0, 0);
+  spl1->setStretchFactor(1, 1);
+  spl1->setSizes({kLeftPartWidth, kWindowWidth - kLeftPartWidth - kSplitterWidth});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(spl1);
+
+  resize(kWindowWidth, kWindowHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.x() + std::max(0, (area.width() - kWindowWidth) / 2),
+         area.y() + std::max(0, (area.height() - kWindowHeight) / 2));
+  }
+  pnl_1->installEventFilter(this);
+}
+
+Tfrm_Main::~Tfrm_Main() {
+  // The tree's models go first: their loading thread uses the icon provider.
+  tv_1->setModel(nullptr);
+  delete folders_;
+  delete fileSystem_;
+}
+
+QPushButton* Tfrm_Main::OkButton(const char* name, int width) {
+  auto* button = new QPushButton(CheckMark(), QStringLiteral("OK"));
+  button->setObjectName(QString::fromLatin1(name));
+  button->setFixedSize(width, 25);
+  return button;
+}
+
+QWidget* Tfrm_Main::BuildLeftPart() {
+  QFrame* pnl_2 = Panel("pnl_2");
+  auto* layout = new QVBoxLayout(pnl_2);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* top = new QWidget;
+  top->setFixedHeight(25);
+  auto* topLayout = new QHBoxLayout(top);
+  topLayout->setContentsMargins(6, 0, 6, 0);
+  topLayout->addWidget(Label("lbl_1", QStringLiteral("1) Katalog danych ORVEX")));
+  layout->addWidget(top);
+
+  auto* fileSystem = new QFileSystemModel(this);
+  fileSystem_ = fileSystem;
+  fileSystem->setIconProvider(&folderIcons_);
+  fileSystem->setOption(QFileSystemModel::DontWatchForChanges);  // the tree does not follow the disk
+  fileSystem->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+  fileSystem->setReadOnly(true);
+  fileSystem->setRootPath(QString());
+  folders_ = new ComputerTreeModel(fileSystem, this);
+  tv_1 = new QTreeView;
+  tv_1->setObjectName(QStringLiteral("tv_1"));
+  tv_1->setModel(folders_);
+  tv_1->setHeaderHidden(true);
+  tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
+  tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tv_1->expand(folders_->ComputerIndex());
+  tv_1->expand(folders_->mapFromSource(fileSystem->index(QString::fromLatin1(kStartRoot))));
+  layout->addWidget(tv_1, 1);
+
+  auto* bottom = new QWidget;
+  bottom->setFixedHeight(83);
+  auto* bottomLayout = new QVBoxLayout(bottom);
+  bottomLayout->setContentsMargins(6, 4, 6, 4);
+  bottomLayout->setSpacing(4);
+  bottomLayout->addWidget(Label("lbl_2", QStringLiteral("2) zatwierdź wybrany katalog")));
+  QPushButton* btn_1 = OkButton("btn_1", 129);
+  connect(btn_1, &QPushButton::clicked, this, &Tfrm_Main::btn_1Click);
+  bottomLayout->addWidget(btn_1, 0, Qt::AlignLeft);
+  lbl_Dir = BoldMaroonLabel("lbl_Dir", QStringLiteral("<<nie wybrano katalogu>>"));
+  bottomLayout->addWidget(lbl_Dir);
+  bottomLayout->addStretch(1);
+  layout->addWidget(bottom);
+  return pnl_2;
+}
+
+QWidget* Tfrm_Main::BuildStepPanel(const char* name, int height, const char* labelName, const QString& text,
+                                   QPushButton* button) {
+  QFrame* panel = Panel(name, QFrame::Raised);
+  panel->setFixedHeight(height);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(4, 1, 4, 1);
+  layout->setSpacing(0);
+  QLabel* label = Label(labelName, text);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  layout->addWidget(label, 1);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  // The button stands 176 pixels from the panel's edge.
+  row->addSpacing(176 - panel->frameWidth() - layout->contentsMargins().left());
+  row->addWidget(button);
+  row->addStretch(1);
+  layout->addLayout(row);
+  return panel;
+}
+
+QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabel*& label, const char* buttonName,
+                                  const QString& buttonText, void (Tfrm_Main::*click)(), FilePane*& pane,
+                                  const char* paneName) {
+  QFrame* side = Panel(name);
+  auto* layout = new QVBoxLayout(side);
+  layout->setContentsMargins(0, 2, 0, 0);
+  layout->setSpacing(2);
+  label = BoldMaroonLabel(labelName, QString::fromLatin1(kStartRoot));
+  label->setContentsMargins(4, 0, 0, 0);
+  layout->addWidget(label);
+  auto* button = new QPushButton(buttonText);
+  button->setObjectName(QString::fromLatin1(buttonName));
+  button->setFixedSize(185, 23);
+  connect(button, &QPushButton::clicked, this, click);
+  layout->addWidget(button, 0, Qt::AlignLeft);
+  pane = new FilePane(QString::fromLatin1(kStartRoot));
+  pane->setObjectName(QString::fromLatin1(paneName));
+  layout->addWidget(pane, 1);
+  return side;
+}
+
+QWidget* Tfrm_Main::BuildRightPart() {
+  QFrame* right = Panel("pnl_1");
+  pnl_1 = right;
+  auto* layout = new QVBoxLayout(right);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  QPushButton* btn_2 = OkButton("btn_2", 75);
+  connect(btn_2, &QPushButton::clicked, this, &Tfrm_Main::btn_2Click);
+  layout->addWidget(BuildStepPanel(
+      "Panel1", 55, "Label1",
+      QStringLiteral("3a) zmień nazwę bieżącego folderu i pozostaw jako kopię zapasową (zalecane) "), btn_2));
+  QPushButton* btn_33 = OkButton("btn_33", 75);
+  connect(btn_33, &QPushButton::clicked, this, &Tfrm_Main::btn_33Click);
+  layout->addWidget(BuildStepPanel(
+      "pnl_6", 56, "Label2",
+      QStringLiteral("3b) nie ufam automatom. Sam dokonam wyboru folderów źródłowych i docelowych (niezalecane)"),
+      btn_33));
+
+  QFrame* pnl_7 = Panel("pnl_7");
+  auto* sides = new QVBoxLayout(pnl_7);
+  sides->setContentsMargins(0, 0, 0, 0);
+  sides->setSpacing(0);
+  spl2 = Splitter("spl2");
+  spl2->addWidget(BuildPaneSide("pnl_9", "lbl_FilesIn", lbl_FilesIn, "btn_3",
+                                QStringLiteral("zmień katalog ŻRÓDŁOWY"), &Tfrm_Main::btn_3Click, lv_1, "lv_1"));
+  spl2->addWidget(BuildPaneSide("pnl_10", "lbl_FilesOUT", lbl_FilesOUT, "btn_4",
+                                QStringLiteral("zmień katalog DOCELOWY"), &Tfrm_Main::btn_4Click, lv_2, "lv_2"));
+  spl2->setStretchFactor(1, 1);
+  sides->addWidget(spl2, 1);
+  sides->addWidget(BuildActionArea());
+  layout->addWidget(pnl_7, 1);
+
+  connect(lv_1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_1ColumnClick);
+  connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
+  for (FilePane* pane : {lv_1, lv_2})
+    connect(&pane->Model(), &PaneModel::RenameFailed, this,
+            [this](const QString& text) { ShowStandardError(dialogs_, ToLocalPath(text)); });
+  return right;
+}
+
+QWidget* Tfrm_Main::BuildActionArea() {
+  QFrame* pnl_8 = Panel("pnl_8");
+  pnl_8->setFixedHeight(171);
+  auto* layout = new QVBoxLayout(pnl_8);
+  layout->setContentsMargins(0, 0, 0, 0);
+  QFrame* header = Panel("", QFrame::Raised);
+  header->setFixedHeight(25);
+  auto* headerLayout = new QHBoxLayout(header);
+  headerLayout->setContentsMargins(6, 0, 6, 0);
+  QLabel* lbl_3 =
+      Label("lbl_3", QStringLiteral("Wskaż plik w katalogu źródłowym i wybierz odpowiednią akcję"));
+  QFont arial(QStringLiteral("Arial"));
+  arial.setPixelSize(13);
+  lbl_3->setFont(arial);
+  Paint(lbl_3, kMaroon);
+  headerLayout->addWidget(lbl_3);
+  layout->addWidget(header);
+  layout->addStretch(1);
+
+  for (const ActionPlace& place : kActionPlaces) {
+    const app::KindInfo& info = *app::FindKind(place.kind);
+    auto* button = new QPushButton(QString::fromUtf8(info.caption), pnl_8);
+    button->setObjectName(QString::fromLatin1(info.button));
+    button->setGeometry(1 + place.column * kActionButtonWidth, kActionButtonHeight * (place.row + 1),
+                        kActionButtonWidth, kActionButtonHeight);
+    connect(button, &QPushButton::clicked, this, place.handler);
+  }
+  return pnl_8;
+}
+
+template <typename Handler>
+void Tfrm_Main::Guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowStandardError(dialogs_, error.what());
+  }
+}
+
+bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
+  // The layout has already given pnl_1's children their new sizes when this runs.
+  if (watched == pnl_1 && event->type() == QEvent::Resize) pnl_1Resize();
+  return QWidget::eventFilter(watched, event);
+}
+
+void Tfrm_Main::btn_1Click() {
+  Guarded([this] {
+    const QModelIndexList selected = tv_1->selectionModel()->selectedRows();
+    QString folder;
+    if (!selected.isEmpty()) {
+      const QModelIndex node = selected.constFirst();
+      // The computer has no path: its name is taken, and it names no folder.
+      folder = folders_->IsComputer(node) ? node.data().toString()
+                                          : folders_->Folders().filePath(folders_->mapToSource(node));
+    }
+    lbl_Dir->setText(folder);
+  });
+}
+
+void Tfrm_Main::btn_2Click() {
+  Guarded([this] {
+    const std::string dataFolder = ToLocalPath(lbl_Dir->text());
+    if (!fs::FolderExists(dataFolder)) {
+      dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, app::Icon::Information,
+                       app::Buttons::Ok);
+      return;
+    }
+    const std::string backup = dialogs_.Input(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
+    if (fs::FolderExists(backup)) {
+      dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, app::Icon::Warning, app::Buttons::Ok);
+      return;
+    }
+    if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, app::Icon::Question,
+                         app::Buttons::YesNo) != app::Answer::Yes)
+      return;
+    // The dataFolder folder is created anew only when its content stands safely under the backup name.
+    if (fs::Rename(dataFolder, backup) != 0 || fs::CreateFolder(dataFolder) != 0) {
+      dialogs_.Message(messages::BackupFailed(backup), messages::kTitleError, app::Icon::Warning, app::Buttons::Ok);
+      return;
+    }
+    dialogs_.Message(messages::BackupDone(backup, dataFolder), messages::kTitleInformation, app::Icon::Information,
+                     app::Buttons::Ok);
+    lv_1->SetRoot(FromLocalPath(backup));
+    lv_2->SetRoot(FromLocalPath(dataFolder));
+    ShowRoots();
+  });
+}
+
+void Tfrm_Main::btn_33Click() {
+  Guarded([this] {
+    if (!fs::FolderExists(ToLocalPath(lbl_Dir->text()))) {
+      dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, app::Icon::Information,
+                       app::Buttons::Ok);
+      return;
+    }
+    lv_1->SetRoot(lbl_Dir->text());
+    lv_2->SetRoot(lv_1->Root());
+    ShowRoots();
+  });
+}
+
+void Tfrm_Main::btn_3Click() {
+  Guarded([this] { TypeRoot(messages::kSourceCaption, *lv_1, *lbl_FilesIn); });
+}
+
+void Tfrm_Main::btn_4Click() {
+  Guarded([this] { TypeRoot(messages::kTargetCaption, *lv_2, *lbl_FilesOUT); });
+}
+
+void Tfrm_Main::TypeRoot(const char* caption, FilePane& pane, QLabel& label) {
+  const std::string folder = dialogs_.Input(caption, "", ToLocalPath(pane.Root()));
+  if (!fs::FolderExists(folder)) {
+    dialogs_.Message(messages::kInvalidFolder, messages::kTitleInvalidFolder, app::Icon::Warning, app::Buttons::Ok);
+    return;
+  }
+  pane.SetRoot(FromLocalPath(folder));
+  // The pane keeps the columns it proposes for the new folder until pnl_1 next changes size.
+  label.setText(pane.Root());
+}
+
+void Tfrm_Main::ShowRoots() {
+  lbl_FilesIn->setText(lv_1->Root());
+  lbl_FilesOUT->setText(lv_2->Root());
+  // A pane that took a new root has its proposed column widths again.
+  pnl_1Resize();
+}
+
+void Tfrm_Main::pnl_1Resize() {
+  const int half = pnl_1->width() / 2;
+  spl2->setSizes({half, std::max(0, spl2->width() - half - spl2->handleWidth())});
+  lv_1->setColumnWidth(kNameColumn, 130);
+  lv_1->setColumnWidth(kSizeColumn, 70);
+  lv_1->setColumnWidth(kTypeColumn, 0);
+  lv_2->setColumnWidth(kTypeColumn, 0);
+  lv_2->setColumnWidth(kNameColumn, lv_1->columnWidth(kNameColumn));
+  lv_2->setColumnWidth(kSizeColumn, lv_1->columnWidth(kSizeColumn));
+}
+
+void Tfrm_Main::SortPane(FilePane& pane, int column) {
+  SortColumn = column;
+  pane.SortItems([this](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, SortColumn); });
+}
+
+void Tfrm_Main::lv_1ColumnClick(int column) {
+  Guarded([&] { SortPane(*lv_1, column); });
+}
+
+void Tfrm_Main::lv_2ColumnClick(int column) {
+  Guarded([&] { SortPane(*lv_2, column); });
+}
+
+void Tfrm_Main::ConvertSelected(app::TConversionKind kind) {
+  Guarded([&] {
+    const PaneRows rows(*lv_1);
+    const PaneRoot root(*lv_2);
+    app::ConvertSelected(kind, rows, root, dialogs_);
+  });
+}
+
+void Tfrm_Main::btn_CopyClick() { ConvertSelected(app::ckCopy); }
+void Tfrm_Main::btn_AdresyClick() { ConvertSelected(app::ckAdresy); }
+void Tfrm_Main::btn_SprzedazClick() { ConvertSelected(app::ckSprzedaz); }
+void Tfrm_Main::btn_MagazynClick() { ConvertSelected(app::ckMagazyn); }
+void Tfrm_Main::btn_ZakupyClick() { ConvertSelected(app::ckZakupy); }
+void Tfrm_Main::btn_PZClick() { ConvertSelected(app::ckPZ); }
+void Tfrm_Main::btn_WyrobyClick() { ConvertSelected(app::ckWyroby); }
+void Tfrm_Main::btn_GeneratorClick() { ConvertSelected(app::ckGenerator); }
+
+}  // namespace orvex::window

@@ -1,0 +1,13 @@
+#include "app/window/pane_adapters.h"
+
+#include "app/window/local_path.h"
+
+namespace orvex::window {
+
+int PaneRows::RowCount() const { return pane_.RowCount(); }
+bool PaneRows::RowSelected(int row) const { return pane_.RowSelected(row); }
+std::string PaneRows::RowPath(int row) const { return ToLocalPath(pane_.RowPath(row)); }
+
+std::string PaneRoot::Root() const { return ToLocalPath(pane_.Root()); }
+
+}  // namespace orvex::window

@@ -1,0 +1,45 @@
+// The texts of the folder workflow's boxes, word for word as ORVEX users know
+// them ("\r" is a line break in a box).
+#pragma once
+
+#include <string>
+
+namespace orvex::window::messages {
+
+inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
+inline constexpr const char* kSourceCaption = "Podaj katalog ŹRÓDŁOWY";
+inline constexpr const char* kTargetCaption = "Podaj katalog DOCELOWY";
+inline constexpr const char* kBackupSuffix = ".210";
+
+// A: the data folder named in step 2 does not exist.
+inline constexpr const char* kChooseExistingFolder = "Muisz wybrać ISTNIEJĄCY katalog w punkie 2)";
+inline constexpr const char* kTitleChooseExisting = "Informacj";
+
+// B: the backup folder exists already.
+inline std::string BackupExists(const std::string& backup) {
+  return "Wybrany katalog już istnieje!\r" + backup + "\r" + "Musisz wskazać nieistniejący katalog do utworzenia!";
+}
+inline constexpr const char* kTitleError = "Błąd";
+
+// C: the question before the data folder is moved.
+inline std::string ConfirmBackup(const std::string& backup, const std::string& data) {
+  return "Czy chcesz utworzyć katalog\r" + backup + "\r" + "i przenieśc do niego dotychczasową zawartość" + "\r" +
+         "katalogu" + "\r" + data + " ?";
+}
+inline constexpr const char* kTitleConfirm = "Potwierdzenie";
+
+// D: the data folder was moved and made anew, empty.
+inline std::string BackupDone(const std::string& backup, const std::string& data) {
+  return "Utworzono katalog i przeniesiono dane do\r" + backup + "\r" + data + " " +
+         "jest obecnie pusty. Uzupełnij go poprzez" + "\r" + "przegranie lub konwersję danych.";
+}
+inline constexpr const char* kTitleInformation = "Informacja";
+
+// E: the move or the new folder failed.
+inline std::string BackupFailed(const std::string& backup) { return "Błąd tworzenia KOPII!\r" + backup; }
+
+// F: a typed folder does not exist.
+inline constexpr const char* kInvalidFolder = "Niepoprawny katalog";
+inline constexpr const char* kTitleInvalidFolder = "Error";
+
+}  // namespace orvex::window::messages

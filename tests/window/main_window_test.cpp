@@ -1,0 +1,522 @@
+// The main window through scripted dialogs: each test asserts the exact
+// sequence of boxes that a user sees, and what the panes and labels show.
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/window/computer_tree_model.h"
+#include "app/window/file_pane.h"
+#include "app/window/local_path.h"
+#include "app/window/main_window.h"
+#include "app/window/polish_translation.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/window/window_test_support.h"
+
+using orvex::app::Answer;
+using orvex::app::Buttons;
+using orvex::app::Icon;
+using orvex::testing::Box;
+using orvex::testing::Exists;
+using orvex::testing::RowNames;
+using orvex::testing::ScriptedDialogs;
+using orvex::testing::TempFolder;
+using orvex::testing::WriteFileOfSize;
+using orvex::window::FilePane;
+using orvex::window::Tfrm_Main;
+
+namespace {
+
+using Boxes = std::vector<Box>;
+
+const Box kBoxA{"Muisz wybrać ISTNIEJĄCY katalog w punkie 2)", "Informacj", Icon::Information, Buttons::Ok};
+const Box kBoxF{"Niepoprawny katalog", "Error", Icon::Warning, Buttons::Ok};
+
+Box BoxB(const std::string& backup) {
+  return {"Wybrany katalog już istnieje!\r" + backup + "\rMusisz wskazać nieistniejący katalog do utworzenia!",
+          "Błąd", Icon::Warning, Buttons::Ok};
+}
+Box BoxC(const std::string& backup, const std::string& data) {
+  return {"Czy chcesz utworzyć katalog\r" + backup + "\ri przenieśc do niego dotychczasową zawartość\rkatalogu\r" +
+              data + " ?",
+          "Potwierdzenie", Icon::Question, Buttons::YesNo};
+}
+Box BoxD(const std::string& backup, const std::string& data) {
+  return {"Utworzono katalog i przeniesiono dane do\r" + backup + "\r" + data +
+              " jest obecnie pusty. Uzupełnij go poprzez\rprzegranie lub konwersję danych.",
+          "Informacja", Icon::Information, Buttons::Ok};
+}
+Box BoxE(const std::string& backup) { return {"Błąd tworzenia KOPII!\r" + backup, "Błąd", Icon::Warning, Buttons::Ok}; }
+// The standard error box of this test program.
+Box ErrorBox(const std::string& text) { return {text, "main_window_test", Icon::Error, Buttons::Ok}; }
+
+QString Q(const std::string& path) { return orvex::window::FromLocalPath(path); }
+
+// Passes every box on to scripted dialogs, and runs `afterBox` after a box of that title.
+class DialogsWithHook final : public orvex::app::Dialogs {
+ public:
+  DialogsWithHook(ScriptedDialogs& inner, std::string title, std::function<void()> afterBox)
+      : inner_(inner), title_(std::move(title)), afterBox_(std::move(afterBox)) {}
+  Answer Message(const std::string& text, const std::string& title, Icon icon, Buttons buttons) override {
+    const Answer answer = inner_.Message(text, title, icon, buttons);
+    if (title == title_) afterBox_();
+    return answer;
+  }
+  std::string Input(const std::string& caption, const std::string& prompt, const std::string& text) override {
+    return inner_.Input(caption, prompt, text);
+  }
+
+ private:
+  ScriptedDialogs& inner_;
+  std::string title_;
+  std::function<void()> afterBox_;
+};
+
+// A shown main window over scripted dialogs, with a fresh folder to work in.
+struct Workbench {
+  explicit Workbench(orvex::app::Dialogs* dialogsToUse = nullptr)
+      : window(dialogsToUse != nullptr ? *dialogsToUse : dialogs) {
+    window.show();
+  }
+
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) qFatal("no control %s", name);
+    return child;
+  }
+  FilePane& Source() { return *Get<FilePane>("lv_1"); }
+  FilePane& Target() { return *Get<FilePane>("lv_2"); }
+  QString Label(const char* name) { return Get<QLabel>(name)->text(); }
+  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+
+  orvex::window::ComputerTreeModel& Tree() {
+    return *static_cast<orvex::window::ComputerTreeModel*>(Get<QTreeView>("tv_1")->model());
+  }
+  void SelectInTree(const QModelIndex& node) {
+    Get<QTreeView>("tv_1")->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+  }
+  // Steps 1 and 2: select the folder in the tree and confirm it.
+  void ConfirmFolder(const std::string& path) {
+    SelectInTree(Tree().mapFromSource(Tree().Folders().index(Q(path))));
+    Click("btn_1");
+    QCOMPARE(Label("lbl_Dir"), Q(path));
+  }
+  // Types a pane's folder through btn_3 or btn_4.
+  void TypeRoot(const char* button, const std::string& path) {
+    dialogs.inputs.push_back(path);
+    Click(button);
+  }
+  void ClickColumn(FilePane& pane, int column) {
+    QHeaderView* header = pane.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+  }
+
+  ScriptedDialogs dialogs;
+  Tfrm_Main window;
+};
+
+// The widths of a pane's first three columns.
+QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
+const QList<int> kLaidOut{130, 70, 0};
+const QList<int> kProposed{FilePane::kProposedWidths[0], FilePane::kProposedWidths[1], FilePane::kProposedWidths[2]};
+
+// A data folder with two files in it.
+struct DataFolder {
+  DataFolder() {
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/ADRESY.DAT", 685);
+    WriteFileOfSize(data + "/MAGAZYN.DAT", 699);
+  }
+  TempFolder temp;
+  std::string data = temp / "dane";
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(orvex::window::InstallPolishTranslation(*QCoreApplication::instance())); }
+
+  void startsWithTheTextsAndLayoutOfTheWorkbench() {
+    Workbench bench;
+    QCOMPARE(bench.window.objectName(), QString("frm_Main"));
+    QCOMPARE(bench.window.windowTitle(), QString("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
+    QCOMPARE(bench.Label("lbl_Dir"), QString("<<nie wybrano katalogu>>"));
+    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), QString("/"));
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
+    QCOMPARE(bench.Get("pnl_2")->width(), 353);
+    QCOMPARE(bench.Get<QSplitter>("spl1")->handleWidth(), 8);
+    QCOMPARE(bench.Get<QSplitter>("spl2")->handleWidth(), 8);
+    QCOMPARE(bench.Get("Panel1")->height(), 55);
+    QCOMPARE(bench.Get("pnl_6")->height(), 56);
+    QCOMPARE(bench.Get("pnl_8")->height(), 171);
+    QCOMPARE(bench.Get("btn_1")->size(), QSize(129, 25));
+    for (const char* step : {"btn_2", "btn_33"}) {
+      QCOMPARE(bench.Get(step)->size(), QSize(75, 25));
+      QCOMPARE(bench.Get(step)->x(), 176);
+    }
+    QCOMPARE(bench.Get("btn_3")->size(), QSize(185, 23));
+    QCOMPARE(bench.Get<QPushButton>("btn_3")->text(), QString("zmień katalog ŻRÓDŁOWY"));
+    QCOMPARE(bench.Get<QPushButton>("btn_4")->text(), QString("zmień katalog DOCELOWY"));
+    for (const char* ok : {"btn_1", "btn_2", "btn_33"}) {
+      QCOMPARE(bench.Get<QPushButton>(ok)->text(), QString("OK"));
+      QVERIFY(!bench.Get<QPushButton>(ok)->icon().isNull());
+    }
+    const struct {
+      const char* name;
+      const char* caption;
+      QRect place;
+    } actions[] = {
+        {"btn_Copy", ">> Kopiowanie bez konwersji >>", {1, 25, 176, 25}},
+        {"btn_Generator", ">>Generator faktur >>", {177, 25, 176, 25}},
+        {"btn_Adresy", ">> ADRESY >>", {1, 50, 176, 25}},
+        {"btn_Magazyn", ">>MAGAZYN >>", {177, 50, 176, 25}},
+        {"btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", {1, 75, 176, 25}},
+        {"btn_Zakupy", ">>ZAKUPY >>", {177, 75, 176, 25}},
+        {"btn_PZ", ">> PZ,WZ,PW,RW,MM >>", {1, 100, 176, 25}},
+        {"btn_Wyroby", ">> Wyroby >>", {177, 100, 176, 25}},
+    };
+    for (const auto& action : actions) {
+      QCOMPARE(bench.Get<QPushButton>(action.name)->text(), QString(action.caption));
+      QCOMPARE(bench.Get(action.name)->geometry(), action.place);
+      // Every caption fits its button.
+      QVERIFY(bench.Get(action.name)->fontMetrics().horizontalAdvance(action.caption) < 176 - 8);
+    }
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void btn1TakesTheFolderSelectedInTheTree() {
+    TempFolder temp;
+    Workbench bench;
+    bench.ConfirmFolder(temp.path());
+    bench.ConfirmFolder("/");
+    // A right click selects the node under the mouse.
+    auto* tree = bench.Get<QTreeView>("tv_1");
+    const QModelIndex computer = bench.Tree().ComputerIndex();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(computer).center());
+    bench.Click("btn_1");
+    QCOMPARE(bench.Label("lbl_Dir"), QString("Komputer"));
+    tree->selectionModel()->clearSelection();
+    bench.Click("btn_1");
+    QCOMPARE(bench.Label("lbl_Dir"), QString());
+    QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void treeOpensFoldersWithoutReadingTheFilesInThem() {
+    // /proc holds files whose reading blocks (/proc/kmsg waits for kernel
+    // messages): a tree that looked into files to name their type would hang
+    // here for good when the user opens that folder.
+    Workbench bench;
+    QFileSystemModel& folders = bench.Tree().Folders();
+    const QModelIndex proc = folders.index("/proc");
+    bench.Tree().fetchMore(bench.Tree().mapFromSource(proc));  // as opening its node does
+    QTRY_VERIFY(folders.rowCount(proc) > 0);
+    QVERIFY(folders.index("/proc/self").isValid());
+  }
+
+  void stepsThreeWithoutAnExistingFolderGiveBoxA_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("confirmed");  // "start": btn_1 never pressed; "computer"; "none"; "removed"
+    for (const char* button : {"btn_2", "btn_33"})
+      for (const char* confirmed : {"start", "computer", "none", "removed"})
+        QTest::addRow("%s, %s", button, confirmed) << button << confirmed;
+  }
+  void stepsThreeWithoutAnExistingFolderGiveBoxA() {
+    QFETCH(QString, button);
+    QFETCH(QString, confirmed);
+    DataFolder folder;
+    Workbench bench;
+    if (confirmed == "computer") {
+      bench.SelectInTree(bench.Tree().ComputerIndex());
+      bench.Click("btn_1");
+    } else if (confirmed == "none") {
+      bench.Click("btn_1");
+    } else if (confirmed == "removed") {
+      bench.ConfirmFolder(folder.data);
+      std::filesystem::remove_all(folder.data);
+    }
+    bench.Click(button.toLatin1().constData());
+    QCOMPARE(bench.dialogs.shown, Boxes({kBoxA}));
+    QVERIFY(bench.dialogs.inputCaptions.empty());
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
+    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
+  }
+
+  void backupMovesTheDataAndRecreatesTheFolderEmpty_data() {
+    QTest::addColumn<bool>("typeName");
+    QTest::newRow("Cancel keeps the proposed name") << false;
+    QTest::newRow("a typed name") << true;
+  }
+  void backupMovesTheDataAndRecreatesTheFolderEmpty() {
+    QFETCH(bool, typeName);
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    const std::string backup = typeName ? folder.temp / "kopia" : folder.data + ".210";
+    if (typeName) bench.dialogs.inputs.push_back(backup);
+    bench.Click("btn_2");
+
+    QCOMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({"Podaj nazwę nowego folderu"}));
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxD(backup, folder.data)}));
+    QCOMPARE(bench.Source().Root(), Q(backup));
+    QCOMPARE(bench.Target().Root(), Q(folder.data));
+    QCOMPARE(bench.Label("lbl_FilesIn"), Q(backup));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), Q(folder.data));
+    QCOMPARE(RowNames(bench.Source()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    QCOMPARE(RowNames(bench.Target()), QStringList());
+    QVERIFY(std::filesystem::is_empty(folder.data));
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  void backupAnsweredNoChangesNothing() {
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.dialogs.answers.push_back(Answer::No);
+    bench.Click("btn_2");
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(folder.data + ".210", folder.data)}));
+    QVERIFY(!Exists(folder.data + ".210"));
+    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
+    QCOMPARE(bench.Source().Root(), QString("/"));
+  }
+
+  void backupToAnExistingFolderGivesBoxB() {
+    DataFolder folder;
+    std::filesystem::create_directory(folder.data + ".210");
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.Click("btn_2");  // Cancel: the proposed name, which is taken
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxB(folder.data + ".210")}));
+    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
+    QVERIFY(std::filesystem::is_empty(folder.data + ".210"));
+  }
+
+  void backupThatCannotBeMadeGivesBoxE_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("inside the data folder") << "dane/kopia";
+    QTest::newRow("an existing file") << "plik";
+    QTest::newRow("under a missing folder") << "brak/kopia";
+  }
+  void backupThatCannotBeMadeGivesBoxE() {
+    QFETCH(QString, name);
+    DataFolder folder;
+    WriteFileOfSize(folder.temp / "plik", 3);
+    const std::string backup = folder.temp / name.toStdString();
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.dialogs.inputs.push_back(backup);
+    bench.Click("btn_2");
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxE(backup)}));
+    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
+    QCOMPARE(std::filesystem::file_size(folder.temp / "plik"), 3u);
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
+    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), QString("/"));
+  }
+
+  void paneThatCannotTakeItsRootShowsTheStandardErrorBox() {
+    DataFolder folder;
+    const std::string backup = folder.data + ".210";
+    ScriptedDialogs scripted;
+    // The backup folder vanishes while box D is shown.
+    DialogsWithHook dialogs(scripted, "Informacja", [&] { std::filesystem::remove_all(backup); });
+    Workbench bench(&dialogs);
+    bench.ConfirmFolder(folder.data);
+    bench.Click("btn_2");
+    QCOMPARE(scripted.shown, Boxes({BoxC(backup, folder.data), BoxD(backup, folder.data),
+                                    ErrorBox("Nie można otworzyć katalogu " + backup + ".")}));
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
+    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
+  }
+
+  void inPlaceStepShowsTheDataFolderInBothPanes() {
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.Get<FilePane>("lv_1")->setColumnWidth(0, 250);
+    bench.Click("btn_33");
+    QVERIFY(bench.dialogs.shown.empty());
+    QCOMPARE(bench.Source().Root(), Q(folder.data));
+    QCOMPARE(bench.Target().Root(), Q(folder.data));
+    QCOMPARE(bench.Label("lbl_FilesIn"), Q(folder.data));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), Q(folder.data));
+    QCOMPARE(RowNames(bench.Source()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    QCOMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  void typedRoots_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");  // relative to a fresh folder; "<cancel>" gives the default back
+    QTest::addColumn<bool>("taken");
+    for (const char* button : {"btn_3", "btn_4"}) {
+      QTest::addRow("%s, a folder", button) << button << "dane" << true;
+      QTest::addRow("%s, trailing separator kept", button) << button << "dane/" << true;
+      QTest::addRow("%s, other letter case is another folder", button) << button << "DANE" << false;
+      QTest::addRow("%s, a file", button) << button << "dane/ADRESY.DAT" << false;
+      QTest::addRow("%s, Cancel", button) << button << "<cancel>" << true;
+    }
+  }
+  void typedRoots() {
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    DataFolder folder;
+    Workbench bench;
+    const bool source = button == "btn_3";
+    FilePane& pane = source ? bench.Source() : bench.Target();
+    FilePane& other = source ? bench.Target() : bench.Source();
+    const char* label = source ? "lbl_FilesIn" : "lbl_FilesOUT";
+    const QString path = typed == "<cancel>" ? QString("/") : Q(folder.temp / typed.toStdString());
+    if (typed != "<cancel>") bench.dialogs.inputs.push_back(path.toStdString());
+    bench.Click(button.toLatin1().constData());
+
+    QCOMPARE(bench.dialogs.inputCaptions,
+             std::vector<std::string>({source ? "Podaj katalog ŹRÓDŁOWY" : "Podaj katalog DOCELOWY"}));
+    QCOMPARE(bench.dialogs.shown, taken ? Boxes() : Boxes({kBoxF}));
+    QCOMPARE(pane.Root(), taken ? path : QString("/"));
+    QCOMPARE(bench.Label(label), taken ? path : QString("/"));
+    QCOMPARE(other.Root(), QString("/"));
+  }
+
+  void columnWidthsFollowResizesAndTheHandlersRoots() {
+    DataFolder folder;
+    TempFolder other;
+    Workbench bench;
+    QWidget* pnl_1 = bench.Get("pnl_1");
+    QWidget* pnl_9 = bench.Get("pnl_9");
+    QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
+
+    // A typed root keeps the widths the pane proposes for it.
+    bench.TypeRoot("btn_3", other.path());
+    QCOMPARE(Widths(bench.Source()), kProposed);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+
+    // Resizing the window lays the columns out again and halves pnl_1 anew.
+    bench.window.resize(1001, 700);
+    QTRY_COMPARE(pnl_1->width(), 1001 - 353 - 8);
+    QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+
+    // So does moving spl1, undoing widths that the user dragged.
+    bench.Source().setColumnWidth(0, 250);
+    bench.Target().setColumnWidth(1, 20);
+    auto* spl1 = bench.Get<QSplitter>("spl1");
+    spl1->setSizes({300, spl1->width() - 300 - 8});
+    QCOMPARE(pnl_1->width(), spl1->width() - 300 - 8);
+    QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+
+    // Step 3b changes both roots and lays them out at once.
+    bench.ConfirmFolder(folder.data);
+    bench.Source().setColumnWidth(0, 250);
+    bench.Click("btn_33");
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  void sortByClickedColumnLastsUntilTheFolderIsReadAgain() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "a.dat", 30);
+    WriteFileOfSize(source / "b.dat", 10);
+    WriteFileOfSize(source / "c.dat", 20);
+    WriteFileOfSize(target / "x.dat", 1);
+    WriteFileOfSize(target / "y.dat", 2);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.window.pnl_1Resize();  // the size column is shown
+
+    bench.ClickColumn(bench.Source(), 1);
+    QCOMPARE(bench.window.SortColumn, 1);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
+    // The other pane sorts by its own clicked column.
+    bench.ClickColumn(bench.Target(), 0);
+    QCOMPARE(bench.window.SortColumn, 0);
+    QCOMPARE(RowNames(bench.Target()), QStringList({"x.dat", "y.dat"}));
+    QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
+
+    // A new file makes the pane read its folder again, in name order.
+    WriteFileOfSize(source / "d.dat", 5);
+    QTRY_COMPARE(RowNames(bench.Source()), QStringList({"a.dat", "b.dat", "c.dat", "d.dat"}));
+  }
+
+  void addressButtonConvertsTheSelectedFileIntoTheTargetPane() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "ADRESY.DAT", 2 * 685);
+    WriteFileOfSize(source / "INNE.DAT", 685);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectRow(0);  // ADRESY.DAT
+    bench.Click("btn_Adresy");
+
+    QVERIFY(bench.dialogs.shown.empty());
+    QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
+    QCOMPARE(bench.Target().Model().Item(0).size, 2 * 557);
+    QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
+  }
+
+  void copyButtonRefusesEveryFileWhenBothPanesShowOneFolder() {
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.Click("btn_33");
+    bench.Source().selectAll();
+    bench.Click("btn_Copy");
+    const Box refusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::Ok};
+    QCOMPARE(bench.dialogs.shown, Boxes({refusal, refusal}));
+  }
+
+  void errorEndingTheBatchReachesTheStandardErrorBox() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "ADRESY.DAT", 685);
+    // A folder where the converted file is to be written: it cannot be created.
+    std::filesystem::create_directory(target / "ADRESY.DAT");
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectRow(0);
+    bench.Click("btn_Adresy");
+    QCOMPARE(bench.dialogs.shown, Boxes({ErrorBox("File access denied.")}));
+  }
+
+  void failedRenameInAPaneReachesTheStandardErrorBox() {
+    TempFolder source;
+    WriteFileOfSize(source / "A.DAT", 1);
+    WriteFileOfSize(source / "B.DAT", 1);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    QVERIFY(!bench.Source().Model().setData(bench.Source().Model().index(0, 0), "B.DAT"));
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].icon, Icon::Error);
+    QVERIFY(Exists(source / "A.DAT"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
