@@ -26,13 +26,13 @@
 
 #include "app/kinds.h"
 #include "records/adresy.h"
+#include "records/field_map.h"
 #include "records/generator.h"
 #include "records/magazyn.h"
 #include "records/pz.h"
 #include "records/sprzedaz.h"
 #include "records/wyroby.h"
 #include "records/zakupy.h"
-#include "records/field_map.h"
 
 namespace {
 
