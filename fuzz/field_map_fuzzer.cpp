@@ -81,14 +81,12 @@ std::vector<KindUnderTest> CollectKinds() {
   return kinds;
 }
 
-// Source and target folders of one fuzzing process, removed when it ends.
+// Source and target folders of one fuzzing process under TMPDIR (scripts/fuzz
+// puts it in memory), removed when the process ends normally.
 struct Workspace {
   std::filesystem::path root;
   Workspace() {
-    const char* shm = "/dev/shm";
-    std::string pattern = (std::filesystem::exists(shm) ? std::filesystem::path(shm)
-                                                        : std::filesystem::temp_directory_path()) /
-                          "orvex-fuzz-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     root = pattern;
     std::filesystem::create_directory(root / "b");
