@@ -12,31 +12,31 @@
 namespace orvex::convert {
 
 void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kAdresyMap);
+  ConvertRecordFile<records::kAdresyMap>(fileName, sourceDir, targetDir);
 }
 
 void ConvertSprzedaz(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kSprzedazMap);
+  ConvertRecordFile<records::kSprzedazMap>(fileName, sourceDir, targetDir);
 }
 
 void ConvertMagazyn(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kMagazynMap);
+  ConvertRecordFile<records::kMagazynMap>(fileName, sourceDir, targetDir);
 }
 
 void ConvertZakupy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kZakupyMap);
+  ConvertRecordFile<records::kZakupyMap>(fileName, sourceDir, targetDir);
 }
 
 void ConvertPZ(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kPZMap);
+  ConvertRecordFile<records::kPZMap>(fileName, sourceDir, targetDir);
 }
 
 void ConvertWyroby(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kWyrobyMap);
+  ConvertRecordFile<records::kWyrobyMap>(fileName, sourceDir, targetDir);
 }
 
 void ConvertGenerator(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, records::kGeneratorMap);
+  ConvertRecordFile<records::kGeneratorMap>(fileName, sourceDir, targetDir);
 }
 
 }  // namespace orvex::convert

@@ -5,7 +5,6 @@
 #include "convert/backup_name.h"
 #include "convert/fs.h"
 #include "convert/io_error.h"
-#include "records/transfer.h"
 
 namespace orvex::convert {
 namespace {
@@ -20,7 +19,8 @@ bool SameFolder(const std::string& sourceDir, const std::string& targetDir) {
 }  // namespace
 
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const records::FieldMap& map) {
+                       const std::string& targetDir, const records::FieldMap& map,
+                       RecordBuilder build) {
   std::string sourcePath = sourceDir + fileName;
   const std::string targetPath = targetDir + fileName;
 
@@ -51,7 +51,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   while (source.Position() / sourceSize < source.Size() / sourceSize) {
     std::fill(targetRecord.begin(), targetRecord.end(), std::uint8_t{0});
     source.ReadRecord(sourceRecord);
-    records::ApplyMap(map, sourceRecord, targetRecord);
+    build(map, sourceRecord, targetRecord);
     target.WriteRecord(targetRecord);
   }
   source.Close();

@@ -2,17 +2,33 @@
 // record file out, one record at a time, through a kind's field map.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "records/field_map.h"
+#include "records/transfer.h"
+#include "records/unrolled_map.h"
 
 namespace orvex::convert {
+
+// Builds one target record from one source record by a field map: ApplyMap, or
+// the same map unrolled (ApplyUnrolledMap).
+using RecordBuilder = void (*)(const records::FieldMap& map, std::span<const records::Byte> source,
+                               std::span<records::Byte> target);
 
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
 // with the separator). When both name the same folder, the source is first
 // renamed to its backup name and read from there. Throws IoError on the first
 // failed file operation; both files are closed on the way out.
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const records::FieldMap& map);
+                       const std::string& targetDir, const records::FieldMap& map,
+                       RecordBuilder build = &records::ApplyMap);
+
+// The same, with the kind's map unrolled at compile time: what the converters use.
+template <const records::FieldMap& map>
+void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
+                       const std::string& targetDir) {
+  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>);
+}
 
 }  // namespace orvex::convert

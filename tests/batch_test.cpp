@@ -9,44 +9,26 @@
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "convert/io_error.h"
+#include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::app {
 namespace {
 
+using testing::AllSelected;
 using testing::Box;
 using testing::Bytes;
 using testing::Exists;
 using testing::Pattern;
 using testing::ReadBytes;
+using testing::Rows;
 using testing::ScriptedDialogs;
+using testing::Target;
 using testing::TempFolder;
 using testing::WriteBytes;
 
 constexpr std::size_t kAddress = 685;
-
-// A source pane whose rows are the given paths; `selected` marks which.
-struct Rows final : SourceRows {
-  std::vector<std::string> paths;
-  std::vector<bool> selected;
-  int RowCount() const override { return static_cast<int>(paths.size()); }
-  bool RowSelected(int row) const override { return selected[static_cast<std::size_t>(row)]; }
-  std::string RowPath(int row) const override { return paths[static_cast<std::size_t>(row)]; }
-};
-
-struct Target final : TargetRoot {
-  std::string root;
-  explicit Target(std::string r) : root(std::move(r)) {}
-  std::string Root() const override { return root; }
-};
-
-Rows AllSelected(std::vector<std::string> paths) {
-  Rows rows;
-  rows.selected.assign(paths.size(), true);
-  rows.paths = std::move(paths);
-  return rows;
-}
 
 Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::Ok}; }
 Box Overwrite(const std::string& targetDir, const std::string& name) {

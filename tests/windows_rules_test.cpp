@@ -17,32 +17,21 @@
 #include "app/messages.h"
 #include "convert/converters.h"
 #include "convert/io_error.h"
+#include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::app {
 namespace {
 
+using testing::AllSelected;
 using testing::Box;
 using testing::Bytes;
 using testing::Pattern;
 using testing::ReadBytes;
 using testing::ScriptedDialogs;
+using testing::Target;
 using testing::WriteBytes;
-
-struct Rows final : SourceRows {
-  explicit Rows(std::vector<std::string> p) : paths(std::move(p)) {}
-  std::vector<std::string> paths;
-  int RowCount() const override { return static_cast<int>(paths.size()); }
-  bool RowSelected(int) const override { return true; }
-  std::string RowPath(int row) const override { return paths[static_cast<std::size_t>(row)]; }
-};
-
-struct Target final : TargetRoot {
-  explicit Target(std::string r) : root(std::move(r)) {}
-  std::string root;
-  std::string Root() const override { return root; }
-};
 
 // Both panes at the root of a drive, the state the window starts in: both folder
 // strings end in two backslashes and compare equal, and every path and text
@@ -75,7 +64,7 @@ TEST_F(DriveRoot, ConverterAsksWithTheDoubledBackslashAndConvertsInPlace) {
   ASSERT_EQ(file.sourceDir, FolderString(drive));
 
   ScriptedDialogs dialogs;
-  ConvertSelected(ckAdresy, Rows({drive + name}), Target(drive), dialogs);
+  ConvertSelected(ckAdresy, AllSelected({drive + name}), Target(drive), dialogs);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Plik " + drive + "\\" + name + " już istnieje!\rCzy na pewno go nadpisać?!");
   EXPECT_EQ(ReadBytes(drive + name + "_210"), source);
@@ -84,7 +73,7 @@ TEST_F(DriveRoot, ConverterAsksWithTheDoubledBackslashAndConvertsInPlace) {
 
 TEST_F(DriveRoot, CopyOntoItselfIsRefused) {
   ScriptedDialogs dialogs;
-  ConvertSelected(ckCopy, Rows({drive + name}), Target(drive), dialogs);
+  ConvertSelected(ckCopy, AllSelected({drive + name}), Target(drive), dialogs);
   EXPECT_EQ(dialogs.shown,
             (std::vector<Box>{{messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok}}));
   EXPECT_EQ(ReadBytes(drive + name), source);
