@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "app/window/local_path.h"
+#include "app/pane_root.h"
 #include "convert/fs.h"
 
 namespace orvex::window {
@@ -61,7 +62,10 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   SetRoot(root);
 }
 
-void FilePane::SetRoot(const QString& root) {
+void FilePane::SetRoot(const QString& typed) {
+  // The platform's rule: on Windows "D:" becomes "D:\" and a root equal but for
+  // letter case keeps the old text; elsewhere the root is kept as typed.
+  const QString root = FromLocalPath(app::NormalisedRoot(ToLocalPath(root_), ToLocalPath(typed)));
   if (root == root_) return;
   if (!IsReadableFolder(root)) throw PaneRootError(ToLocalPath("Nie można otworzyć katalogu " + root));
   root_ = root;

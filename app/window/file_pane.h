@@ -32,7 +32,7 @@ class FilePane : public QTableView {
 
   // Lists `root`, kept as the string given; the same string again changes nothing.
   // Throws PaneRootError when it names no folder that can be read, and keeps the old root.
-  void SetRoot(const QString& root);
+  void SetRoot(const QString& typed);
   const QString& Root() const { return root_; }
 
   int RowCount() const;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/pane_root.h"
+
 #include "app/batch.h"
 #include "app/window/error_box.h"
 #include "app/window/local_path.h"
@@ -170,7 +172,7 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tv_1->expand(folders_->ComputerIndex());
-  tv_1->expand(folders_->mapFromSource(fileSystem->index(QString::fromLatin1(kStartRoot))));
+  tv_1->expand(folders_->mapFromSource(fileSystem->index(QString::fromLatin1(app::kStartRoot))));
   layout->addWidget(tv_1, 1);
 
   auto* bottom = new QWidget;
@@ -217,7 +219,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 2, 0, 0);
   layout->setSpacing(2);
-  label = BoldMaroonLabel(labelName, QString::fromLatin1(kStartRoot));
+  label = BoldMaroonLabel(labelName, QString::fromLatin1(app::kStartLabel));
   label->setContentsMargins(4, 0, 0, 0);
   layout->addWidget(label);
   auto* button = new QPushButton(buttonText);
@@ -225,7 +227,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   button->setFixedSize(185, 23);
   connect(button, &QPushButton::clicked, this, click);
   layout->addWidget(button, 0, Qt::AlignLeft);
-  pane = new FilePane(QString::fromLatin1(kStartRoot));
+  pane = new FilePane(QString::fromLatin1(app::kStartRoot));
   pane->setObjectName(QString::fromLatin1(paneName));
   layout->addWidget(pane, 1);
   return side;

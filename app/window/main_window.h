@@ -23,9 +23,6 @@ class Tfrm_Main : public QWidget {
   Q_OBJECT
 
  public:
-  // The roots that both panes and their labels start at.
-  static constexpr const char* kStartRoot = "/";
-
   // Every box goes through `dialogs`, which must outlive the window.
   explicit Tfrm_Main(app::Dialogs& dialogs, QWidget* parent = nullptr);
   ~Tfrm_Main() override;

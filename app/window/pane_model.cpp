@@ -108,7 +108,9 @@ bool PaneModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const PaneItem& item = Item(index.row());
   const QString newName = value.toString();
   if (newName == item.name) return true;
-  const int code = newName.isEmpty() || newName.contains(QLatin1Char('/'))
+  // A new name is one name in this folder: no separator (no colon on Windows).
+  const bool oneName = !newName.isEmpty() && ToLocalPath(newName).find_first_of(fs::kNameDelimiters) == std::string::npos;
+  const int code = !oneName
                        ? convert::kErrorPathNotFound
                        : fs::Rename(ToLocalPath(folder_ + QLatin1Char('/') + item.name),
                                     ToLocalPath(folder_ + QLatin1Char('/') + newName));
