@@ -1,11 +1,7 @@
 #include "app/pane_root.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/windows_api.h"
 #endif
 
 namespace orvex::app {

@@ -1,6 +1,5 @@
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "convert/windows_api.h"
 #else
 #include <unistd.h>
 #endif

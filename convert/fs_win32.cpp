@@ -1,11 +1,6 @@
 // win32 backend of the file-system layer: the ANSI (*A) calls themselves, with the
 // error codes of GetLastError passed on unchanged.
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef CopyFile  // windows.h maps it to CopyFileA; ours is fs::CopyFile
+#include "convert/windows_api.h"
 
 #include <string_view>
 

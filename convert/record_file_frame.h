@@ -6,13 +6,11 @@
 #include <string>
 
 #include "records/field_map.h"
-#include "records/transfer.h"
 #include "records/unrolled_map.h"
 
 namespace orvex::convert {
 
-// Builds one target record from one source record by a field map: ApplyMap, or
-// the same map unrolled (ApplyUnrolledMap).
+// Builds one target record from one source record by a field map.
 using RecordBuilder = void (*)(const records::FieldMap& map, std::span<const records::Byte> source,
                                std::span<records::Byte> target);
 
@@ -22,7 +20,7 @@ using RecordBuilder = void (*)(const records::FieldMap& map, std::span<const rec
 // failed file operation; both files are closed on the way out.
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build = &records::ApplyMap);
+                       RecordBuilder build);
 
 // The same, with the kind's map unrolled at compile time: what the converters use.
 template <const records::FieldMap& map>

@@ -2,13 +2,8 @@
 // file whose low 32 bits happen to be a whole number of records is not taken
 // for one, and the other way round. The files are sparse: nothing is written.
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/windows_api.h"
 #include <winioctl.h>
-#undef CopyFile
 #else
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,6 @@
 // Rules that only Windows has: drive roots, names that differ in letter case only
 // naming one file, and files that another program holds open.
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef CopyFile
+#include "convert/windows_api.h"
 
 #include <functional>
 #include <random>

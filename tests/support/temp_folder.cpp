@@ -1,12 +1,7 @@
 #include "tests/support/temp_folder.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef CopyFile
+#include "convert/windows_api.h"
 #include <random>
 #else
 #include <sys/stat.h>
