@@ -74,7 +74,7 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
                     Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;
   }
-  info->convert(fileName, sourceDir, targetDir);
+  info->convert(fileName, sourceDir, targetDir, {});
   return FileOutcome::Done;
 }
 

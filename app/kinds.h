@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/progress_hook.h"
+
 namespace orvex::app {
 
 enum TConversionKind : std::uint8_t {
@@ -23,7 +25,7 @@ enum TConversionKind : std::uint8_t {
 };
 
 using Converter = void (*)(const std::string& fileName, const std::string& sourceDir,
-                           const std::string& targetDir);
+                           const std::string& targetDir, const convert::ProgressHook& progress);
 
 struct KindInfo {
   TConversionKind kind;

@@ -11,32 +11,39 @@
 
 namespace orvex::convert {
 
-void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kAdresyMap>(fileName, sourceDir, targetDir);
+void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kAdresyMap>(fileName, sourceDir, targetDir, progress);
 }
 
-void ConvertSprzedaz(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kSprzedazMap>(fileName, sourceDir, targetDir);
+void ConvertSprzedaz(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kSprzedazMap>(fileName, sourceDir, targetDir, progress);
 }
 
-void ConvertMagazyn(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kMagazynMap>(fileName, sourceDir, targetDir);
+void ConvertMagazyn(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kMagazynMap>(fileName, sourceDir, targetDir, progress);
 }
 
-void ConvertZakupy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kZakupyMap>(fileName, sourceDir, targetDir);
+void ConvertZakupy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kZakupyMap>(fileName, sourceDir, targetDir, progress);
 }
 
-void ConvertPZ(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kPZMap>(fileName, sourceDir, targetDir);
+void ConvertPZ(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kPZMap>(fileName, sourceDir, targetDir, progress);
 }
 
-void ConvertWyroby(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kWyrobyMap>(fileName, sourceDir, targetDir);
+void ConvertWyroby(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kWyrobyMap>(fileName, sourceDir, targetDir, progress);
 }
 
-void ConvertGenerator(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
-  ConvertRecordFile<records::kGeneratorMap>(fileName, sourceDir, targetDir);
+void ConvertGenerator(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+    const ProgressHook& progress) {
+  ConvertRecordFile<records::kGeneratorMap>(fileName, sourceDir, targetDir, progress);
 }
 
 }  // namespace orvex::convert

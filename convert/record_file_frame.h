@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "convert/progress_hook.h"
 #include "records/field_map.h"
 #include "records/unrolled_map.h"
 
@@ -17,16 +18,17 @@ using RecordBuilder = void (*)(const records::FieldMap& map, std::span<const rec
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
 // with the separator). When both name the same folder, the source is first
 // renamed to its backup name and read from there. Throws IoError on the first
-// failed file operation; both files are closed on the way out.
+// failed file operation; both files are closed on the way out. `progress` hears
+// the source bytes done as the conversion goes on.
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build);
+                       RecordBuilder build, const ProgressHook& progress = {});
 
 // The same, with the kind's map unrolled at compile time: what the converters use.
 template <const records::FieldMap& map>
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>);
+                       const std::string& targetDir, const ProgressHook& progress = {}) {
+  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>, progress);
 }
 
 }  // namespace orvex::convert

@@ -1,0 +1,112 @@
+// The folder workflow of the main window, apart from any window toolkit: the
+// handlers of the numbered steps (choose and confirm the data folder, back it up
+// or use it in place, type a pane's folder), the width rule of the panes, the
+// column sort and the eight action buttons. A window is a thin view over it: it
+// shows what the workbench sets and tells what the user picked. The Qt window and
+// the Win32 window drive the same workbench; the tests drive it through a fake view.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/kinds.h"
+#include "app/panes.h"
+#include "app/progress.h"
+
+namespace orvex::app {
+
+enum class Pane { Source, Target };  // lv_1, lv_2
+
+// The detail columns of a file pane, in the order shown.
+enum PaneColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kModifiedColumn = 3, kPaneColumnCount = 4 };
+
+// A root string that names no folder the pane can list; the pane keeps its old root.
+class PaneRootError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the workbench reads and sets in a window. Paths and texts are the core's
+// strings: the platform's form (backslashes and drive letters on Windows), in
+// the encoding that the file-system layer takes.
+class WorkbenchView {
+ public:
+  virtual ~WorkbenchView() = default;
+
+  // tv_1: the path of the selected folder, the display name of a node that has
+  // no path (the computer), or empty when nothing is selected.
+  virtual std::string SelectedFolder() const = 0;
+  // lbl_Dir.
+  virtual std::string DataFolderLabel() const = 0;
+  virtual void SetDataFolderLabel(const std::string& text) = 0;
+  // lbl_FilesIn and lbl_FilesOUT.
+  virtual void SetPaneLabel(Pane pane, const std::string& text) = 0;
+
+  // A pane's root, as the pane keeps it.
+  virtual std::string PaneRoot(Pane pane) const = 0;
+  // Lists `root` (kept as NormalisedRoot gives it); a pane that takes a new root
+  // starts with nothing selected, scrolled to the top left. Throws PaneRootError
+  // when the folder cannot be listed.
+  virtual void SetPaneRoot(Pane pane, const std::string& root) = 0;
+  // The source pane's rows as the batch reads them.
+  virtual const SourceRows& SourceSelection() const = 0;
+
+  // pnl_1's width, and the source side's share of it (spl2; the target side takes the rest).
+  virtual int RightPartWidth() const = 0;
+  virtual void SetSourceSideWidth(int width) = 0;
+  virtual int ColumnWidth(Pane pane, PaneColumn column) const = 0;
+  virtual void SetColumnWidth(Pane pane, PaneColumn column, int width) = 0;
+  // Puts the pane's rows in the order of `column` (the shell's comparison of that
+  // column, name order among equals) until the folder is next read.
+  virtual void SortPane(Pane pane, int column) = 0;
+
+  // The running program's file name ("orvex-workbench.exe"), for the standard error box's title.
+  virtual std::string ProgramFileName() const = 0;
+};
+
+class Workbench {
+ public:
+  // `view`, `dialogs` and `progress` must outlive the workbench; `progress` may be null.
+  Workbench(WorkbenchView& view, Dialogs& dialogs, BatchProgress* progress = nullptr);
+
+  // The column index last clicked in either pane; read by the sort alone.
+  int SortColumn = 0;
+
+  void btn_1Click();   // 2) take the tree's folder into lbl_Dir
+  void btn_2Click();   // 3a) move the data folder to a backup and make it anew
+  void btn_33Click();  // 3b) the data folder as both source and target
+  void btn_3Click();   // type the source folder
+  void btn_4Click();   // type the target folder
+  void pnl_1Resize();
+  void lv_1ColumnClick(int column);
+  void lv_2ColumnClick(int column);
+  // The eight action buttons: the batch over the source pane's selection.
+  void ConvertSelected(TConversionKind kind);
+
+  // Shows an error that escaped a handler in the standard error box.
+  void ShowStandardError(const std::string& text);
+  // Runs a window's own handler; an error escaping it goes to the standard error box.
+  template <typename Handler>
+  void Guarded(Handler&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowStandardError(error.what());
+    }
+  }
+
+ private:
+  void TypeRoot(const char* caption, Pane pane);
+  void ShowRoots();
+
+  WorkbenchView& view_;
+  Dialogs& dialogs_;
+  BatchProgress* progress_;
+};
+
+// The standard error box's title: the program file's name cut at its first dot,
+// with every character after the first in lower case ("ORVEX.EXE" gives "Orvex").
+std::string StandardErrorTitle(const std::string& programFileName);
+
+}  // namespace orvex::app

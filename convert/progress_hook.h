@@ -1,0 +1,13 @@
+// How a conversion tells its caller how far it has got: the number of source
+// bytes read and converted so far, reported at least once per block of records
+// and once more when the file is done. Empty when nobody listens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace orvex::convert {
+
+using ProgressHook = std::function<void(std::int64_t bytesDone)>;
+
+}  // namespace orvex::convert
