@@ -63,7 +63,9 @@ int CreateFolder(const std::string& path);
 
 // Copies a file's content, permissions and modification time, overwriting an
 // existing target (CopyFileA with "fail if exists" false). A read-only target or a
-// folder gives 5; the file onto itself gives 32 and nothing is touched.
+// folder gives 5; so does a pipe, socket or device as the source or at the target,
+// at once and without waiting on it; the file onto itself gives 32 and nothing is
+// touched. The copy never carries the setuid and setgid bits.
 // Gives 0 or the Windows error code.
 int CopyFile(const std::string& from, const std::string& to);
 
@@ -106,6 +108,15 @@ class RecordFile {
   void ReadRecord(std::span<std::uint8_t> record);
   // Writes record.size() bytes at the position; fewer stored gives 101.
   void WriteRecord(std::span<const std::uint8_t> record);
+
+  // Block I/O for the conversion frame: one system call each (repeated only when
+  // a signal interrupted it), a refusal throws the system's code, and a short
+  // count is given back for the caller to judge by its records.
+  // Reads up to block.size() bytes from byte `offset` on, whatever the position;
+  // gives the number read, 0 at or past the end.
+  std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block);
+  // Writes `block` at the position; gives the number of bytes stored.
+  std::size_t WriteBlock(std::span<const std::uint8_t> block);
   void Close();
 
  private:

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "convert/fs.h"
 #include "convert/io_error.h"
@@ -60,6 +61,37 @@ bool MarkedReadOnly(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
 }
+
+// Runs a system call again for as long as a signal interrupts it before it did
+// anything: an interruption is no failure of the file.
+template <class Call>
+auto Retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and gives close()'s result, so that a failed close can be reported.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode = 0666) {
   if (MarkedReadOnly(path)) throw IoError(convert::kErrorAccessDenied);
@@ -138,43 +170,90 @@ int CreateFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0777) == 0 ? 0 : WindowsCode(errno, path);
 }
 
+namespace {
+
+// Pipes, sockets and devices are no files to copy, and reading or writing one
+// could wait for ever: they are refused as Windows refuses what is not a file.
+bool IsRegular(const struct stat& st) { return S_ISREG(st.st_mode); }
+
+// Writes all of `data`, or gives the code of the write that failed.
+int WriteAll(int out, const char* data, std::size_t size, const std::string& to) {
+  while (size > 0) {
+    const ssize_t put = Retried([&] { return ::write(out, data, size); });
+    if (put < 0) return WindowsCode(errno, to);
+    if (put == 0) return convert::kErrorDiskFull;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// The content from `in` to `out`, both at their positions. The kernel copies it
+// file to file where it can (no trip through this process's memory; file systems
+// that share blocks share them), as `cp` does; where it cannot (another file
+// system on older kernels, or a file whose size the kernel does not know, which
+// it reports as empty), a read and write loop goes on from where it stopped.
+int CopyContent(int in, int out, const std::string& from, const std::string& to) {
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  bool copiedAny = false;
+  for (;;) {
+    const ssize_t copied = Retried([&] { return ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0); });
+    if (copied > 0) {
+      copiedAny = true;
+      continue;
+    }
+    if (copied == 0 && copiedAny) return 0;
+    if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      return WindowsCode(errno, to);
+    break;
+  }
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    const ssize_t got = Retried([&] { return ::read(in, buffer.data(), buffer.size()); });
+    if (got < 0) return WindowsCode(errno, from);
+    if (got == 0) return 0;
+    if (const int code = WriteAll(out, buffer.data(), static_cast<std::size_t>(got), to); code != 0) return code;
+  }
+}
+
+}  // namespace
+
 int CopyFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return WindowsCode(errno, from);
+  // Opened without waiting, so that a pipe with no writer cannot hold the batch.
+  Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+  if (in.get() < 0) return WindowsCode(errno, from);
   struct stat st {};
-  if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(in);
-    return convert::kErrorAccessDenied;
+  if (::fstat(in.get(), &st) != 0) return WindowsCode(errno, from);
+  if (!IsRegular(st)) return convert::kErrorAccessDenied;
+  if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
+  struct stat existing {};
+  if (::stat(to.c_str(), &existing) == 0 && !IsRegular(existing)) return convert::kErrorAccessDenied;
+  if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+
+  // The new file gets the source's permissions without setuid, setgid and
+  // sticky bits. The target is cut only once it is known to be a file.
+  const mode_t permissions = st.st_mode & 0777;
+  Descriptor out(Retried([&] {
+    return ::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, permissions);
+  }));
+  // ENXIO: a pipe with no reader or a device with no driver took the name meanwhile.
+  if (out.get() < 0) return errno == ENXIO ? convert::kErrorAccessDenied : WindowsCode(errno, to);
+  struct stat written {};
+  if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
+  if (!IsRegular(written)) return convert::kErrorAccessDenied;
+  if (::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
+  // An existing target keeps its permissions, but never a setuid or setgid bit
+  // over content that is not what the bit was given for.
+  if ((written.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+      ::fchmod(out.get(), written.st_mode & 0777) != 0)
+    return WindowsCode(errno, to);
+
+  int code = CopyContent(in.get(), out.get(), from, to);
+  if (code == 0) {
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.get(), times);
   }
-  if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) {
-    ::close(in);
-    return convert::kErrorSharingViolation;
-  }
-  int code = 0;
-  try {
-    const int out = OpenForWriting(to, O_WRONLY | O_CREAT | O_TRUNC, st.st_mode & 07777);
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t got = ::read(in, buffer, sizeof buffer);
-      if (got < 0) { code = WindowsCode(errno, from); break; }
-      if (got == 0) break;
-      ssize_t done = 0;
-      while (done < got) {
-        const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-        if (put < 0) { code = WindowsCode(errno, to); break; }
-        done += put;
-      }
-      if (code != 0) break;
-    }
-    if (code == 0) {
-      const timespec times[2] = {st.st_atim, st.st_mtim};
-      ::futimens(out, times);
-    }
-    if (::close(out) != 0 && code == 0) code = WindowsCode(errno, to);
-  } catch (const IoError& e) {
-    code = e.code();
-  }
-  ::close(in);
+  if (out.Close() != 0 && code == 0) code = WindowsCode(errno, to);
   return code;
 }
 
@@ -244,6 +323,18 @@ void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
   const ssize_t put = ::write(static_cast<int>(handle_), record.data(), record.size());
   if (put < 0) throw IoError(WindowsCode(errno, {}));
   if (static_cast<std::size_t>(put) != record.size()) throw IoError(convert::kErrorDiskFull);
+}
+
+std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
+  const ssize_t got = Retried([&] { return ::pread(static_cast<int>(handle_), block.data(), block.size(), offset); });
+  if (got < 0) throw IoError(WindowsCode(errno, {}));
+  return static_cast<std::size_t>(got);
+}
+
+std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
+  const ssize_t put = Retried([&] { return ::write(static_cast<int>(handle_), block.data(), block.size()); });
+  if (put < 0) throw IoError(WindowsCode(errno, {}));
+  return static_cast<std::size_t>(put);
 }
 
 void RecordFile::Close() {

@@ -41,6 +41,17 @@ std::optional<FileId> IdentityOfHandle(HANDLE handle) {
                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+// An entry at `path` that is not a file on a disk: a named pipe, a console, a
+// device such as NUL or COM1. Asked with no access, so that opening cannot wait.
+bool IsDevice(const std::string& path) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = ::GetFileType(handle);
+  ::CloseHandle(handle);
+  return type != FILE_TYPE_DISK;
+}
+
 std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
   const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
@@ -117,6 +128,9 @@ int CreateFolder(const std::string& path) {
 }
 
 int CopyFile(const std::string& from, const std::string& to) {
+  // A pipe, a console or another device is no file to copy, and CopyFileA could
+  // wait on it for ever: refused at once, as at the source so at the target.
+  if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
   // CopyFileA onto the file itself would truncate what it is about to read.
   const auto source = IdentityOf(from);
   if (source && source == IdentityOf(to)) return convert::kErrorSharingViolation;
@@ -199,6 +213,26 @@ void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
   if (!::WriteFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &put, nullptr))
     throw IoError(LastError());
   if (put != record.size()) throw IoError(convert::kErrorDiskFull);
+}
+
+std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(AsHandle(handle_), block.data(), static_cast<DWORD>(block.size()), &got, &at)) {
+    // A read at a given offset of a file opened for plain I/O reports the end this way.
+    if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw IoError(LastError());
+  }
+  return got;
+}
+
+std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
+  DWORD put = 0;
+  if (!::WriteFile(AsHandle(handle_), block.data(), static_cast<DWORD>(block.size()), &put, nullptr))
+    throw IoError(LastError());
+  return put;
 }
 
 void RecordFile::Close() {

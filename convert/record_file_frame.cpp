@@ -1,11 +1,9 @@
 #include "convert/record_file_frame.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "convert/backup_name.h"
 #include "convert/fs.h"
 #include "convert/io_error.h"
+#include "convert/record_blocks.h"
 
 namespace orvex::convert {
 namespace {
@@ -46,22 +44,9 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   fs::RecordFile source = fs::RecordFile::OpenExisting(sourcePath);
   fs::RecordFile target = fs::RecordFile::CreateAlways(targetPath);
 
-  const auto sourceSize = static_cast<std::int64_t>(map.sourceSize);
-  std::vector<std::uint8_t> sourceRecord(map.sourceSize);
-  std::vector<std::uint8_t> targetRecord(map.targetSize);
-  // About once per MiB read, so that a listener costs nothing next to the copying.
-  const std::int64_t recordsPerReport = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / sourceSize);
-  std::int64_t records = 0;
-  while (source.Position() / sourceSize < source.Size() / sourceSize) {
-    std::fill(targetRecord.begin(), targetRecord.end(), std::uint8_t{0});
-    source.ReadRecord(sourceRecord);
-    build(map, sourceRecord, targetRecord);
-    target.WriteRecord(targetRecord);
-    if (progress && ++records % recordsPerReport == 0) progress(records * sourceSize);
-  }
+  ConvertRecords(source, target, map, build, progress);
   source.Close();
   target.Close();
-  if (progress) progress(records * sourceSize);
 }
 
 }  // namespace orvex::convert

@@ -1,5 +1,5 @@
 // The record file conversion frame: one ORVEX-B record file in, one ORVEX-A
-// record file out, one record at a time, through a kind's field map.
+// record file out, record by record, through a kind's field map.
 #pragma once
 
 #include <span>
