@@ -1,0 +1,300 @@
+// The record loop in blocks, on real files: files that end at and around block
+// edges, a source that shrinks or grows between blocks, a write cut short at or
+// inside a record of a block, and a read cut short under the reader. Each case
+// leaves on disk what converting one record at a time would have left.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+#endif
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "convert/converters.h"
+#include "convert/io_error.h"
+#include "convert/record_blocks.h"
+#include "records/adresy.h"
+#include "records/transfer.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::convert {
+namespace {
+
+using testing::Bytes;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+constexpr std::size_t kIn = records::kAdresySourceSize;
+constexpr std::size_t kOut = records::kAdresyTargetSize;
+
+// Where blocks end for a large address file: blocks double from one record to
+// the capacity, then keep it.
+constexpr std::size_t kCapacity = kBlockBytes / kIn;
+constexpr std::size_t RampRecords() {
+  std::size_t records = 0;
+  for (std::size_t block = 1; block < kCapacity; block *= 2) records += block;
+  return records;
+}
+constexpr std::size_t kFirstFullBlockEnd = RampRecords() + kCapacity;
+
+// The ORVEX-A records of the first `records` whole records of `source`, built
+// one by one by the reference map.
+Bytes Converted(const Bytes& source, std::size_t records) {
+  Bytes target(records * kOut, 0);
+  for (std::size_t r = 0; r < records; ++r)
+    records::ApplyMap(records::kAdresyMap, std::span(source).subspan(r * kIn, kIn),
+                      std::span(target).subspan(r * kOut, kOut));
+  return target;
+}
+
+int ErrorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+struct EdgeCase {
+  const char* name;
+  std::size_t records;
+  std::size_t extraBytes;  // a piece of a record after the whole ones
+};
+
+class BlockEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+// Every whole record once, in order, whatever block the file ends in; the bytes
+// after them are not converted; progress is told once per block, not per record.
+TEST_P(BlockEdges, EveryWholeRecordIsConvertedOnce) {
+  TempFolder in, out;
+  const std::size_t records = GetParam().records;
+  const Bytes source = Pattern(records * kIn + GetParam().extraBytes, 21);
+  WriteBytes(in / "A.DAT", source);
+  std::vector<std::int64_t> progress;
+  ConvertAdresy("A.DAT", in.dir(), out.dir(), [&](std::int64_t done) { progress.push_back(done); });
+
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source, records));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), static_cast<std::int64_t>(records * kIn));
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_LE(progress.size(), 2 + 12 + records / kCapacity) << "one report per block and one at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BlockEdges,
+    ::testing::Values(EdgeCase{"one_record", 1, 0}, EdgeCase{"one_block", kCapacity, 0},
+                      EdgeCase{"one_block_less_a_record", kCapacity - 1, 0},
+                      EdgeCase{"one_block_and_a_record", kCapacity + 1, 0},
+                      EdgeCase{"one_block_and_a_byte", kCapacity, 1},
+                      EdgeCase{"first_full_block", kFirstFullBlockEnd, 0},
+                      EdgeCase{"first_full_block_less_a_record", kFirstFullBlockEnd - 1, 0},
+                      EdgeCase{"first_full_block_and_a_record", kFirstFullBlockEnd + 1, 0},
+                      EdgeCase{"first_full_block_and_a_byte", kFirstFullBlockEnd, 1},
+                      EdgeCase{"first_full_block_and_all_but_a_byte", kFirstFullBlockEnd, kIn - 1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A source that another program shortens or lengthens between two blocks: the
+// end test before the next block sees its new size, as the end test before the
+// next record did.
+struct ChangeCase {
+  const char* name;
+  std::size_t records;        // in the source at the start
+  std::size_t changeAfter;    // the change comes once this many records are done
+  std::size_t newSize;        // bytes of the source after the change
+  std::size_t targetRecords;  // in the target at the end
+};
+
+class SourceChangesBetweenBlocks : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(SourceChangesBetweenBlocks, EndsAtItsWholeRecordsThen) {
+  const ChangeCase& c = GetParam();
+  TempFolder in, out;
+  // What the source holds at any time is a beginning of `content`.
+  const Bytes content = Pattern(100 * kIn, 22);
+  const std::string path = in / "A.DAT";
+  WriteBytes(path, Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(c.records * kIn)));
+  bool changed = false;
+  const auto change = [&](std::int64_t done) {
+    if (changed || done < static_cast<std::int64_t>(c.changeAfter * kIn)) return;
+    changed = true;
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    if (c.newSize < size) {
+      std::filesystem::resize_file(path, c.newSize);
+    } else {
+      std::ofstream more(path, std::ios::binary | std::ios::app);
+      more.write(reinterpret_cast<const char*>(content.data() + size), static_cast<std::streamsize>(c.newSize - size));
+    }
+  };
+  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir(), change); }), 0);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(content, c.targetRecords));
+}
+
+// Forty records are read in blocks of 1, 2, 4, 8, 16 and 9 records.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceChangesBetweenBlocks,
+    ::testing::Values(ChangeCase{"shrinks_below_what_is_done", 40, 7, 5 * kIn, 7},
+                      ChangeCase{"shrinks_into_the_next_block", 40, 7, 10 * kIn, 10},
+                      ChangeCase{"shrinks_into_a_later_block", 40, 7, 20 * kIn, 20},
+                      ChangeCase{"shrinks_to_a_piece_of_a_record", 40, 7, 20 * kIn + 300, 20},
+                      ChangeCase{"grows_in_the_middle", 40, 15, 60 * kIn + 10, 60},
+                      ChangeCase{"grows_after_the_last_block", 40, 40, 45 * kIn, 45},
+                      ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn, 30}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+#ifndef _WIN32
+// A file size limit in a child process stops the target at a chosen byte: at a
+// record boundary the next write is refused with the system's code (223, the
+// file too large; 112 for a full disk), inside a record the short write of that
+// record gives 101. The target holds every record before and the part that fitted.
+struct LimitCase {
+  const char* name;
+  std::size_t records;
+  std::size_t limit;  // bytes the target may hold
+  int code;
+};
+
+class WriteCutShort : public ::testing::TestWithParam<LimitCase> {};
+
+void ExitWithCodeOfConversionLimitedTo(rlim_t limit, const std::string& in, const std::string& out) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit fileSize{limit, limit};
+  ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  ::_exit(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); }));
+}
+
+TEST_P(WriteCutShort, TargetHoldsWhatFitted) {
+  const LimitCase& c = GetParam();
+  TempFolder in, out;
+  const Bytes source = Pattern(c.records * kIn, 23);
+  WriteBytes(in / "A.DAT", source);
+  EXPECT_EXIT(ExitWithCodeOfConversionLimitedTo(c.limit, in.dir(), out.dir()), ::testing::ExitedWithCode(c.code), "");
+  const Bytes expected = Converted(source, c.records);
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(c.limit)));
+}
+
+// The first blocks hold 1, 2, 4 and 8 records: the fourth starts at record 7.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WriteCutShort,
+    ::testing::Values(LimitCase{"nothing_fits", 20, 0, 223}, LimitCase{"inside_the_first_record", 20, 100, 101},
+                      LimitCase{"at_a_block_edge", 20, 7 * kOut, 223},
+                      LimitCase{"at_a_record_inside_a_block", 20, 10 * kOut, 223},
+                      LimitCase{"inside_a_record_inside_a_block", 20, 10 * kOut + 100, 101},
+                      LimitCase{"one_byte_short_of_a_block_edge", 20, 15 * kOut - 1, 101},
+                      LimitCase{"at_a_record_inside_a_full_block", kFirstFullBlockEnd, (RampRecords() + 9) * kOut, 223},
+                      LimitCase{"inside_a_record_inside_a_full_block", kFirstFullBlockEnd, (RampRecords() + 9) * kOut + 1, 101}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A disk that is full from the start refuses the first block with its own code.
+TEST(FullDisk, RefusesTheFirstBlock) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(kFirstFullBlockEnd * kIn, 24));
+  std::filesystem::create_symlink("/dev/full", out / "A.DAT");
+  std::vector<std::int64_t> progress;
+  const ProgressHook hear = [&](std::int64_t done) { progress.push_back(done); };
+  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir(), hear); }), 112);
+  EXPECT_TRUE(progress.empty());
+}
+
+// Holds every read of one file until a thread of the test has let it go, through
+// a file access permission watch; before the read numbered `cutAt` (from 1) the
+// file is cut to `cutTo` bytes, so that the read finds it shorter than the end
+// test before it did.
+class ReadCutter {
+ public:
+  ReadCutter(const std::string& path, int cutAt, std::size_t cutTo) {
+    watch_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (watch_ < 0) return;
+    if (::fanotify_mark(watch_, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path.c_str()) != 0) return;
+    stop_ = ::eventfd(0, EFD_CLOEXEC);
+    thread_ = std::thread([this, path, cutAt, cutTo] {
+      for (int reads = 0;;) {
+        pollfd waits[2] = {{watch_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) return;
+        alignas(fanotify_event_metadata) char buffer[4096];
+        ssize_t got = ::read(watch_, buffer, sizeof buffer);
+        if (got <= 0) return;
+        auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+        for (; FAN_EVENT_OK(event, got); event = FAN_EVENT_NEXT(event, got)) {
+          if (++reads == cutAt) std::filesystem::resize_file(path, cutTo);
+          const fanotify_response allow{event->fd, FAN_ALLOW};
+          [[maybe_unused]] const ssize_t answered = ::write(watch_, &allow, sizeof allow);
+          ::close(event->fd);
+        }
+      }
+    });
+    ready_ = true;
+  }
+  ~ReadCutter() {
+    if (thread_.joinable()) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t told = ::write(stop_, &one, sizeof one);
+      thread_.join();
+    }
+    if (stop_ >= 0) ::close(stop_);
+    if (watch_ >= 0) ::close(watch_);
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  int watch_ = -1;
+  int stop_ = -1;
+  bool ready_ = false;
+  std::thread thread_;
+};
+
+struct CutCase {
+  const char* name;
+  int cutAt;          // the read, counted from 1, before which the source is cut
+  std::size_t cutTo;  // bytes left in the source
+  int code;
+  std::size_t targetRecords;
+};
+
+class ReadCutUnderTheReader : public ::testing::TestWithParam<CutCase> {};
+
+// A cut inside the first record of a block is a record cut under the reader
+// (100); a cut further on leaves whole records before it, which are converted,
+// and the end test then finds the file at its new whole-record count.
+TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
+  const CutCase& c = GetParam();
+  TempFolder in, out;
+  const Bytes source = Pattern(40 * kIn, 25);
+  WriteBytes(in / "A.DAT", source);
+  int code = -1;
+  {
+    ReadCutter cutter(in / "A.DAT", c.cutAt, c.cutTo);
+    if (!cutter.ready()) GTEST_SKIP() << "file access permission watches are not available here";
+    code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
+  }
+  EXPECT_EQ(code, c.code);
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source, c.targetRecords));
+}
+
+// The fourth read is the block of eight records from record 7.
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ReadCutUnderTheReader,
+    ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn, 100, 7},
+                      CutCase{"inside_the_first_record", 4, 7 * kIn + 100, 100, 7},
+                      CutCase{"at_a_later_record", 4, 9 * kIn, 0, 9},
+                      CutCase{"inside_a_later_record", 4, 9 * kIn + 100, 0, 9},
+                      CutCase{"inside_the_last_record", 4, 15 * kIn - 1, 0, 14}),
+    [](const auto& row) { return std::string(row.param.name); });
+#endif
+
+}  // namespace
+}  // namespace orvex::convert
