@@ -176,6 +176,12 @@ namespace {
 // could wait for ever: they are refused as Windows refuses what is not a file.
 bool IsRegular(const struct stat& st) { return S_ISREG(st.st_mode); }
 
+// The code of a failed open for a copy. ENXIO is what opening a socket, a pipe
+// with no reader or a device with no driver gives: no file, so access denied.
+int CopyOpenCode(int err, const std::string& path) {
+  return err == ENXIO ? convert::kErrorAccessDenied : WindowsCode(err, path);
+}
+
 // Writes all of `data`, or gives the code of the write that failed.
 int WriteAll(int out, const char* data, std::size_t size, const std::string& to) {
   while (size > 0) {
@@ -221,7 +227,7 @@ int CopyContent(int in, int out, const std::string& from, const std::string& to)
 int CopyFile(const std::string& from, const std::string& to) {
   // Opened without waiting, so that a pipe with no writer cannot hold the batch.
   Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-  if (in.get() < 0) return WindowsCode(errno, from);
+  if (in.get() < 0) return CopyOpenCode(errno, from);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return WindowsCode(errno, from);
   if (!IsRegular(st)) return convert::kErrorAccessDenied;
@@ -236,8 +242,7 @@ int CopyFile(const std::string& from, const std::string& to) {
   Descriptor out(Retried([&] {
     return ::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, permissions);
   }));
-  // ENXIO: a pipe with no reader or a device with no driver took the name meanwhile.
-  if (out.get() < 0) return errno == ENXIO ? convert::kErrorAccessDenied : WindowsCode(errno, to);
+  if (out.get() < 0) return CopyOpenCode(errno, to);
   struct stat written {};
   if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
   if (!IsRegular(written)) return convert::kErrorAccessDenied;

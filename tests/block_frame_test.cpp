@@ -75,6 +75,8 @@ struct EdgeCase {
   std::size_t extraBytes;  // a piece of a record after the whole ones
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
 class BlockEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 // Every whole record once, in order, whatever block the file ends in; the bytes
@@ -117,6 +119,8 @@ struct ChangeCase {
   std::size_t newSize;        // bytes of the source after the change
   std::size_t targetRecords;  // in the target at the end
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class SourceChangesBetweenBlocks : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -167,6 +171,8 @@ struct LimitCase {
   std::size_t limit;  // bytes the target may hold
   int code;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 class WriteCutShort : public ::testing::TestWithParam<LimitCase> {};
 
@@ -264,6 +270,8 @@ struct CutCase {
   int code;
   std::size_t targetRecords;
 };
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadCutUnderTheReader : public ::testing::TestWithParam<CutCase> {};
 
