@@ -25,7 +25,7 @@
 #include "convert/io_error.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
-#include "records/transfer.h"
+#include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
@@ -50,14 +50,8 @@ constexpr std::size_t RampRecords() {
 }
 constexpr std::size_t kFirstFullBlockEnd = RampRecords() + kCapacity;
 
-// The ORVEX-A records of the first `records` whole records of `source`, built
-// one by one by the reference map.
 Bytes Converted(const Bytes& source, std::size_t records) {
-  Bytes target(records * kOut, 0);
-  for (std::size_t r = 0; r < records; ++r)
-    records::ApplyMap(records::kAdresyMap, std::span(source).subspan(r * kIn, kIn),
-                      std::span(target).subspan(r * kOut, kOut));
-  return target;
+  return testing::Converted(records::kAdresyMap, source, records);
 }
 
 int ErrorCodeOf(const std::function<void()>& action) {
