@@ -1,0 +1,248 @@
+// The block loop against the record-by-record reference, on random files and
+// random failure points.
+//
+// Input: byte 0 picks a kind, byte 1 the block capacity (1 to 8 records, so
+// that small inputs span many blocks), bytes 2-3 a file size limit for the
+// target (a full disk at a record boundary or inside a record, or none), byte 4
+// the number of records after which another program changes the source, bytes
+// 5-6 its size after the change (shorter, or longer with more records, whole or
+// with a piece of a record); the rest is the source file.
+//
+// The same file is converted twice on real files, with the same file size
+// limit (a real one: RLIMIT_FSIZE): by ConvertRecords, and by the frame's
+// record-by-record loop (the end test, one read, ApplyMap and one write per
+// record). The source changes after the same record in both runs: where the
+// block loop's progress report saw it first. Both must end with the same code
+// and leave the same bytes in the target.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/fs.h"
+#include "convert/io_error.h"
+#include "convert/record_blocks.h"
+#include "records/adresy.h"
+#include "records/field_map.h"
+#include "records/generator.h"
+#include "records/magazyn.h"
+#include "records/pz.h"
+#include "records/sprzedaz.h"
+#include "records/transfer.h"
+#include "records/unrolled_map.h"
+#include "records/wyroby.h"
+#include "records/zakupy.h"
+
+namespace {
+
+using orvex::convert::IoError;
+using orvex::convert::RecordBuilder;
+using orvex::fs::RecordFile;
+using orvex::records::FieldMap;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Kind {
+  const char* name;
+  const FieldMap* map;
+  RecordBuilder unrolled;
+};
+
+template <const FieldMap& map>
+constexpr Kind KindOf(const char* name) {
+  return {name, &map, &orvex::records::ApplyUnrolledMap<map>};
+}
+
+const Kind kKinds[] = {
+    KindOf<orvex::records::kAdresyMap>("adresy"), KindOf<orvex::records::kSprzedazMap>("sprzedaz"),
+    KindOf<orvex::records::kMagazynMap>("magazyn"), KindOf<orvex::records::kZakupyMap>("zakupy"),
+    KindOf<orvex::records::kPZMap>("pz"),         KindOf<orvex::records::kWyrobyMap>("wyroby"),
+    KindOf<orvex::records::kGeneratorMap>("generator"),
+};
+
+// Folders of one fuzzing process under TMPDIR (scripts/fuzz puts it in memory).
+struct Workspace {
+  std::filesystem::path root;
+  Workspace() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-blocks-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    root = pattern;
+    // A write past the file size limit fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~Workspace() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  std::string Path(const char* name) const { return (root / name).string(); }
+};
+
+Bytes ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) std::abort();
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::abort();
+}
+
+// The file size limit of this process for as long as it lives; Lift() takes it
+// away for a moment, for the other program's change of the source.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::optional<rlim_t> limit) : limit_(limit) { Set(limit_); }
+  ~FileSizeLimit() { Set(std::nullopt); }
+  template <class Action>
+  void Lift(Action action) {
+    Set(std::nullopt);
+    action();
+    Set(limit_);
+  }
+
+ private:
+  static void Set(std::optional<rlim_t> limit) {
+    rlimit now{};
+    ::getrlimit(RLIMIT_FSIZE, &now);
+    now.rlim_cur = limit ? *limit : now.rlim_max;
+    if (::setrlimit(RLIMIT_FSIZE, &now) != 0) std::abort();
+  }
+  std::optional<rlim_t> limit_;
+};
+
+struct Case {
+  const Kind* kind;
+  std::size_t blockBytes;
+  std::optional<rlim_t> limit;
+  std::size_t changeAfter;  // records; 0: the source does not change
+  Bytes source;             // at the start
+  Bytes changed;            // after the change
+};
+
+struct Outcome {
+  int code = 0;
+  Bytes target;
+};
+
+// What another program does to the source: cut it, or let it grow, to the size
+// of the case's changed content.
+void ChangeSource(const std::string& path, const Case& c, FileSizeLimit& limit) {
+  limit.Lift([&] { WriteAll(path, c.changed); });
+}
+
+// The frame's loop as it was, one record at a time; the source changes after
+// the record that ends at `changeAt` bytes.
+void RecordByRecord(RecordFile& source, RecordFile& target, const Case& c, std::optional<std::int64_t> changeAt,
+                    const std::string& sourcePath, FileSizeLimit& limit) {
+  const FieldMap& map = *c.kind->map;
+  const auto size = static_cast<std::int64_t>(map.sourceSize);
+  Bytes sourceRecord(map.sourceSize), targetRecord(map.targetSize);
+  std::int64_t done = 0;
+  while (source.Position() / size < source.Size() / size) {
+    std::fill(targetRecord.begin(), targetRecord.end(), std::uint8_t{0});
+    source.ReadRecord(sourceRecord);
+    orvex::records::ApplyMap(map, sourceRecord, targetRecord);
+    target.WriteRecord(targetRecord);
+    done += size;
+    if (changeAt && done == *changeAt) ChangeSource(sourcePath, c, limit);
+  }
+}
+
+// Runs one loop on fresh files; gives its outcome, and for the block loop the
+// bytes done when the source was changed.
+template <class Loop>
+Outcome Run(const Case& c, const Workspace& w, Loop loop) {
+  const std::string sourcePath = w.Path("SOURCE.DAT"), targetPath = w.Path("TARGET.DAT");
+  WriteAll(sourcePath, c.source);
+  Outcome outcome;
+  {
+    FileSizeLimit limit(c.limit);
+    try {
+      RecordFile source = RecordFile::OpenExisting(sourcePath);
+      RecordFile target = RecordFile::CreateAlways(targetPath);
+      loop(source, target, sourcePath, limit);
+      source.Close();
+      target.Close();
+    } catch (const IoError& e) {
+      outcome.code = e.code();
+    }
+  }
+  outcome.target = ReadAll(targetPath);
+  return outcome;
+}
+
+void Fail(const Case& c, const char* what) {
+  std::fprintf(stderr, "kind %s, block of %zu bytes, limit %lld, change after %zu records to %zu bytes: %s\n",
+               c.kind->name, c.blockBytes, c.limit ? static_cast<long long>(*c.limit) : -1LL, c.changeAfter,
+               c.changed.size(), what);
+  std::abort();
+}
+
+// A byte count at the start of record `record` (piece 0) or inside it, from its
+// second byte (piece 1) to its last (piece 255).
+std::size_t At(std::size_t record, std::uint8_t piece, std::size_t recordSize) {
+  return record * recordSize + (piece == 0 ? 0 : 1 + (piece - 1u) * (recordSize - 2) / 254);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Workspace workspace;
+  constexpr std::size_t kHeader = 7;
+  if (size < kHeader) return 0;
+
+  Case c;
+  c.kind = &kKinds[data[0] % std::size(kKinds)];
+  const FieldMap& map = *c.kind->map;
+  c.blockBytes = (1 + data[1] % 8) * map.sourceSize;
+  c.source.assign(data + kHeader, data + size);
+  const std::size_t records = c.source.size() / map.sourceSize;
+  // A limit at a record boundary (byte 3 zero) or inside a record, up to one
+  // record past the whole result; byte 2 from 0xF0 on means none.
+  if (data[2] < 0xF0) c.limit = static_cast<rlim_t>(At(data[2] % (records + 2), data[3], map.targetSize));
+  c.changeAfter = data[4];
+  // The changed source keeps the bytes it had and continues with them again.
+  const std::size_t changedSize = At(data[5] % (2 * records + 2), data[6], map.sourceSize);
+  for (std::size_t i = 0; i < changedSize; ++i)
+    c.changed.push_back(c.source.empty() ? static_cast<std::uint8_t>(i) : c.source[i % c.source.size()]);
+
+  std::optional<std::int64_t> changedAt;
+  const Outcome blocks = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
+                                               FileSizeLimit& limit) {
+    std::int64_t last = 0;
+    const orvex::convert::ProgressHook hear = [&](std::int64_t done) {
+      if (done < last) Fail(c, "progress went back");
+      last = done;
+      if (c.changeAfter != 0 && !changedAt && done >= static_cast<std::int64_t>(c.changeAfter * map.sourceSize)) {
+        changedAt = done;
+        ChangeSource(path, c, limit);
+      }
+    };
+    orvex::convert::ConvertRecords(source, target, map, c.kind->unrolled, hear, c.blockBytes);
+  });
+  const Outcome reference = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
+                                                  FileSizeLimit& limit) {
+    RecordByRecord(source, target, c, changedAt, path, limit);
+  });
+
+  if (blocks.code != reference.code) {
+    std::fprintf(stderr, "blocks ended with %d, record by record with %d\n", blocks.code, reference.code);
+    Fail(c, "the codes differ");
+  }
+  if (blocks.target != reference.target) {
+    std::fprintf(stderr, "blocks left %zu target bytes, record by record %zu\n", blocks.target.size(),
+                 reference.target.size());
+    Fail(c, "the targets differ");
+  }
+  return 0;
+}
