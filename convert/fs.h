@@ -83,9 +83,10 @@ std::optional<FileId> IdentityOf(const std::string& path);
 // Both paths name one existing entry.
 bool SameEntry(const std::string& a, const std::string& b);
 
-// A file opened for record I/O: unbuffered, exactly one record per read and per
-// write. Every failure throws convert::IoError with the Windows code. The file is
-// closed by Close(), which reports a failure, or silently when the object goes away.
+// A file opened for record I/O: unbuffered, one record or one block of whole
+// records per read and per write. Every failure throws convert::IoError with the
+// Windows code. The file is closed by Close(), which reports a failure, or
+// silently when the object goes away.
 class RecordFile {
  public:
   // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
