@@ -13,11 +13,11 @@ namespace {
 // on where it stopped if that is a record boundary: a full disk then answers
 // with its own code, as the next record's write would have. One that stops
 // inside a record, or stores nothing, is the short write of that record.
-void WriteWholeRecords(fs::RecordFile& target, std::span<const std::uint8_t> records, std::size_t recordSize) {
-  while (!records.empty()) {
-    const std::size_t stored = target.WriteBlock(records);
-    if (stored == 0 || (stored < records.size() && stored % recordSize != 0)) throw IoError(kErrorDiskFull);
-    records = records.subspan(stored);
+void WriteWholeRecords(fs::RecordFile& target, std::span<const std::uint8_t> block, std::size_t recordSize) {
+  while (!block.empty()) {
+    const std::size_t stored = target.WriteBlock(block);
+    if (stored == 0 || (stored < block.size() && stored % recordSize != 0)) throw IoError(kErrorDiskFull);
+    block = block.subspan(stored);
   }
 }
 
@@ -30,12 +30,12 @@ void ConvertRecords(fs::RecordFile& source, fs::RecordFile& target, const record
   const auto recordBytes = static_cast<std::int64_t>(sourceSize);
 
   std::int64_t done = 0;  // records read, converted and written
-  std::int64_t records = source.Size() / recordBytes;
+  std::int64_t available = source.Size() / recordBytes;  // whole records in the source: the end test
 
   // The buffers are sized once, for a block of the capacity or of the whole
   // file as it is now when that is smaller; a file that grows is read in more blocks.
   const std::size_t capacity = std::max<std::size_t>(
-      1, std::min(blockBytes / sourceSize, static_cast<std::size_t>(std::max<std::int64_t>(records, 1))));
+      1, std::min(blockBytes / sourceSize, static_cast<std::size_t>(std::max<std::int64_t>(available, 1))));
   std::vector<std::uint8_t> sourceBlock(capacity * sourceSize);
   std::vector<std::uint8_t> targetBlock(capacity * targetSize);
 
@@ -43,9 +43,9 @@ void ConvertRecords(fs::RecordFile& source, fs::RecordFile& target, const record
   // records takes no more calls than it has records, and the first records
   // reach the target as soon as they did one by one.
   std::size_t next = 1;
-  while (done < records) {
+  while (done < available) {
     const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(next), records - done));
+        static_cast<std::int64_t>(next), available - done));
     next = std::min(next * 2, capacity);
 
     const std::size_t got = source.ReadBlockAt(done * recordBytes, std::span(sourceBlock).first(count * sourceSize));
@@ -60,7 +60,7 @@ void ConvertRecords(fs::RecordFile& source, fs::RecordFile& target, const record
 
     done += static_cast<std::int64_t>(whole);
     if (progress) progress(done * recordBytes);
-    records = source.Size() / recordBytes;
+    available = source.Size() / recordBytes;
   }
   if (progress) progress(done * recordBytes);
 }
