@@ -1,10 +1,10 @@
 // orvex-convert in-process: arguments, questions on the terminal, exit statuses.
 #include <filesystem>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "cli/command_line.h"
+#include "tests/support/command_line_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::cli {
@@ -17,21 +17,8 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunWith(std::vector<std::string> args, const std::string& typed = "", bool interactive = false) {
-  args.insert(args.begin(), "orvex-convert");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::istringstream in(typed);
-  std::ostringstream out, err;
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, interactive);
-  return {status, out.str(), err.str()};
-}
+using Outcome = testing::CommandLineRun;
+using testing::RunWith;
 
 class CommandLine : public ::testing::Test {
  protected:
