@@ -120,7 +120,6 @@ class RecordFile {
 
   std::int64_t Position() const;  // bytes from the start
   std::int64_t Size() const;      // bytes
-  FileId Identity() const;
 
   // Reads record.size() bytes at the position; fewer gives 100. A call that a
   // signal interrupts before it moved a byte is made again.

@@ -286,12 +286,6 @@ std::int64_t RecordFile::Size() const {
   return st.st_size;
 }
 
-FileId RecordFile::Identity() const {
-  struct stat st {};
-  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
-  return FileId{st.st_dev, st.st_ino};
-}
-
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   ssize_t got = 0;
   do got = ::read(static_cast<int>(handle_), record.data(), record.size());

@@ -205,12 +205,6 @@ std::int64_t RecordFile::Size() const {
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
 }
 
-FileId RecordFile::Identity() const {
-  const auto identity = IdentityOfHandle(AsHandle(handle_));
-  if (!identity) throw IoError(LastError());
-  return *identity;
-}
-
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   DWORD got = 0;
   if (!::ReadFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &got, nullptr))

@@ -72,7 +72,6 @@ TEST(FileLayer, EntrySizeAndIdentity) {
   EXPECT_FALSE(SameEntry(folder / "A.DAT", folder.path()));
   RecordFile file = RecordFile::OpenExisting(folder / "A.DAT");
   EXPECT_EQ(file.Size(), 1370);
-  EXPECT_EQ(file.Identity(), IdentityOf(folder / "A.DAT"));
   file.Close();
 }
 
