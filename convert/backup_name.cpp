@@ -33,8 +33,8 @@ std::string BackupPathFor(const std::string& sourcePath) {
 }
 
 std::string MoveToBackup(const std::string& sourcePath) {
-  // Enough for any number of programs racing for the names; a name taken again
-  // and again ends with the code of a taken name.
+  // Names that other programs keep taking are tried a hundred times at most;
+  // then the code of a taken name ends the conversion.
   constexpr int kAttempts = 100;
   const auto file = fs::IdentityOf(sourcePath);
   for (int attempt = 1;; ++attempt) {
