@@ -94,9 +94,11 @@ int RenameFileThroughLink(const std::string& from, const std::string& to) {
 // Windows refuses to open a read-only file for writing, even for an administrator.
 // Here a file with no write permission bit counts as read-only, and root is refused
 // the same way.
+bool MarkedReadOnly(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0; }
+
 bool MarkedReadOnly(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
+  return ::stat(path.c_str(), &st) == 0 && MarkedReadOnly(st);
 }
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode = 0666) {
@@ -114,8 +116,10 @@ bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(
 
 int OpenRecordFile(const std::string& path, int flags) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) throw IoError(convert::kErrorAccessDenied);
-  const int fd = OpenForWriting(path, flags | O_NONBLOCK);
+  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || MarkedReadOnly(st)))
+    throw IoError(convert::kErrorAccessDenied);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) throw IoError(WindowsCode(errno, path));
   const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
                    : S_ISREG(st.st_mode)  ? 0
                                           : convert::kErrorAccessDenied;
@@ -123,7 +127,7 @@ int OpenRecordFile(const std::string& path, int flags) {
     ::close(fd);
     throw IoError(code);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd, F_SETFL, 0);  // reads and writes wait as usual again (no O_NONBLOCK)
   return fd;
 }
 
