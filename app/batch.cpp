@@ -60,6 +60,11 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs) {
   const std::string sourcePath = sourceDir + fileName;
+  // A path too long for the system is refused before its size is looked up,
+  // which would fail and ask the size question about a file that is there.
+  if (kind != ckCopy && FindKind(kind) != nullptr &&
+      (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
+    throw convert::IoError(convert::kErrorFilenameTooLong);
   if (!HasRecordSize(sourcePath, kind) &&
       dialogs.Message(messages::SizeQuestion(fileName), messages::kTitleError, Icon::Warning,
                       Buttons::YesNo) == Answer::No)

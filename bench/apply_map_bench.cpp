@@ -45,7 +45,7 @@ void BuildRecords(benchmark::State& state) {
     const std::span<const Byte> source(sources.data() + i * map.sourceSize, map.sourceSize);
     std::fill(target.begin(), target.end(), Byte{0});
     if constexpr (unrolled)
-      orvex::records::ApplyUnrolledMap<map>(map, source, target);
+      orvex::records::ApplyUnrolledMap<map>(source, target);
     else
       orvex::records::ApplyMap(map, source, target);
     benchmark::DoNotOptimize(target.data());

@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <exception>
 #include <iomanip>
 #include <ostream>
 #include <string>
@@ -71,6 +73,24 @@ const char* OutcomeWord(app::FileOutcome outcome) {
   return "";
 }
 
+// The arguments as CLI11 reads them. On Windows "/?" asks for the help, as with
+// every Windows command, and a forward slash in a path is a separator.
+std::vector<std::string> Arguments(int argc, const char* const* argv) {
+  std::vector<std::string> args(argv, argv + argc);
+#ifdef _WIN32
+  for (std::string& arg : args)
+    if (arg == "/?") arg = "--help";
+#endif
+  return args;
+}
+
+std::string WithNativeSeparators(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', fs::kSeparator);
+#endif
+  return path;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -101,7 +121,10 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
   }, "list the kinds with their record sizes")->trigger_on_parse();
 
   try {
-    cli.parse(argc, argv);
+    const std::vector<std::string> args = Arguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& arg : args) pointers.push_back(arg.c_str());
+    cli.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e, out, err);
     return code == 0 ? kExitDone : kExitUsage;
@@ -122,24 +145,25 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     return kExitUsage;
   }
 
-  for (std::string& file : files) file = fs::FullPath(file);
-  const Answers answers = allYes ? Answers::AllYes : allNo ? Answers::AllNo : Answers::Ask;
-  TerminalDialogs dialogs(answers, interactive, in, err);
-  const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
-                                     const std::string& target) {
-    if (!verbose) return;
-    out << OutcomeWord(outcome) << ": " << source;
-    if (outcome == app::FileOutcome::Done) out << " -> " << target;
-    out << '\n';
-  };
-
   try {
+    for (std::string& file : files) file = fs::FullPath(WithNativeSeparators(file));
+    const Answers answers = allYes ? Answers::AllYes : allNo ? Answers::AllNo : Answers::Ask;
+    TerminalDialogs dialogs(answers, interactive, in, err);
+    const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
+                                       const std::string& target) {
+      if (!verbose) return;
+      out << OutcomeWord(outcome) << ": " << source;
+      if (outcome == app::FileOutcome::Done) out << " -> " << target;
+      out << '\n';
+    };
     const app::BatchSummary summary = app::ConvertSelected(
-        kind->kind, FileArguments(files), TargetArgument(targetDir), dialogs, report);
+        kind->kind, FileArguments(files), TargetArgument(WithNativeSeparators(targetDir)), dialogs, report);
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0) return kExitSkipped;
     return kExitDone;
-  } catch (const convert::IoError& e) {
+  } catch (const std::exception& e) {
+    // An input/output error ends the batch with its text; anything else that
+    // ends it is reported the same way, never as an abort.
     err << kProgram << ": " << convert::WithFullStop(e.what()) << '\n';
     return kExitFailed;
   }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "cli/console_stream.h"
 
 namespace {
 
@@ -21,28 +22,13 @@ bool StandardInputIsTerminal() {
 #endif
 }
 
-#ifdef _WIN32
-// The texts are UTF-8 (the program's code page, see its manifest); the console
-// shows them as such while the program runs, and gets its own code page back.
-class Utf8Console {
- public:
-  Utf8Console() : previous_(::GetConsoleOutputCP()) { ::SetConsoleOutputCP(CP_UTF8); }
-  ~Utf8Console() {
-    if (previous_ != 0) ::SetConsoleOutputCP(previous_);
-  }
-  Utf8Console(const Utf8Console&) = delete;
-  Utf8Console& operator=(const Utf8Console&) = delete;
-
- private:
-  UINT previous_;
-};
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  const Utf8Console console;
+  // The texts are UTF-8 (the program's code page, see its manifest).
+  const orvex::cli::ConsoleStream out(std::cout, STD_OUTPUT_HANDLE);
+  const orvex::cli::ConsoleStream err(std::cerr, STD_ERROR_HANDLE);
 #endif
   return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal());
 }

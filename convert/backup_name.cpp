@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "convert/fs.h"
+#include "convert/io_error.h"
 
 namespace orvex::convert {
 
@@ -29,6 +30,25 @@ std::string BackupPathFor(const std::string& sourcePath) {
   unsigned long next = highest + 1;
   while (fs::EntryExists(backup + "_" + std::to_string(next))) ++next;
   return backup + "_" + std::to_string(next);
+}
+
+std::string MoveToBackup(const std::string& sourcePath) {
+  // Names that other programs keep taking are tried a hundred times at most;
+  // then the code of a taken name ends the conversion.
+  constexpr int kAttempts = 100;
+  const auto file = fs::IdentityOf(sourcePath);
+  for (int attempt = 1;; ++attempt) {
+    const std::string backup = BackupPathFor(sourcePath);
+    if (!fs::PathFits(backup)) throw IoError(kErrorFilenameTooLong);
+    const int code = fs::Rename(sourcePath, backup);
+    if (code == 0) return backup;
+    if (code == kErrorAlreadyExists && attempt < kAttempts) continue;
+    // A rename reported as failed may still have happened (a network file system
+    // that repeats a lost request): the file is then under the backup name and
+    // nothing is left at the old one.
+    if (file && !fs::EntryExists(sourcePath) && fs::IdentityOf(backup) == file) return backup;
+    throw IoError(code);
+  }
 }
 
 }  // namespace orvex::convert

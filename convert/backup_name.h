@@ -12,4 +12,11 @@ inline constexpr const char* kBackupSuffix = "_210";
 // backup is never replaced and the numbers follow the order of the conversions.
 std::string BackupPathFor(const std::string& sourcePath);
 
+// Renames the file at `sourcePath` to its backup name and gives that name. A name
+// that another program takes between the choice and the rename gives the next
+// number. Throws IoError when the file could not be moved (206 for a backup
+// path too long), so that nothing but the user's own file is ever read as the
+// source.
+std::string MoveToBackup(const std::string& sourcePath);
+
 }  // namespace orvex::convert

@@ -26,8 +26,9 @@ inline constexpr const char* kNameDelimiters = "/";
 #endif
 
 // True when `path` fits the platform's limits (whole path and last name: 259
-// characters on Windows, PATH_MAX - 1 and NAME_MAX elsewhere); a longer path is
-// refused with code 206 before anything on disk changes.
+// characters on Windows, counted as the system counts them, in UTF-16 units;
+// PATH_MAX - 1 and NAME_MAX bytes elsewhere); a longer path is refused with code
+// 206 before anything on disk changes.
 bool PathFits(const std::string& path);
 
 // A folder exists at `path` (GetFileAttributesA and the directory attribute).
@@ -35,14 +36,28 @@ bool PathFits(const std::string& path);
 bool FolderExists(const std::string& path);
 
 // The size in bytes of the directory entry at `path`, of whatever kind
-// (FindFirstFileA); 0 for a folder, -1 when there is none.
+// (FindFirstFileA); 0 for a folder, -1 when there is none. A link is an entry of
+// its own: it has the size of the file it leads to, and 0 when it leads nowhere.
 std::int64_t EntrySize(const std::string& path);
 
-// An entry exists at `path` and it is not a folder.
+// An entry exists at `path` and it is not a folder. A link is such an entry,
+// also when it leads nowhere, unless it leads to a folder.
 bool FileExists(const std::string& path);
 
 // An entry of any kind exists at `path` (a dangling link counts).
 bool EntryExists(const std::string& path);
+
+// The entry at `path`, links followed, is a named pipe, a socket or a device:
+// something that is neither a file nor a folder.
+bool IsSpecialFile(const std::string& path);
+
+// The entry at `path` is a symbolic link (on Windows a reparse point) to a file,
+// whether or not that file exists.
+bool IsLink(const std::string& path);
+
+// The path of the file that `path` leads to, every link on the way resolved;
+// `path` itself when it cannot be resolved.
+std::string RealPath(const std::string& path);
 
 // `path` made absolute against the current folder, with "." and ".." and doubled
 // separators taken out by text alone, links not resolved (GetFullPathNameA).
@@ -52,7 +67,9 @@ std::string FullPath(const std::string& path);
 std::vector<std::string> EntryNames(const std::string& folder);
 
 // Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
-// 183 when `to` exists. Gives 0 or the Windows error code.
+// 183 when `to` exists, also on file systems that cannot rename without replacing.
+// A missing `from` gives 2, a missing folder on either side 3. Gives 0 or the
+// Windows error code.
 int Rename(const std::string& from, const std::string& to);
 
 // Removes a file (DeleteFileA). Gives 0 or the Windows error code.
@@ -87,12 +104,15 @@ bool SameEntry(const std::string& a, const std::string& b);
 // records per read and per write. Every failure throws convert::IoError with the
 // Windows code. The file is closed by Close(), which reports a failure, or
 // silently when the object goes away.
+// Only a regular file is a record file: a named pipe, a socket or a device is
+// refused with 5 at once, without waiting for another program to open its end.
 class RecordFile {
  public:
   // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
   // A file marked read-only is refused with 5, also for an administrator.
   static RecordFile OpenExisting(const std::string& path);
   // Creates a file, or cuts an existing one to length zero (CreateFileA, CREATE_ALWAYS).
+  // A link there is followed: the file it leads to is written.
   static RecordFile CreateAlways(const std::string& path);
 
   RecordFile(RecordFile&& other) noexcept;
@@ -103,11 +123,12 @@ class RecordFile {
 
   std::int64_t Position() const;  // bytes from the start
   std::int64_t Size() const;      // bytes
-  FileId Identity() const;
 
-  // Reads record.size() bytes at the position; fewer gives 100.
+  // Reads record.size() bytes at the position; fewer gives 100. A call that a
+  // signal interrupts before it moved a byte is made again.
   void ReadRecord(std::span<std::uint8_t> record);
-  // Writes record.size() bytes at the position; fewer stored gives 101.
+  // Writes record.size() bytes at the position; fewer stored gives 101. A call
+  // that a signal interrupts before it moved a byte is made again.
   void WriteRecord(std::span<const std::uint8_t> record);
 
   // Block I/O for the conversion frame: one system call each (repeated only when

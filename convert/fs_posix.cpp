@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -41,25 +42,64 @@ int WindowsCode(int err, const std::string& path) {
     case EXDEV: return 17;                                    // NOT_SAME_DEVICE
     case EBUSY:
     case ETXTBSY: return 32;                                  // SHARING_VIOLATION
+    case EAGAIN: return 33;                                   // LOCK_VIOLATION
+    case ENXIO: return 55;                                    // DEV_NOT_EXIST
     case EINVAL: return 87;                                   // INVALID_PARAMETER
     case ENOSPC:
     case EDQUOT: return 112;                                  // DISK_FULL
+    case ESPIPE: return 132;                                  // SEEK_ON_DEVICE
     case ENOTEMPTY: return 145;                               // DIR_NOT_EMPTY
     case EEXIST: return 183;                                  // ALREADY_EXISTS
     case ENAMETOOLONG: return 206;                            // FILENAME_EXCED_RANGE
-    case EFBIG: return 223;                                   // FILE_TOO_LARGE
+    case EFBIG:
+    case EOVERFLOW: return 223;                               // FILE_TOO_LARGE
     case EIO: return 1117;                                    // IO_DEVICE
     case ELOOP: return 1921;                                  // CANT_RESOLVE_FILENAME
     default: return 31;                                       // GEN_FAILURE
   }
 }
 
+// The code of a failed rename, by the side that failed: a missing `from` is a
+// missing file (2) or a missing folder on its way (3); otherwise the code
+// belongs to `to`.
+int RenameCode(int err, const std::string& from, const std::string& to) {
+  if ((err == ENOENT || err == ENOTDIR) && !EntryExists(from)) return WindowsCode(err, from);
+  return WindowsCode(err, to);
+}
+
+// Renames a folder where the file system cannot rename without replacing: an
+// empty folder made at `to` first holds the name (making it fails when the name
+// is taken), and the rename then replaces only that placeholder.
+int RenameFolderThroughPlaceholder(const std::string& from, const std::string& to) {
+  if (::mkdir(to.c_str(), 0700) != 0) return RenameCode(errno, from, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int code = RenameCode(errno, from, to);
+    ::rmdir(to.c_str());
+    return code;
+  }
+  return 0;
+}
+
+// Renames a file where the file system cannot rename without replacing: a hard
+// link fails on a taken name; the old name goes only once the new one stands.
+int RenameFileThroughLink(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
+  if (::unlink(from.c_str()) != 0) {
+    const int code = WindowsCode(errno, from);
+    ::unlink(to.c_str());
+    return code;
+  }
+  return 0;
+}
+
 // Windows refuses to open a read-only file for writing, even for an administrator.
 // Here a file with no write permission bit counts as read-only, and root is refused
 // the same way.
+bool MarkedReadOnly(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0; }
+
 bool MarkedReadOnly(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
+  return ::stat(path.c_str(), &st) == 0 && MarkedReadOnly(st);
 }
 
 // Runs a system call again for as long as a signal interrupts it before it did
@@ -93,10 +133,26 @@ class Descriptor {
   int fd_;
 };
 
-int OpenForWriting(const std::string& path, int flags, mode_t mode = 0666) {
-  if (MarkedReadOnly(path)) throw IoError(convert::kErrorAccessDenied);
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+// A pipe, a socket or a device is not a file to convert: Windows answers 5 for
+// what is not a disk file. Looked at before the open, so that no device is
+// opened at all, and again on the open file, which was opened without waiting
+// (O_NONBLOCK) in case the entry changed in between.
+bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+int OpenRecordFile(const std::string& path, int flags) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || MarkedReadOnly(st)))
+    throw IoError(convert::kErrorAccessDenied);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) throw IoError(WindowsCode(errno, path));
+  const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
+                   : S_ISREG(st.st_mode)  ? 0
+                                          : convert::kErrorAccessDenied;
+  if (code != 0) {
+    ::close(fd);
+    throw IoError(code);
+  }
+  ::fcntl(fd, F_SETFL, 0);  // reads and writes wait as usual again (no O_NONBLOCK)
   return fd;
 }
 
@@ -115,18 +171,39 @@ bool FolderExists(const std::string& path) {
 
 std::int64_t EntrySize(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (::lstat(path.c_str(), &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return 0;  // a link that leads nowhere
   return S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
 }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) return !FolderExists(path);
+  return !S_ISDIR(st.st_mode);
 }
 
 bool EntryExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && IsSpecial(st);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !FolderExists(path);
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string real = resolved;
+  ::free(resolved);
+  return real;
 }
 
 std::string FullPath(const std::string& path) {
@@ -151,15 +228,11 @@ std::vector<std::string> EntryNames(const std::string& folder) {
 
 int Rename(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return WindowsCode(errno, to);
-  // File systems without RENAME_NOREPLACE: a hard link fails on an existing name.
-  if (::link(from.c_str(), to.c_str()) != 0) return WindowsCode(errno, to);
-  if (::unlink(from.c_str()) != 0) {
-    const int code = WindowsCode(errno, from);
-    ::unlink(to.c_str());
-    return code;
-  }
-  return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return RenameCode(errno, from, to);
+  // The file system cannot rename without replacing (NFS, many FUSE mounts).
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return RenameCode(errno, from, to);
+  return S_ISDIR(st.st_mode) ? RenameFolderThroughPlaceholder(from, to) : RenameFileThroughLink(from, to);
 }
 
 int RemoveFile(const std::string& path) {
@@ -171,10 +244,6 @@ int CreateFolder(const std::string& path) {
 }
 
 namespace {
-
-// Pipes, sockets and devices are no files to copy, and reading or writing one
-// could wait for ever: they are refused as Windows refuses what is not a file.
-bool IsRegular(const struct stat& st) { return S_ISREG(st.st_mode); }
 
 // The code of a failed open for a copy. ENXIO is what opening a socket, a pipe
 // with no reader or a device with no driver gives: no file, so access denied.
@@ -230,10 +299,13 @@ int CopyFile(const std::string& from, const std::string& to) {
   if (in.get() < 0) return CopyOpenCode(errno, from);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return WindowsCode(errno, from);
-  if (!IsRegular(st)) return convert::kErrorAccessDenied;
+  // Pipes, sockets and devices are no files to copy, and reading or writing one
+  // could wait for ever: refused as Windows refuses what is not a file, as the
+  // source and at the target.
+  if (!S_ISREG(st.st_mode)) return convert::kErrorAccessDenied;
   if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
   struct stat existing {};
-  if (::stat(to.c_str(), &existing) == 0 && !IsRegular(existing)) return convert::kErrorAccessDenied;
+  if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
   if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
 
   // The new file gets the source's permissions without setuid, setgid and
@@ -245,7 +317,7 @@ int CopyFile(const std::string& from, const std::string& to) {
   if (out.get() < 0) return CopyOpenCode(errno, to);
   struct stat written {};
   if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
-  if (!IsRegular(written)) return convert::kErrorAccessDenied;
+  if (!S_ISREG(written.st_mode)) return convert::kErrorAccessDenied;
   if (::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
   // An existing target keeps its permissions, but never a setuid or setgid bit
   // over content that is not what the bit was given for.
@@ -268,32 +340,14 @@ std::optional<FileId> IdentityOf(const std::string& path) {
   return FileId{st.st_dev, st.st_ino};
 }
 
-bool SameEntry(const std::string& a, const std::string& b) {
-  const auto idA = IdentityOf(a);
-  return idA && idA == IdentityOf(b);
-}
-
 // RecordFile
 
 RecordFile RecordFile::OpenExisting(const std::string& path) {
-  return RecordFile(OpenForWriting(path, O_RDWR));
+  return RecordFile(OpenRecordFile(path, O_RDWR));
 }
 
 RecordFile RecordFile::CreateAlways(const std::string& path) {
-  return RecordFile(OpenForWriting(path, O_RDWR | O_CREAT | O_TRUNC));
-}
-
-RecordFile::RecordFile(RecordFile&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = kClosed;
-}
-
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kClosed) ::close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
+  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT | O_TRUNC));
 }
 
 RecordFile::~RecordFile() {
@@ -312,20 +366,14 @@ std::int64_t RecordFile::Size() const {
   return st.st_size;
 }
 
-FileId RecordFile::Identity() const {
-  struct stat st {};
-  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
-  return FileId{st.st_dev, st.st_ino};
-}
-
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
-  const ssize_t got = ::read(static_cast<int>(handle_), record.data(), record.size());
+  const ssize_t got = Retried([&] { return ::read(static_cast<int>(handle_), record.data(), record.size()); });
   if (got < 0) throw IoError(WindowsCode(errno, {}));
   if (static_cast<std::size_t>(got) != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
 }
 
 void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
-  const ssize_t put = ::write(static_cast<int>(handle_), record.data(), record.size());
+  const ssize_t put = Retried([&] { return ::write(static_cast<int>(handle_), record.data(), record.size()); });
   if (put < 0) throw IoError(WindowsCode(errno, {}));
   if (static_cast<std::size_t>(put) != record.size()) throw IoError(convert::kErrorDiskFull);
 }

@@ -52,12 +52,25 @@ bool IsDevice(const std::string& path) {
   return type != FILE_TYPE_DISK;
 }
 
+// A pipe or a device ("NUL", "COM1" in any folder) is not a disk file: refused with 5.
 std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
   const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    throw IoError(convert::kErrorAccessDenied);
+  }
   return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// The number of UTF-16 units of a text in the program's code page (UTF-8 by its
+// manifest): the length that the system's limits count.
+std::size_t Utf16Length(std::string_view text) {
+  if (text.empty()) return 0;
+  return static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0));
 }
 
 }  // namespace
@@ -66,8 +79,8 @@ bool PathFits(const std::string& path) {
   constexpr std::size_t kMaxPath = MAX_PATH - 1;  // 259 characters and the terminating zero
   constexpr std::size_t kMaxName = 255;
   const auto last = path.find_last_of(kNameDelimiters);
-  const std::size_t nameLength = last == std::string::npos ? path.size() : path.size() - last - 1;
-  return path.size() <= kMaxPath && nameLength <= kMaxName;
+  const std::string_view name = last == std::string::npos ? std::string_view(path) : std::string_view(path).substr(last + 1);
+  return Utf16Length(path) <= kMaxPath && Utf16Length(name) <= kMaxName;
 }
 
 bool FolderExists(const std::string& path) {
@@ -89,6 +102,35 @@ bool FileExists(const std::string& path) {
 
 bool EntryExists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsSpecialFile(const std::string&) {
+  return false;  // devices and pipes have no entries in folders; opening one is refused
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string RealPath(const std::string& path) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::string real(MAX_PATH, '\0');
+  DWORD length = ::GetFinalPathNameByHandleA(handle, real.data(), static_cast<DWORD>(real.size()), 0);
+  if (length >= real.size()) {
+    real.resize(length);
+    length = ::GetFinalPathNameByHandleA(handle, real.data(), static_cast<DWORD>(real.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (length == 0 || length >= real.size()) return path;
+  real.resize(length);
+  // "\\?\C:\..." and "\\?\UNC\server\..." as the paths that users know.
+  if (real.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + real.substr(8);
+  if (real.rfind("\\\\?\\", 0) == 0) return real.substr(4);
+  return real;
 }
 
 std::string FullPath(const std::string& path) {
@@ -147,11 +189,6 @@ std::optional<FileId> IdentityOf(const std::string& path) {
   return identity;
 }
 
-bool SameEntry(const std::string& a, const std::string& b) {
-  const auto idA = IdentityOf(a);
-  return idA && idA == IdentityOf(b);
-}
-
 // RecordFile
 
 RecordFile RecordFile::OpenExisting(const std::string& path) {
@@ -160,19 +197,6 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
 
 RecordFile RecordFile::CreateAlways(const std::string& path) {
   return RecordFile(OpenRecordFile(path, CREATE_ALWAYS));
-}
-
-RecordFile::RecordFile(RecordFile&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = kClosed;
-}
-
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
 }
 
 RecordFile::~RecordFile() {
@@ -193,12 +217,6 @@ std::int64_t RecordFile::Size() const {
   const DWORD low = ::GetFileSize(AsHandle(handle_), &high);
   if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) throw IoError(LastError());
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
-}
-
-FileId RecordFile::Identity() const {
-  const auto identity = IdentityOfHandle(AsHandle(handle_));
-  if (!identity) throw IoError(LastError());
-  return *identity;
 }
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {

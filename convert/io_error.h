@@ -7,9 +7,7 @@
 namespace orvex::convert {
 
 // Codes that the converters raise besides the system's own.
-inline constexpr int kErrorFileNotFound = 2;
 inline constexpr int kErrorPathNotFound = 3;
-inline constexpr int kErrorTooManyOpenFiles = 4;
 inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorSharingViolation = 32;
 inline constexpr int kErrorReadBeyondEnd = 100;  // a read delivered less than one record

@@ -54,7 +54,7 @@ void ConvertRecords(fs::RecordFile& source, fs::RecordFile& target, const record
 
     std::fill_n(targetBlock.begin(), whole * targetSize, std::uint8_t{0});
     for (std::size_t i = 0; i < whole; ++i)
-      build(map, std::span(sourceBlock).subspan(i * sourceSize, sourceSize),
+      build(std::span(sourceBlock).subspan(i * sourceSize, sourceSize),
             std::span(targetBlock).subspan(i * targetSize, targetSize));
     WriteWholeRecords(target, std::span(targetBlock).first(whole * targetSize), targetSize);
 

@@ -33,7 +33,8 @@ inline constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 //     record boundary is followed by a write of the rest, so that the system's
 //     code of the failure (112 for a full disk) ends the conversion;
 //   - a refused read or write throws the system's code.
-// `progress` hears the source bytes done after each block and once at the end.
+// `map` gives the record sizes, `build` makes each record. `progress` hears the
+// source bytes done after each block and once at the end.
 // `blockBytes` sets the block's capacity (at least one record); the first blocks
 // are smaller (see the definition).
 void ConvertRecords(fs::RecordFile& source, fs::RecordFile& target, const records::FieldMap& map,

@@ -11,15 +11,16 @@
 
 namespace orvex::convert {
 
-// Builds one target record from one source record by a field map.
-using RecordBuilder = void (*)(const records::FieldMap& map, std::span<const records::Byte> source,
-                               std::span<records::Byte> target);
+// Builds one target record from one source record.
+using RecordBuilder = void (*)(std::span<const records::Byte> source, std::span<records::Byte> target);
 
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
-// with the separator). When both name the same folder, the source is first
-// renamed to its backup name and read from there. Throws IoError on the first
-// failed file operation; both files are closed on the way out. `progress` hears
-// the source bytes done as the conversion goes on.
+// with the separator). When both name the same folder, or the target is the
+// source file itself, the file is first moved to its backup name and read from
+// there (see PrepareConversion). Throws IoError on the first
+// failed file operation; both files are closed on the way out. `map` gives the
+// record sizes, `build` makes each record. `progress` hears the source bytes
+// done as the conversion goes on.
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
                        RecordBuilder build, const ProgressHook& progress = {});

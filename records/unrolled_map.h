@@ -160,10 +160,9 @@ inline void ApplyGroup(const Byte* source, Byte* target) {
 
 }  // namespace unrolled
 
-// ApplyMap(map, source, target), with the rows of `map` unrolled. The map
-// argument must be `map` itself; it is there so that both routines fit one slot.
+// ApplyMap(map, source, target), with the rows of `map` unrolled.
 template <const FieldMap& map>
-void ApplyUnrolledMap(const FieldMap&, std::span<const Byte> source, std::span<Byte> target) {
+void ApplyUnrolledMap(std::span<const Byte> source, std::span<Byte> target) {
   if (source.size() < map.sourceSize || target.size() < map.targetSize)
     throw std::length_error("record buffer smaller than the field map's record");
   [&]<std::size_t... g>(std::index_sequence<g...>) {

@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "convert/io_error.h"
 #include "tests/support/panes.h"
+#include "tests/support/error_code.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -269,6 +270,48 @@ TEST(Batch, FolderAtTheTargetPathIsNoExistingFile) {
                convert::IoError);
   EXPECT_TRUE(dialogs.shown.empty());
 }
+
+// A path too long for the system is refused with 206 before any question, also
+// when the file cannot even be looked up for its size.
+TEST(Batch, PathTooLongIsRefusedBeforeTheSizeQuestion) {
+  TempFolder in, out;
+#ifdef _WIN32
+  const std::string longPath = in.dir() + std::string(200, 'd') + "\\" + std::string(60, 'N') + ".DAT";
+#else
+  std::string longPath = in.dir();
+  while (longPath.size() <= 4096) longPath += std::string(200, 'd') + "/";
+  longPath += "A.DAT";
+#endif
+  ScriptedDialogs dialogs;
+  EXPECT_EQ(testing::ErrorCodeOf([&] {
+              ConvertSelected(ckAdresy, AllSelected({longPath}), Target(out.path()), dialogs);
+            }),
+            206);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+}
+
+#ifndef _WIN32
+// A link at the target path is an entry: the overwrite question comes for it,
+// also when it leads nowhere, and after No nothing is written anywhere.
+TEST(Batch, LinkAtTheTargetPathIsAnEntry) {
+  TempFolder in, out, elsewhere;
+  WriteBytes(in / "A.DAT", Pattern(kAddress, 9));
+  WriteBytes(in / "B.DAT", Pattern(kAddress, 10));
+  WriteBytes(elsewhere / "B.DAT", {7});
+  std::filesystem::create_symlink(elsewhere / "A.DAT", out / "A.DAT");  // leads nowhere
+  std::filesystem::create_symlink(elsewhere / "B.DAT", out / "B.DAT");
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::No, Answer::No};
+  const BatchSummary summary =
+      ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT"}), Target(out.path()), dialogs);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), Overwrite(out.dir(), "B.DAT")}));
+  EXPECT_EQ(summary.skipped, 2);
+  EXPECT_EQ(testing::EntryCount(elsewhere.path()), 1u);
+  EXPECT_EQ(ReadBytes(elsewhere / "B.DAT"), Bytes{7});
+  EXPECT_TRUE(std::filesystem::is_symlink(out / "A.DAT"));
+}
+#endif
 
 }  // namespace
 }  // namespace orvex::app

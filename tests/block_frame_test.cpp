@@ -5,9 +5,12 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -26,12 +29,14 @@
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
 #include "tests/support/converted.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
 namespace {
 
 using testing::Bytes;
+using testing::ErrorCodeOf;
 using testing::Pattern;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -52,15 +57,6 @@ constexpr std::size_t kFirstFullBlockEnd = RampRecords() + kCapacity;
 
 Bytes Converted(const Bytes& source, std::size_t records) {
   return testing::Converted(records::kAdresyMap, source, records);
-}
-
-int ErrorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 struct EdgeCase {
@@ -199,15 +195,45 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"inside_a_record_inside_a_full_block", kFirstFullBlockEnd, (RampRecords() + 9) * kOut + 1, 101}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A disk that is full from the start refuses the first block with its own code.
-TEST(FullDisk, RefusesTheFirstBlock) {
+// A real disk that fills up inside a block: the target folder becomes a small
+// file system in a child process with mounts of its own, with three pages left
+// free. The write of the block that reaches the end stores what fits, which ends
+// inside a record: 101, with the records before it and the part that fitted.
+// The child exits with the error code, or kWrongTarget when the target on its
+// disk (gone with the child's mounts) holds anything else.
+constexpr int kCannotStage = 77;
+constexpr int kWrongTarget = 78;
+
+void ExitWithCodeOfConversionOntoADiskWithRoomFor(std::size_t bytes, const Bytes& source, const std::string& in,
+                                                  const std::string& out) {
+  if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") != 0)
+    ::_exit(kCannotStage);
+  const int filler = ::open((out + "FILLER").c_str(), O_WRONLY | O_CREAT, 0644);
+  const std::vector<char> page(4096, 'x');
+  while (::write(filler, page.data(), page.size()) > 0) {
+  }
+  if (::ftruncate(filler, ::lseek(filler, 0, SEEK_CUR) - static_cast<off_t>(bytes)) != 0) ::_exit(kCannotStage);
+  ::close(filler);
+  const int code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); });
+  const Bytes expected = Converted(source, source.size() / kIn);
+  const bool right = ReadBytes(out + "A.DAT") == Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(bytes));
+  ::_exit(right ? code : kWrongTarget);
+}
+
+TEST(FullDisk, FillsUpInsideABlock) {
   TempFolder in, out;
-  WriteBytes(in / "A.DAT", Pattern(kFirstFullBlockEnd * kIn, 24));
-  std::filesystem::create_symlink("/dev/full", out / "A.DAT");
-  std::vector<std::int64_t> progress;
-  const ProgressHook hear = [&](std::int64_t done) { progress.push_back(done); };
-  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir(), hear); }), 112);
-  EXPECT_TRUE(progress.empty());
+  const Bytes source = Pattern(40 * kIn, 24);
+  WriteBytes(in / "A.DAT", source);
+  constexpr std::size_t room = 3 * 4096;  // 22 records and a piece of the 23rd, in the block from record 15
+  const pid_t child = ::fork();
+  if (child == 0) ExitWithCodeOfConversionOntoADiskWithRoomFor(room, source, in.dir(), out.dir());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotStage) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 101);
 }
 
 // Holds every read of one file until a thread of the test has let it go, through

@@ -1,10 +1,12 @@
 // orvex-convert in-process: arguments, questions on the terminal, exit statuses.
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "cli/command_line.h"
+#include "tests/support/command_line_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::cli {
@@ -17,21 +19,8 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome RunWith(std::vector<std::string> args, const std::string& typed = "", bool interactive = false) {
-  args.insert(args.begin(), "orvex-convert");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::istringstream in(typed);
-  std::ostringstream out, err;
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, interactive);
-  return {status, out.str(), err.str()};
-}
+using Outcome = testing::CommandLineRun;
+using testing::RunWith;
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -132,6 +121,56 @@ TEST_F(CommandLine, RelativePathsAreMadeAbsolute) {
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
 }
+
+// Anything else that ends the batch is reported with its text and status 1,
+// never as an abort: here the terminal's input stream fails while a question waits.
+TEST_F(CommandLine, AnyOtherErrorEndsWithItsTextAndStatus1) {
+  WriteBytes(out / "A.DAT", {5});
+  const std::vector<std::string> args = {"orvex-convert", "adresy", in / "A.DAT", "-t", out.path()};
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::istringstream typed;
+  typed.exceptions(std::ios::eofbit | std::ios::failbit);
+  std::ostringstream output, errors;
+  EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), typed, output, errors, true), kExitFailed);
+  EXPECT_NE(errors.str().find("[t/N] orvex-convert: "), std::string::npos) << errors.str();
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{5});
+}
+
+#ifdef _WIN32
+// Windows users ask for the help with "/?" and may write paths with forward slashes.
+TEST_F(CommandLine, WindowsHelpAndForwardSlashes) {
+  const Outcome help = RunWith({"/?"});
+  EXPECT_EQ(help.status, kExitDone);
+  EXPECT_NE(help.out.find("KIND is one of"), std::string::npos) << help.out;
+
+  const auto forward = [](std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
+  const Outcome run = RunWith({"adresy", forward(in / "A.DAT"), "-t", forward(out.path()), "-v"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
+
+  // Within one folder the folder strings are equal: in place, with its backup.
+  const Outcome inPlace = RunWith({"adresy", forward(in / "A.DAT"), "-t", forward(in.path()), "-y"});
+  EXPECT_EQ(inPlace.status, kExitDone) << inPlace.err;
+  EXPECT_EQ(ReadBytes(in / "A.DAT_210").size(), 2 * 685u);
+}
+#else
+// The file in the source folder is a link to the file of the same name in the
+// target folder: the file is converted where it lies and keeps its ORVEX-B
+// content under its backup name.
+TEST_F(CommandLine, SourceLinkToTheTargetFileKeepsEveryRecord) {
+  const Bytes records = ReadBytes(in / "A.DAT");
+  std::filesystem::rename(in / "A.DAT", out / "A.DAT");
+  std::filesystem::create_symlink(out / "A.DAT", in / "A.DAT");
+  const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", out.path(), "-y"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(ReadBytes(out / "A.DAT_210"), records);
+  EXPECT_EQ(ReadBytes(out / "A.DAT").size(), 2 * 557u);
+}
+#endif
 
 }  // namespace
 }  // namespace orvex::cli

@@ -1,9 +1,12 @@
 // The file-system layer gives the same Windows error codes on every platform,
 // whatever backend the build picked.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "convert/fs.h"
 #include "convert/io_error.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::fs {
@@ -15,12 +18,7 @@ using testing::TempFolder;
 using testing::WriteBytes;
 
 int OpenCode(const std::string& path) {
-  try {
-    RecordFile::OpenExisting(path);
-  } catch (const convert::IoError& e) {
-    return e.code();
-  }
-  return 0;
+  return testing::ErrorCodeOf([&] { RecordFile::OpenExisting(path); });
 }
 
 TEST(FileLayer, CodesOfFailedCalls) {
@@ -30,6 +28,10 @@ TEST(FileLayer, CodesOfFailedCalls) {
   EXPECT_EQ(Rename(folder / "A.DAT", folder / "B.DAT"), 183);  // never replaces
   EXPECT_EQ(CreateFolder(folder.path()), 183);
   EXPECT_EQ(RemoveFile(folder / "NONE.DAT"), 2);
+  // A failed rename's code follows the path that failed.
+  EXPECT_EQ(Rename(folder / "NONE.DAT", folder / "C.DAT"), 2);
+  EXPECT_EQ(Rename(folder / "missing" + kSeparator + "A.DAT", folder / "C.DAT"), 3);
+  EXPECT_EQ(Rename(folder / "A.DAT", folder / "missing" + kSeparator + "A.DAT"), 3);
   EXPECT_EQ(OpenCode(folder / "NONE.DAT"), 2);
   EXPECT_EQ(OpenCode(folder / "missing" + kSeparator + "A.DAT"), 3);
   EXPECT_EQ(OpenCode(folder.path()), 5);  // a folder is no record file
@@ -70,9 +72,35 @@ TEST(FileLayer, EntrySizeAndIdentity) {
   EXPECT_FALSE(SameEntry(folder / "A.DAT", folder.path()));
   RecordFile file = RecordFile::OpenExisting(folder / "A.DAT");
   EXPECT_EQ(file.Size(), 1370);
-  EXPECT_EQ(file.Identity(), IdentityOf(folder / "A.DAT"));
   file.Close();
 }
+
+#ifndef _WIN32
+// A link is an entry of its own: it exists, and counts as a file, also when it
+// leads nowhere; it has the size of the file it leads to.
+TEST(FileLayer, LinksAreEntries) {
+  TempFolder folder;
+  WriteBytes(folder / "A.DAT", Bytes(10));
+  std::filesystem::create_symlink(folder / "A.DAT", folder / "link");
+  std::filesystem::create_symlink(folder / "NONE.DAT", folder / "dangling");
+  std::filesystem::create_directory_symlink(folder.path(), folder / "folder link");
+  const struct {
+    const char* name;
+    bool file;
+    std::int64_t size;
+    bool link;
+  } cases[] = {
+      {"A.DAT", true, 10, false},   {"link", true, 10, true},          {"dangling", true, 0, true},
+      {"folder link", false, 0, false}, {"NONE.DAT", false, -1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileExists(folder / c.name), c.file) << c.name;
+    EXPECT_EQ(EntrySize(folder / c.name), c.size) << c.name;
+    EXPECT_EQ(IsLink(folder / c.name), c.link) << c.name;
+  }
+  EXPECT_EQ(RealPath(folder / "link"), RealPath(folder / "A.DAT"));
+}
+#endif
 
 }  // namespace
 }  // namespace orvex::fs

@@ -2,12 +2,18 @@
 // the backups of in-place conversion, and what each real fault leaves on disk.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #endif
 
 #include <filesystem>
@@ -19,6 +25,7 @@
 #include "convert/io_error.h"
 #include "records/adresy.h"
 #include "records/transfer.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
@@ -45,14 +52,7 @@ Bytes Converted(const Bytes& source) {
   return target;
 }
 
-int ErrorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using testing::ErrorCodeOf;
 
 std::string Dir(const TempFolder& folder) { return folder.dir(); }
 
@@ -151,16 +151,56 @@ TEST(InPlace, OneFolderUnderTwoNamesIsRecognised) {
   }
 }
 
-// A target that is the source file under another name in another folder is
-// replaced by a new file; the source keeps its records.
-TEST(Frame, TargetHardLinkedToTheSourceDoesNotCutIt) {
-  TempFolder in, out;
+// One file by two names in the two folders: the only copy is never cut or
+// unlinked before it is read. Two hard links: the source keeps its name and its
+// records, the target's name gets a new file. A symbolic link on either side:
+// the file is converted in place where it lies, its content kept under its
+// backup name there.
+TEST(Frame, OneFileByTwoNamesLosesNoRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempFolder& in, const TempFolder& out, const TempFolder& other, const Bytes&)> make;
+    std::function<std::string(const TempFolder& in, const TempFolder& out, const TempFolder& other)> kept;
+  };
+  namespace stdfs = std::filesystem;
+  const std::vector<Case> cases = {
+      {"two hard links",
+       [](auto& in, auto& out, auto&, auto& bytes) {
+         WriteBytes(in / "A.DAT", bytes);
+         stdfs::create_hard_link(in / "A.DAT", out / "A.DAT");
+       },
+       [](auto& in, auto&, auto&) { return in / "A.DAT"; }},
+#ifndef _WIN32
+      {"the source a link to the target",
+       [](auto& in, auto& out, auto&, auto& bytes) {
+         WriteBytes(out / "A.DAT", bytes);
+         stdfs::create_symlink(out / "A.DAT", in / "A.DAT");
+       },
+       [](auto&, auto& out, auto&) { return out / "A.DAT_210"; }},
+      {"the target a link to the source",
+       [](auto& in, auto& out, auto&, auto& bytes) {
+         WriteBytes(in / "A.DAT", bytes);
+         stdfs::create_symlink(in / "A.DAT", out / "A.DAT");
+       },
+       [](auto& in, auto&, auto&) { return in / "A.DAT_210"; }},
+      {"both links to a file elsewhere",
+       [](auto& in, auto& out, auto& other, auto& bytes) {
+         WriteBytes(other / "X.DAT", bytes);
+         stdfs::create_symlink(other / "X.DAT", in / "A.DAT");
+         stdfs::create_symlink(other / "X.DAT", out / "A.DAT");
+       },
+       [](auto&, auto&, auto& other) { return other / "X.DAT_210"; }},
+#endif
+  };
   const Bytes source = Pattern(2 * kIn, 8);
-  WriteBytes(in / "A.DAT", source);
-  std::filesystem::create_hard_link(in / "A.DAT", out / "A.DAT");
-  ConvertAdresy("A.DAT", Dir(in), Dir(out));
-  EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
-  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder in, out, other;
+    c.make(in, out, other, source);
+    ConvertAdresy("A.DAT", Dir(in), Dir(out));
+    EXPECT_EQ(ReadBytes(c.kept(in, out, other)), source);
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+  }
 }
 
 // Each fault ends with its code and leaves the disk as described.
@@ -211,19 +251,93 @@ TEST(Faults, ReadOnlyTargetOrAFolderThereIsRefused) {
 }
 
 #ifndef _WIN32
-// Faults that only posix systems can stage: a device that is always full, a file
-// size limit, a permission watch on reads.
+// Faults that only posix systems can stage: a full file system, a file size
+// limit, a permission watch on reads, pipes, sockets and devices.
+
+// The exit status of a child that could not stage its fault.
+constexpr int kCannotStage = 77;
+
+// In a child process with mounts of its own: the target folder becomes a small
+// file system, filled up before the conversion; exits with the error code.
+void ExitWithCodeOfConversionOntoAFullDisk(const std::string& in, const std::string& out) {
+  if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") != 0)
+    ::_exit(kCannotStage);
+  const int filler = ::open((out + "FILLER").c_str(), O_WRONLY | O_CREAT, 0644);
+  const std::vector<char> block(4096, 'x');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  ::close(filler);
+  ::_exit(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); }));
+}
+
 TEST(Faults, FullDiskGivesTheSystemCode) {
   TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(kIn, 13));
-  std::filesystem::create_symlink("/dev/full", out / "A.DAT");
-  try {
-    ConvertAdresy("A.DAT", Dir(in), Dir(out));
-    FAIL() << "a write to a full disk succeeded";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.code(), 112);
-    EXPECT_EQ(WithFullStop(e.what()), "I/O error 112.");
+  const pid_t child = ::fork();
+  if (child == 0) ExitWithCodeOfConversionOntoAFullDisk(Dir(in), Dir(out));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotStage) GTEST_SKIP() << "no file system of its own can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 112);
+  EXPECT_EQ(WithFullStop(IoErrorText(112)), "I/O error 112.");
+  EXPECT_EQ(ReadBytes(in / "A.DAT"), Pattern(kIn, 13));
+}
+
+// A socket's entry in a folder, as a server leaves it.
+void MakeSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+// What is not a file (a named pipe, a socket, a device) gives 5 at once as the
+// source, in place or at the target path: nothing waits for another program to
+// open the other end of a pipe, and a special file in place keeps its name.
+TEST(Faults, PipesSocketsAndDevicesAreRefusedAtOnce) {
+  enum Side { kSource, kInPlace, kTarget };
+  const std::function<void(const std::string&)> pipe = [](const std::string& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  };
+  const std::function<void(const std::string&)> device = [](const std::string& path) {
+    std::filesystem::create_symlink("/dev/zero", path);
+  };
+  const std::function<void(const std::string&)> full = [](const std::string& path) {
+    std::filesystem::create_symlink("/dev/full", path);
+  };
+  const struct {
+    const char* name;
+    Side side;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a pipe as the source", kSource, pipe},       {"a socket as the source", kSource, MakeSocket},
+      {"a device as the source", kSource, device},   {"a pipe in place", kInPlace, pipe},
+      {"a pipe at the target", kTarget, pipe},       {"a socket at the target", kTarget, MakeSocket},
+      {"a device at the target", kTarget, full},
+  };
+  const Bytes source = Pattern(kIn, 19);
+  ::alarm(60);  // a conversion that blocks ends the test program instead of hanging it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder in, out;
+    const std::string& targetDir = c.side == kInPlace ? Dir(in) : Dir(out);
+    const std::string special = (c.side == kTarget ? targetDir : Dir(in)) + "A.DAT";
+    c.make(special);
+    if (c.side == kTarget) WriteBytes(in / "A.DAT", source);
+    EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), targetDir); }), 5);
+    EXPECT_TRUE(Exists(special));
+    EXPECT_EQ(testing::EntryCount(in.path()), 1u);  // no backup name taken
+    EXPECT_EQ(testing::EntryCount(out.path()), c.side == kTarget ? 1u : 0u);
+    if (c.side == kTarget) {
+      EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
+    }
   }
+  ::alarm(0);
 }
 
 // In a child process: converts A.DAT with files limited to `limit` bytes, and
@@ -301,17 +415,11 @@ TEST(Faults, BackupPathTooLongIsRefusedBeforeTheRename) {
 TEST(Faults, FilesAreClosedWhenAnErrorLeaves) {
   TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(2 * kIn, 17));
-#ifdef _WIN32
   // The source is open when creating the read-only target fails.
   WriteBytes(out / "A.DAT", {1});
   testing::MakeReadOnly(out / "A.DAT");
-  const int firstCode = 5;
-#else
-  std::filesystem::create_symlink("/dev/full", out / "A.DAT");
-  const int firstCode = 112;
-#endif
   const std::size_t before = testing::OpenHandles();
-  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), Dir(out)); }), firstCode);
+  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), Dir(out)); }), 5);
   EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), out / "missing/"); }), 3);
   EXPECT_EQ(testing::OpenHandles(), before);
 #ifdef _WIN32

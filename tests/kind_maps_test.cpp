@@ -184,35 +184,40 @@ Bytes Concat(const std::vector<Bytes>& parts) {
 
 void PrintTo(const KindLayout& k, std::ostream* out) { *out << k.name; }
 
-class KindMap : public ::testing::TestWithParam<KindLayout> {};
-
-// The lists above are the test's own reading of the layouts; they must account
-// for every byte of both records once, with the layout's unread count.
-TEST_P(KindMap, LayoutListsAccountForEveryByteOnce) {
-  const KindLayout& k = GetParam();
+// What is wrong with a layout's lists, the test's own reading of the layout
+// tables: they must account for every byte of both records once, with the
+// layout's unread count. Empty when nothing is.
+std::string ListProblem(const KindLayout& k) {
   std::vector<int> targetUses(k.targetSize, 0);
   for (const Stretch& s : k.stretches) {
-    ASSERT_LE(s.source + s.length, k.sourceSize);
-    ASSERT_LE(s.target + s.length, k.targetSize);
+    if (s.source + s.length > k.sourceSize || s.target + s.length > k.targetSize) return "a stretch leaves its record";
     for (std::size_t i = 0; i < s.length; ++i) ++targetUses[s.target + i];
   }
   for (const Range& r : k.neverWritten)
     for (std::size_t i = r.first; i < r.first + r.size; ++i) ++targetUses[i];
-  EXPECT_EQ(std::count(targetUses.begin(), targetUses.end(), 1), static_cast<std::ptrdiff_t>(k.targetSize));
+  if (std::count(targetUses.begin(), targetUses.end(), 1) != static_cast<std::ptrdiff_t>(k.targetSize))
+    return "target bytes covered twice or not at all";
   const std::vector<bool> unread = UnreadBytes(k);
   std::size_t read = 0;
   for (const Stretch& s : k.stretches) read += s.length;
-  EXPECT_EQ(std::count(unread.begin(), unread.end(), true), static_cast<std::ptrdiff_t>(k.notRead));
-  EXPECT_EQ(read + k.notRead, k.sourceSize) << "stretches overlap in the source";
+  if (std::count(unread.begin(), unread.end(), true) != static_cast<std::ptrdiff_t>(k.notRead))
+    return "unread source bytes differ from the layout's count";
+  if (read + k.notRead != k.sourceSize) return "stretches overlap in the source";
+  return "";
 }
 
-TEST_P(KindMap, KindsTableHasTheRecordSizesAndTheConverter) {
+// Every test of a kind starts from lists that account for every byte once.
+class KindMap : public ::testing::TestWithParam<KindLayout> {
+ protected:
+  void SetUp() override { ASSERT_EQ(ListProblem(GetParam()), ""); }
+};
+
+TEST_P(KindMap, KindsTableHasTheRecordSizes) {
   const KindLayout& k = GetParam();
   const KindInfo* info = FindKind(k.kind);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->sourceRecordSize, k.sourceSize);
   EXPECT_EQ(info->targetRecordSize, k.targetSize);
-  EXPECT_NE(info->convert, nullptr);
 }
 
 TEST_P(KindMap, AllZeroRecordGivesAllZeroTarget) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/messages.h"
 #include "cli/command_line.h"
+#include "tests/support/command_line_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::cli {
@@ -21,22 +21,6 @@ using testing::TempFolder;
 constexpr std::size_t kFiles = 2100;
 constexpr std::size_t kSourceRecord = 685;  // address files
 constexpr std::size_t kTargetRecord = 557;
-
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult RunWith(const std::vector<std::string>& args) {
-  std::vector<const char*> argv = {"orvex-convert"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, false);
-  return {status, out.str(), err.str()};
-}
 
 // Where each text occurs in `haystack`, in order; every one must occur once.
 std::vector<std::size_t> PositionsOfEach(const std::string& haystack, const std::vector<std::string>& texts) {
@@ -96,7 +80,7 @@ TEST_F(ManyFiles, OneOverwriteQuestionEachInOrderAndNoTargetTouched) {
   const Bytes old = {'o', 'l', 'd'};
   for (const std::string& name : names) testing::WriteBytes(target / name, old);
 
-  const RunResult run = RunWith(Arguments({"-n"}));
+  const testing::CommandLineRun run = testing::RunWith(Arguments({"-n"}));
 
   EXPECT_EQ(run.status, kExitSkipped);
   std::vector<std::string> questions;
@@ -114,7 +98,7 @@ TEST_F(ManyFiles, OneOverwriteQuestionEachInOrderAndNoTargetTouched) {
 // No target exists and -y answers Yes: every file is converted once, in the
 // order given, and only the files with a piece of a record get the size question.
 TEST_F(ManyFiles, EachConvertedOnceInOrderWithSizeQuestionsWhereDue) {
-  const RunResult run = RunWith(Arguments({"-y", "-v"}));
+  const testing::CommandLineRun run = testing::RunWith(Arguments({"-y", "-v"}));
 
   EXPECT_EQ(run.status, kExitDone) << run.err;
   std::vector<std::string> doneLines;

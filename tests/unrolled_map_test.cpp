@@ -35,13 +35,13 @@ void ExpectSameAsApplyMap() {
     Bytes expected(map.targetSize, 0);
     Bytes actual(map.targetSize, 0);
     ApplyMap(map, source, expected);
-    ApplyUnrolledMap<map>(map, source, actual);
+    ApplyUnrolledMap<map>(source, actual);
     ASSERT_EQ(actual, expected) << "source starting " << int(source[0]) << ", " << int(source[1]);
 
     // Over a target that is not zero-filled: each field is written whole (a
     // string's zeros after its text included), and nothing outside the fields.
     Bytes dirty(map.targetSize, 0xA5);
-    ApplyUnrolledMap<map>(map, source, dirty);
+    ApplyUnrolledMap<map>(source, dirty);
     for (std::size_t i = 0; i < map.targetSize; ++i)
       ASSERT_EQ(dirty[i], inField[i] ? expected[i] : 0xA5) << "target byte " << i;
   }
@@ -60,7 +60,7 @@ TEST(UnrolledMap, GivesWhatApplyMapGivesForEveryKind) {
 TEST(UnrolledMap, RefusesBuffersSmallerThanTheRecords) {
   Bytes source(kAdresyMap.sourceSize - 1);
   Bytes target(kAdresyMap.targetSize);
-  EXPECT_THROW(ApplyUnrolledMap<kAdresyMap>(kAdresyMap, source, target), std::length_error);
+  EXPECT_THROW(ApplyUnrolledMap<kAdresyMap>(source, target), std::length_error);
 }
 
 }  // namespace

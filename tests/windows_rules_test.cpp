@@ -2,7 +2,6 @@
 // naming one file, and files that another program holds open.
 #include "convert/windows_api.h"
 
-#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "convert/io_error.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::app {
@@ -103,14 +103,7 @@ class HeldOpen {
   HANDLE handle_;
 };
 
-int ErrorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const convert::IoError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using testing::ErrorCodeOf;
 
 // A source that another program holds without sharing writes cannot be opened
 // for the conversion: the system's code, and no target is created.
@@ -126,18 +119,30 @@ TEST(HeldByAnotherProgram, SourceSharingNoWritesGivesTheSystemsCode) {
 }
 
 // In place, a file whose rename fails because another program holds it: the
-// open under the backup name finds nothing (2) and nothing on disk changes.
-TEST(HeldByAnotherProgram, InPlaceRenameRefusedGivesFileNotFound) {
+// rename's own code ends the conversion, and nothing on disk changes.
+TEST(HeldByAnotherProgram, InPlaceRenameRefusedEndsWithItsCode) {
   testing::TempFolder folder;
   const Bytes source = Pattern(2 * 685, 5);
   WriteBytes(folder / "A.DAT", source);
   {
     const HeldOpen other(folder / "A.DAT", FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(other.held());
-    EXPECT_EQ(ErrorCodeOf([&] { convert::ConvertAdresy("A.DAT", folder.dir(), folder.dir()); }), 2);
+    EXPECT_EQ(ErrorCodeOf([&] { convert::ConvertAdresy("A.DAT", folder.dir(), folder.dir()); }),
+              ERROR_SHARING_VIOLATION);
   }
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
   EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
+}
+
+// The system counts a path's length in UTF-16 units, not in the bytes of the
+// program's code page: 200 Polish letters fit, 260 do not.
+TEST(PathLimit, CountsCharactersNotBytes) {
+  std::string fits = "C:\\";
+  for (int i = 0; i < 200; ++i) fits += "ż";
+  EXPECT_TRUE(fs::PathFits(fits));
+  std::string tooLong = "C:\\";
+  for (int i = 0; i < 260; ++i) tooLong += i == 130 ? "\\" : "ą";
+  EXPECT_FALSE(fs::PathFits(tooLong));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // folder, renames in place and sorts.
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/window/file_pane.h"
@@ -42,6 +44,16 @@ class FilePaneTest : public QObject {
     QCOMPARE(pane.Model().Item(1).size, 5);
     QCOMPARE(pane.Model().Item(1).type, QString("Plik DAT"));
     QCOMPARE(pane.RowPath(1), Q(folder / "A.DAT"));
+  }
+
+  // A named pipe and a link that leads nowhere are entries like any other: listed,
+  // and read without being opened (a pipe would wait for a writer).
+  void listsPipesAndDanglingLinksWithoutOpeningThem() {
+    TempFolder folder;
+    QCOMPARE(::mkfifo((folder / "RURA.DAT").c_str(), 0644), 0);
+    std::filesystem::create_symlink(folder / "BRAK.DAT", folder / "ZNIKNIETY.DAT");
+    FilePane pane(Q(folder.path()));
+    QCOMPARE(RowNames(pane), QStringList({"RURA.DAT", "ZNIKNIETY.DAT"}));
   }
 
   void rootIsKeptAsTheStringGiven() {

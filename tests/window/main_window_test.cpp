@@ -17,6 +17,7 @@
 #include "app/window/main_window.h"
 #include "app/window/polish_translation.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/system_call_faults.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
 
@@ -330,6 +331,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(bench.Target().Root(), QString("/"));
     QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
     QCOMPARE(bench.Label("lbl_FilesOUT"), QString("/"));
+  }
+
+  // The data folder moved to its backup name, but not made anew (the system
+  // refuses the folder): box E, and the data stays whole under the backup name.
+  void backupMovedButFolderNotMadeAgainGivesBoxE() {
+    DataFolder folder;
+    const std::string backup = folder.data + ".210";
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    orvex::testing::SystemCallFaults faults;
+    faults.refusedFolder = folder.data;
+    const orvex::testing::ArmedFaults armed(faults);
+    bench.Click("btn_2");
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxE(backup)}));
+    QVERIFY(!Exists(folder.data));
+    QVERIFY(Exists(backup + "/ADRESY.DAT"));
+    QVERIFY(Exists(backup + "/MAGAZYN.DAT"));
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
   }
 
   void paneThatCannotTakeItsRootShowsTheStandardErrorBox() {

@@ -1,0 +1,20 @@
+// The Windows code of the input/output error that an action raises.
+#pragma once
+
+#include <functional>
+
+#include "convert/io_error.h"
+
+namespace orvex::testing {
+
+// The code of the IoError that `action` throws, or 0 when it throws none.
+inline int ErrorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const convert::IoError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+}  // namespace orvex::testing

@@ -1,0 +1,54 @@
+// Faults of system calls that no real file system here can stage on demand:
+// another program taking a name between a check and a rename, a file system
+// without RENAME_NOREPLACE or copy_file_range, a signal that interrupts a
+// read, a write or a copy, a
+// folder that cannot be made. A test program built with system_call_faults.cpp
+// defines these calls itself, so its own calls (and its libraries') reach them
+// before the C library's; each passes the call on unchanged until a test arms
+// a fault. Linux only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace orvex::testing {
+
+struct SystemCallFaults {
+  // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on NFS and many FUSE mounts.
+  bool noReplaceUnsupported = false;
+  // Before each of the next `squattedRenames` renames, another program creates a
+  // file holding `squatterText` under the rename's new name.
+  int squattedRenames = 0;
+  std::string squatterText = "another program's file";
+  // The next rename fails with this errno; after moving the entry all the same
+  // when `renameHappensAnyway` (a network file system repeating a lost request).
+  int failedRenameErrno = 0;
+  bool renameHappensAnyway = false;
+  // The next `interruptedReads` reads (read or pread) and writes of exactly
+  // `interruptedSize` bytes fail with EINTR before moving a byte, as when a
+  // signal arrives.
+  std::size_t interruptedSize = 0;
+  int interruptedReads = 0;
+  int interruptedWrites = 0;
+  // The next `interruptedCopies` copy_file_range calls fail with EINTR before
+  // moving a byte.
+  int interruptedCopies = 0;
+  // copy_file_range fails with ENOSYS, as on kernels without it.
+  bool copyRangeUnsupported = false;
+  // mkdir of exactly this path fails with EACCES.
+  std::string refusedFolder;
+};
+
+// The faults armed now; every test starts with none (see ArmedFaults).
+SystemCallFaults& Faults();
+
+// Arms faults for one scope and disarms them at its end.
+class ArmedFaults {
+ public:
+  explicit ArmedFaults(SystemCallFaults faults) { Faults() = std::move(faults); }
+  ~ArmedFaults() { Faults() = {}; }
+  ArmedFaults(const ArmedFaults&) = delete;
+  ArmedFaults& operator=(const ArmedFaults&) = delete;
+};
+
+}  // namespace orvex::testing

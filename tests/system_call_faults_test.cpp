@@ -1,0 +1,246 @@
+// What the file layer and the frame do when system calls fail in ways that no
+// file system here fails on demand: a backup name taken by another program
+// between the choice and the rename, a file system without RENAME_NOREPLACE
+// (NFS, many FUSE mounts), a rename reported as failed that happened all the
+// same, reads, writes and copies interrupted by a signal, copies where the
+// kernel cannot copy file to file.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "convert/converters.h"
+#include "convert/fs.h"
+#include "convert/record_blocks.h"
+#include "records/adresy.h"
+#include "records/transfer.h"
+#include "tests/support/error_code.h"
+#include "tests/support/system_call_faults.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::convert {
+namespace {
+
+using testing::ArmedFaults;
+using testing::Bytes;
+using testing::ErrorCodeOf;
+using testing::Exists;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::SystemCallFaults;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+constexpr std::size_t kIn = records::kAdresySourceSize;
+constexpr std::size_t kOut = records::kAdresyTargetSize;
+
+Bytes Converted(const Bytes& source) {
+  Bytes target;
+  for (std::size_t at = 0; at + kIn <= source.size(); at += kIn) {
+    Bytes record(kOut, 0);
+    records::ApplyMap(records::kAdresyMap, std::span(source).subspan(at, kIn), record);
+    target.insert(target.end(), record.begin(), record.end());
+  }
+  return target;
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Another program takes the chosen backup name, once or several times over,
+// before the rename: each taken name keeps that program's file, and the user's
+// file goes to the next free number. The same where the file system cannot
+// rename without replacing.
+TEST(BackupRace, TakenNameGivesTheNextNumber) {
+  for (const bool noReplaceUnsupported : {false, true}) {
+    for (const std::size_t taken : {1u, 3u}) {
+      SCOPED_TRACE(std::string(noReplaceUnsupported ? "without" : "with") + " RENAME_NOREPLACE, names taken: " +
+                   std::to_string(taken));
+      TempFolder folder;
+      const Bytes source = Pattern(2 * kIn, 1);
+      WriteBytes(folder / "A.DAT", source);
+      SystemCallFaults faults;
+      faults.noReplaceUnsupported = noReplaceUnsupported;
+      faults.squattedRenames = static_cast<int>(taken);
+      const ArmedFaults armed(faults);
+      ConvertAdresy("A.DAT", folder.dir(), folder.dir());
+
+      std::vector<std::string> names = {"A.DAT_210"};
+      for (std::size_t n = 1; n <= taken; ++n) names.push_back("A.DAT_210_" + std::to_string(n));
+      for (std::size_t n = 0; n < taken; ++n) EXPECT_EQ(ReadBytes(folder / names[n]), Text(faults.squatterText)) << names[n];
+      EXPECT_EQ(ReadBytes(folder / names[taken]), source);
+      EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(source));
+      EXPECT_EQ(testing::EntryCount(folder.path()), names.size() + 1);
+    }
+  }
+}
+
+// A rename that fails for another reason with the file still under its name ends
+// the conversion with the rename's code: nothing else is read as the source and
+// nothing changes. One reported as failed that moved the file all the same (a
+// lost reply, repeated) goes on with the file under its backup name.
+TEST(BackupRace, FailedRenameEndsUnlessTheFileMoved) {
+  const Bytes source = Pattern(2 * kIn, 2);
+  {
+    TempFolder folder;
+    WriteBytes(folder / "A.DAT", source);
+    SystemCallFaults faults;
+    faults.failedRenameErrno = EBUSY;
+    const ArmedFaults armed(faults);
+    EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", folder.dir(), folder.dir()); }), 32);
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
+    EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
+  }
+  {
+    TempFolder folder;
+    WriteBytes(folder / "A.DAT", source);
+    SystemCallFaults faults;
+    faults.failedRenameErrno = ENOENT;
+    faults.renameHappensAnyway = true;
+    const ArmedFaults armed(faults);
+    ConvertAdresy("A.DAT", folder.dir(), folder.dir());
+    EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(source));
+  }
+}
+
+// Renaming never replaces an existing entry, files and folders alike, whether the
+// file system renames without replacing itself or the layer has to make do
+// without (an empty folder is what a plain rename would replace).
+TEST(RenameWithoutReplacing, HoldsWithAndWithoutTheFileSystemsHelp) {
+  enum Kind { kNothing, kFile, kEmptyFolder, kFullFolder };
+  const auto make = [](const std::string& path, Kind kind, const char* text) {
+    if (kind == kFile) WriteBytes(path, Text(text));
+    if (kind == kEmptyFolder || kind == kFullFolder) std::filesystem::create_directory(path);
+    if (kind == kFullFolder) WriteBytes(path + "/IN.DAT", Text(text));
+  };
+  // What stands at a path, in the words of `make`.
+  const auto describe = [](Kind kind, const std::string& text) {
+    switch (kind) {
+      case kNothing: return std::string("nothing");
+      case kFile: return "file " + text;
+      case kEmptyFolder: return std::string("empty folder");
+      case kFullFolder: return "folder holding " + text;
+    }
+    return std::string();
+  };
+  const auto standing = [&](const std::string& path) {
+    if (!Exists(path)) return describe(kNothing, "");
+    if (!std::filesystem::is_directory(path)) {
+      const Bytes bytes = ReadBytes(path);
+      return describe(kFile, std::string(bytes.begin(), bytes.end()));
+    }
+    if (std::filesystem::is_empty(path)) return describe(kEmptyFolder, "");
+    const Bytes bytes = ReadBytes(path + "/IN.DAT");
+    return describe(kFullFolder, std::string(bytes.begin(), bytes.end()));
+  };
+  const struct {
+    const char* name;
+    Kind from;
+    Kind to;
+    int code;
+  } cases[] = {
+      {"file to a free name", kFile, kNothing, 0},           {"file onto a file", kFile, kFile, 183},
+      {"file onto an empty folder", kFile, kEmptyFolder, 183}, {"folder to a free name", kFullFolder, kNothing, 0},
+      {"folder onto an empty folder", kFullFolder, kEmptyFolder, 183},
+      {"folder onto a folder", kFullFolder, kFullFolder, 183}, {"folder onto a file", kFullFolder, kFile, 183},
+      {"missing file", kNothing, kNothing, 2},
+  };
+  for (const bool noReplaceUnsupported : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (noReplaceUnsupported ? ", without RENAME_NOREPLACE" : ""));
+      TempFolder folder;
+      make(folder / "FROM", c.from, "from");
+      make(folder / "TO", c.to, "to");
+      SystemCallFaults faults;
+      faults.noReplaceUnsupported = noReplaceUnsupported;
+      const ArmedFaults armed(faults);
+      EXPECT_EQ(fs::Rename(folder / "FROM", folder / "TO"), c.code);
+      const bool moved = c.code == 0;
+      EXPECT_EQ(standing(folder / "FROM"), moved ? describe(kNothing, "") : describe(c.from, "from"));
+      EXPECT_EQ(standing(folder / "TO"), moved ? describe(c.from, "from") : describe(c.to, "to"));
+    }
+  }
+}
+
+// Reads and writes that a signal interrupts are made again: the converted file
+// is the same, and no error is raised.
+TEST(InterruptedCalls, ReadsAndWritesAreMadeAgain) {
+  TempFolder in, out;
+  const Bytes source = Pattern(3 * kIn, 3);
+  WriteBytes(in / "A.DAT", source);
+  {
+    SystemCallFaults faults;
+    faults.interruptedSize = kIn;
+    faults.interruptedReads = 2;
+    const ArmedFaults armed(faults);
+    ConvertAdresy("A.DAT", in.dir(), out.dir());
+    EXPECT_EQ(testing::Faults().interruptedReads, 0);
+  }
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+  {
+    SystemCallFaults faults;
+    faults.interruptedSize = kOut;
+    faults.interruptedWrites = 2;
+    const ArmedFaults armed(faults);
+    ConvertAdresy("A.DAT", in.dir(), out.dir());
+    EXPECT_EQ(testing::Faults().interruptedWrites, 0);
+  }
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+}
+
+// The same for full blocks of records: a block read or written again whole.
+TEST(InterruptedCalls, FullBlocksAreReadAndWrittenAgain) {
+  TempFolder in, out;
+  const std::size_t fullBlock = kBlockBytes / kIn;
+  const Bytes source = Pattern(3 * fullBlock * kIn + 9, 4);
+  WriteBytes(in / "A.DAT", source);
+  {
+    SystemCallFaults faults;
+    faults.interruptedSize = fullBlock * kIn;
+    faults.interruptedReads = 2;
+    const ArmedFaults armed(faults);
+    ConvertAdresy("A.DAT", in.dir(), out.dir());
+    EXPECT_EQ(testing::Faults().interruptedReads, 0);
+  }
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+  {
+    SystemCallFaults faults;
+    faults.interruptedSize = fullBlock * kOut;
+    faults.interruptedWrites = 2;
+    const ArmedFaults armed(faults);
+    ConvertAdresy("A.DAT", in.dir(), out.dir());
+    EXPECT_EQ(testing::Faults().interruptedWrites, 0);
+  }
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+}
+
+// A copy goes on after interruptions: with the kernel's copy, and with reads and
+// writes where the kernel has no copy of its own.
+TEST(InterruptedCalls, CopiesAreMadeAgain) {
+  TempFolder folder;
+  const Bytes content = Pattern((std::size_t{3} << 20) + 5, 5);
+  WriteBytes(folder / "A.DAT", content);
+  {
+    SystemCallFaults faults;
+    faults.interruptedCopies = 2;
+    const ArmedFaults armed(faults);
+    EXPECT_EQ(fs::CopyFile(folder / "A.DAT", folder / "B.DAT"), 0);
+    EXPECT_EQ(testing::Faults().interruptedCopies, 0);
+  }
+  EXPECT_EQ(ReadBytes(folder / "B.DAT"), content);
+  {
+    SystemCallFaults faults;
+    faults.copyRangeUnsupported = true;
+    faults.interruptedSize = std::size_t{1} << 20;  // the pieces of a copy through memory
+    faults.interruptedReads = 2;
+    faults.interruptedWrites = 2;
+    const ArmedFaults armed(faults);
+    EXPECT_EQ(fs::CopyFile(folder / "A.DAT", folder / "C.DAT"), 0);
+    EXPECT_EQ(testing::Faults().interruptedReads, 0);
+    EXPECT_EQ(testing::Faults().interruptedWrites, 0);
+  }
+  EXPECT_EQ(ReadBytes(folder / "C.DAT"), content);
+}
+
+}  // namespace
+}  // namespace orvex::convert
