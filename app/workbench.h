@@ -97,6 +97,8 @@ class Workbench {
   }
 
  private:
+  // Steps 3a and 3b need an existing data folder; without one the user is told to choose it.
+  bool DataFolderChosen(const std::string& dataFolder);
   void TypeRoot(const char* caption, Pane pane);
   void ShowRoots();
 
