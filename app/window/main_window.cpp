@@ -169,7 +169,7 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tv_1->expand(folders_->ComputerIndex());
-  tv_1->expand(folders_->mapFromSource(fileSystem->index(QString::fromLatin1(app::kStartRoot))));
+  tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
   layout->addWidget(tv_1, 1);
 
   auto* bottom = new QWidget;
@@ -216,7 +216,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 2, 0, 0);
   layout->setSpacing(2);
-  label = BoldMaroonLabel(labelName, QString::fromLatin1(app::kStartLabel));
+  label = BoldMaroonLabel(labelName, QtText(app::kStartLabel));
   label->setContentsMargins(4, 0, 0, 0);
   layout->addWidget(label);
   auto* button = new QPushButton(buttonText);
@@ -224,7 +224,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   button->setFixedSize(185, 23);
   connect(button, &QPushButton::clicked, this, click);
   layout->addWidget(button, 0, Qt::AlignLeft);
-  pane = new FilePane(QString::fromLatin1(app::kStartRoot));
+  pane = new FilePane(QtPath(app::kStartRoot));
   pane->setObjectName(QString::fromLatin1(paneName));
   layout->addWidget(pane, 1);
   return side;
@@ -267,7 +267,7 @@ QWidget* Tfrm_Main::BuildRightPart() {
   connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
   for (FilePane* pane : {lv_1, lv_2})
     connect(&pane->Model(), &PaneModel::RenameFailed, this,
-            [this](const QString& text) { workbench_.ShowStandardError(ToLocalPath(text)); });
+            [this](const QString& text) { workbench_.ShowStandardError(CoreText(text)); });
   return right;
 }
 
@@ -329,21 +329,21 @@ std::string Tfrm_Main::SelectedFolder() const {
   if (selected.isEmpty()) return {};
   const QModelIndex node = selected.constFirst();
   // The computer has no path: its name is taken, and it names no folder.
-  if (folders_->IsComputer(node)) return ToLocalPath(node.data().toString());
-  return ToLocalPath(folders_->Folders().filePath(folders_->mapToSource(node)));
+  if (folders_->IsComputer(node)) return CoreText(node.data().toString());
+  return CorePath(folders_->Folders().filePath(folders_->mapToSource(node)));
 }
 
-std::string Tfrm_Main::DataFolderLabel() const { return ToLocalPath(lbl_Dir->text()); }
+std::string Tfrm_Main::DataFolderLabel() const { return CoreText(lbl_Dir->text()); }
 
-void Tfrm_Main::SetDataFolderLabel(const std::string& text) { lbl_Dir->setText(FromLocalPath(text)); }
+void Tfrm_Main::SetDataFolderLabel(const std::string& text) { lbl_Dir->setText(QtText(text)); }
 
 void Tfrm_Main::SetPaneLabel(app::Pane pane, const std::string& text) {
-  (pane == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT)->setText(FromLocalPath(text));
+  (pane == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT)->setText(QtText(text));
 }
 
-std::string Tfrm_Main::PaneRoot(app::Pane pane) const { return ToLocalPath(PaneOf(pane).Root()); }
+std::string Tfrm_Main::PaneRoot(app::Pane pane) const { return CorePath(PaneOf(pane).Root()); }
 
-void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) { PaneOf(pane).SetRoot(FromLocalPath(root)); }
+void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) { PaneOf(pane).SetRoot(QtPath(root)); }
 
 const app::SourceRows& Tfrm_Main::SourceSelection() const { return *sourceRows_; }
 
@@ -364,7 +364,7 @@ void Tfrm_Main::SortPane(app::Pane pane, int column) {
 }
 
 std::string Tfrm_Main::ProgramFileName() const {
-  return ToLocalPath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  return CoreText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 }  // namespace orvex::window

@@ -40,7 +40,7 @@ namespace {
 
 using Boxes = std::vector<Box>;
 
-QString Q(const std::string& path) { return orvex::window::FromLocalPath(path); }
+QString Q(const std::string& path) { return orvex::window::QtPath(path); }
 
 // A shown main window over scripted dialogs, with a fresh folder to work in.
 struct Workbench {
