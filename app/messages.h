@@ -26,6 +26,15 @@ inline std::string CopyFailed(const std::string& sourcePath, const std::string& 
   return "Nie udało się skopiować pliku\r" + sourcePath + "\r" + errorText;
 }
 
+// The progress of a batch that runs longer than a moment, and the button that stops it.
+inline constexpr const char* kProgressTitle = "Konwersja...";
+inline constexpr const char* kStopButton = "Przerwij";
+
+// Which file of the batch is in hand: "Plik 3 z 20: ADRESY.DAT".
+inline std::string ProgressFile(int index, int count, const std::string& fileName) {
+  return "Plik " + std::to_string(index + 1) + " z " + std::to_string(count) + ": " + fileName;
+}
+
 // The folder workflow's input boxes.
 inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
 inline constexpr const char* kSourceCaption = "Podaj katalog ŹRÓDŁOWY";

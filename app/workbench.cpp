@@ -178,7 +178,7 @@ void Workbench::lv_2ColumnClick(int column) {
 void Workbench::ConvertSelected(TConversionKind kind) {
   Guarded([&] {
     const ViewTargetRoot target(view_);
-    app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_);
+    app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
   });
 }
 

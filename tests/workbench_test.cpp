@@ -4,6 +4,7 @@
 // so the steps move, create and convert real files.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -64,7 +65,7 @@ class FakeView final : public WorkbenchView {
     if (!fs::FolderExists(kept)) throw PaneRootError("Nie można otworzyć katalogu " + kept);
     roots[Index(pane)] = kept;
     widths[Index(pane)] = kProposedWidths;
-    if (pane == Pane::Source) ListSource();
+    if (pane == Pane::Source) ReadSourceFolder();
   }
   const SourceRows& SourceSelection() const override { return sourceRows; }
   int RightPartWidth() const override { return rightPartWidth; }
@@ -93,7 +94,10 @@ class FakeView final : public WorkbenchView {
   std::string Name(std::size_t row) const {
     return sourceRows.paths[row].substr(sourceRows.paths[row].find_last_of(fs::kSeparator) + 1);
   }
-  void ListSource() {
+
+ public:
+  // Lists the source pane's folder anew, with nothing selected.
+  void ReadSourceFolder() {
     std::vector<std::string> names;
     for (const std::string& name : fs::EntryNames(roots[0]))
       if (fs::FileExists(roots[0] + fs::kSeparator + name)) names.push_back(name);
@@ -132,7 +136,8 @@ Box ErrorBox(const std::string& text) { return {text, "Orvex", Icon::Error, Butt
 // A data folder holding an address file and a stock file, and a workbench over a fake view.
 struct Bench {
   Bench() : Bench(nullptr) {}
-  explicit Bench(Dialogs* other) : workbench(view, other != nullptr ? *other : dialogs) {
+  explicit Bench(Dialogs* other, BatchProgress* progress = nullptr)
+      : workbench(view, other != nullptr ? *other : dialogs, progress) {
     std::filesystem::create_directory(data);
     WriteBytes(data + fs::kSeparator + "ADRESY.DAT", Pattern(2 * 685, 1));
     WriteBytes(data + fs::kSeparator + "MAGAZYN.DAT", Pattern(699, 2));
@@ -388,6 +393,151 @@ TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
   bench.dialogs.shown.clear();
   bench.workbench.ConvertSelected(ckAdresy);
   EXPECT_EQ(bench.dialogs.shown, Boxes({ErrorBox("File access denied.")}));
+}
+
+// Records what a batch reports, and asks to stop where a test says.
+class RecordingProgress final : public BatchProgress {
+ public:
+  struct File {
+    int index;
+    int count;
+    std::string path;
+    std::int64_t bytes;
+    std::vector<std::int64_t> done;  // the bytes done, as reported
+  };
+  std::vector<File> files;
+  int ended = 0;
+  std::size_t boxesWhenEnded = 0;  // how many boxes had been shown when the batch ended
+  bool stop = false;
+  // Asks to stop once this many bytes of file `stopInFile` have been done.
+  int stopInFile = -1;
+  const ScriptedDialogs* dialogs = nullptr;
+
+  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override {
+    files.push_back({index, count, sourcePath, bytes, {}});
+  }
+  void FileBytesDone(std::int64_t done) override {
+    files.back().done.push_back(done);
+    if (files.back().index == stopInFile && done == files.back().bytes) stop = true;
+  }
+  bool StopRequested() override { return stop; }
+  void BatchEnded() override {
+    ++ended;
+    if (dialogs != nullptr) boxesWhenEnded = dialogs->shown.size();
+  }
+};
+
+// Three address files in the source folder, and an existing target for each,
+// with a progress that records the batch.
+struct ProgressBench {
+  ProgressBench() : bench(nullptr, &progress) {
+    progress.dialogs = &bench.dialogs;
+    bench.Confirm(bench.data);
+    bench.workbench.btn_2Click();
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteBytes(source(name), Pattern(3 * 685, 4));
+      WriteBytes(target(name), Pattern(5, 5));
+    }
+    bench.view.ReadSourceFolder();
+    bench.view.Select({"A.DAT", "B.DAT", "C.DAT"});
+    bench.dialogs.shown.clear();
+  }
+  std::string source(const std::string& name) const { return bench.data + ".210" + fs::kSeparator + name; }
+  std::string target(const std::string& name) const { return bench.data + fs::kSeparator + name; }
+  Box Question(const std::string& name) const {
+    return {messages::OverwriteQuestion(bench.data + fs::kSeparator, name), "Pytanie zasadnicze", Icon::Warning,
+            Buttons::YesNo};
+  }
+
+  RecordingProgress progress;
+  Bench bench;
+};
+
+TEST(WorkbenchProgress, ReportsEachFileOfTheBatchAndTheBytesDoneInIt) {
+  ProgressBench fixture;
+  // A file of a few MiB is reported block by block.
+  const std::int64_t big = 5000 * 685;
+  WriteBytes(fixture.source("B.DAT"), Pattern(static_cast<std::size_t>(big), 6));
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+
+  auto& files = fixture.progress.files;
+  ASSERT_EQ(files.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& file = files[static_cast<std::size_t>(i)];
+    EXPECT_EQ(file.index, i);
+    EXPECT_EQ(file.count, 3);
+    EXPECT_EQ(file.path, fixture.source(std::string(1, static_cast<char>('A' + i)) + ".DAT"));
+    EXPECT_EQ(file.bytes, i == 1 ? big : 3 * 685);
+    ASSERT_FALSE(file.done.empty());
+    EXPECT_EQ(file.done.back(), file.bytes);
+    EXPECT_TRUE(std::is_sorted(file.done.begin(), file.done.end()));
+  }
+  EXPECT_GE(files[1].done.size(), 3u);
+  EXPECT_EQ(fixture.progress.ended, 1);
+}
+
+TEST(WorkbenchProgress, StopEndsTheBatchAfterTheFileInHand) {
+  ProgressBench fixture;
+  fixture.progress.stopInFile = 1;  // the user stops while the second file is converted
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+
+  // The first two were asked about and converted; the third was neither asked about nor touched.
+  EXPECT_EQ(fixture.bench.dialogs.shown, Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT")}));
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 3u * 557u);
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), 3u * 557u);
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
+  EXPECT_EQ(fixture.progress.files.size(), 2u);
+  EXPECT_EQ(fixture.progress.ended, 1);
+}
+
+TEST(WorkbenchProgress, StopWhileAQuestionIsOpenLetsItsAnswerDecideTheFileInHandOnly) {
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Tak" : "Nie");
+    ScriptedDialogs scripted;
+    RecordingProgress* progress = nullptr;
+    // The user presses the stop button while the question about B.DAT is open, then answers it.
+    DialogsWithHook dialogs(scripted, "Pytanie zasadnicze", [&] {
+      if (scripted.shown.size() == 2) progress->stop = true;
+    });
+    ProgressBench fixture;
+    progress = &fixture.progress;
+    Workbench workbench(fixture.bench.view, dialogs, &fixture.progress);
+    scripted.answers = {Answer::Yes, answer};
+    workbench.ConvertSelected(ckAdresy);
+
+    EXPECT_EQ(scripted.shown, Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT")}));
+    EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), answer == Answer::Yes ? 3u * 557u : 5u);
+    EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
+    EXPECT_EQ(fixture.progress.files.size(), 2u);
+  }
+}
+
+TEST(WorkbenchProgress, CopyReportsEachFileDoneAndAStopBeforeTheFirstTouchesNothing) {
+  ProgressBench fixture;
+  fixture.bench.workbench.ConvertSelected(ckCopy);
+  ASSERT_EQ(fixture.progress.files.size(), 3u);
+  for (const auto& file : fixture.progress.files) EXPECT_EQ(file.done, std::vector<std::int64_t>({3 * 685}));
+
+  ProgressBench stopped;
+  stopped.progress.stop = true;
+  stopped.bench.workbench.ConvertSelected(ckCopy);
+  EXPECT_TRUE(stopped.bench.dialogs.shown.empty());
+  EXPECT_TRUE(stopped.progress.files.empty());
+  EXPECT_EQ(std::filesystem::file_size(stopped.target("A.DAT")), 5u);
+  EXPECT_EQ(stopped.progress.ended, 1);
+}
+
+TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
+  ProgressBench fixture;
+  std::filesystem::remove(fixture.target("B.DAT"));
+  std::filesystem::create_directory(fixture.target("B.DAT"));  // cannot be created as a file
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_EQ(fixture.bench.dialogs.shown,
+            Boxes({fixture.Question("A.DAT"), ErrorBox("File access denied.")}));
+  EXPECT_EQ(fixture.progress.ended, 1);
+  EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
 }
 
 }  // namespace
