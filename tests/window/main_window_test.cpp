@@ -6,6 +6,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "app/window/local_path.h"
 #include "app/window/main_window.h"
 #include "app/window/polish_translation.h"
+#include "app/window/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workflow_boxes.h"
@@ -88,6 +91,31 @@ struct Workbench {
 
   ScriptedDialogs dialogs;
   Tfrm_Main window;
+};
+
+// A click that reaches the widget as the window system delivers it: a window
+// that a modal box blocks does not get it.
+void ClickThroughTheWindowSystem(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, widget->rect().center());
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// Runs `seen` for every event of one type that reaches a widget.
+class EventCounter final : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type, std::function<void()> seen)
+      : type_(type), seen_(std::move(seen)) {
+    widget.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) seen_();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> seen_;
 };
 
 // The widths of a pane's first three columns.
@@ -356,6 +384,113 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
     QCOMPARE(bench.Target().Model().Item(0).size, 2 * 557);
     QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
+  }
+
+  void windowPaintsWhileALargeFileIsConvertedAndDropsItsClicks() {
+    TempFolder source;
+    TempFolder target;
+    constexpr std::size_t kRecords = 98'000;  // about 64 MiB of addresses
+    WriteFileOfSize(source / "ADRESY.DAT", kRecords * 685);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectRow(0);
+
+    // Counts the window's paint events while the batch runs; asks for a repaint
+    // and clicks the copy button now and then, as an impatient user would.
+    int paintsDuringBatch = 0;
+    int clicksSent = 0;
+    EventCounter paints(bench.window, QEvent::Paint, [&] {
+      if (bench.window.Progress().BatchRunning()) ++paintsDuringBatch;
+    });
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, [&] {
+      if (!bench.window.Progress().BatchRunning()) return;
+      bench.window.update();
+      QTest::mouseClick(bench.Get("btn_Copy"), Qt::LeftButton);
+      ++clicksSent;
+    });
+    poke.start(20);
+    bench.Click("btn_Adresy");
+    poke.stop();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(std::filesystem::file_size(target / "ADRESY.DAT"), kRecords * 557);
+    QVERIFY2(clicksSent > 0, "the batch let no timer run");
+    QVERIFY(paintsDuringBatch > 0);
+    // The clicks on the copy button did nothing, then or later: no overwrite question.
+    QVERIFY(bench.dialogs.shown.empty());
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void progressBoxShowsTheFileAndItsStopEndsTheBatchAfterIt() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+
+    QString title, file, stop;
+    QTimer::singleShot(0, [&] {  // runs once the box lets events through
+      QWidget& box = bench.window.Progress();
+      QVERIFY(box.isVisible());
+      title = box.windowTitle();
+      file = box.findChild<QLabel*>("lbl_Progress")->text();
+      auto* button = box.findChild<QPushButton*>("btn_Stop");
+      stop = button->text();
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    bench.Click("btn_Adresy");
+
+    QCOMPARE(title, QString("Konwersja..."));
+    QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
+    QCOMPARE(stop, QString("Przerwij"));
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QVERIFY(!Exists(target / "C.DAT"));
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void stopCanBePressedWhileAQuestionIsOpen() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteFileOfSize(source / name, 685);
+      WriteFileOfSize(target / name, 5);
+    }
+    orvex::window::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.window.Progress().SetShowAfter(0);
+    bench.Source().SetRoot(Q(source.path()));  // real input boxes would wait for a user
+    bench.Target().SetRoot(Q(target.path()));
+    bench.Source().selectAll();
+
+    // At the first question: the user presses the stop button (a real click,
+    // which a box modal to the whole program would swallow), then answers Tak.
+    int questions = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
+        box->setProperty("answered", true);
+        ++questions;
+        ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answer.start(10);
+    bench.Click("btn_Adresy");
+    answer.stop();
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
+    QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
+    QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
   }
 
   void failedRenameInAPaneReachesTheStandardErrorBox() {
