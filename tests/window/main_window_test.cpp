@@ -4,6 +4,7 @@
 // window, over a fake view.
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -237,6 +238,41 @@ class MainWindowTest : public QObject {
     focused->setFocus();
     QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
+  }
+
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    // With a frame of 8 pixels at the sides and the bottom and 32 at the top.
+    QTest::newRow("large screen: drawn size, centred") << QRect(0, 0, 1920, 1040) << QRect(557, 218, 806, 627);
+    QTest::newRow("800 x 600 with a task bar") << QRect(0, 0, 800, 570) << QRect(8, 32, 784, 530);
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1024, 738) << QRect(2029, 67, 806, 627);
+    QTest::newRow("too small: the minimum, from the top left") << QRect(0, 0, 480, 360) << QRect(8, 32, 540, 400);
+  }
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(orvex::window::FittedGeometry(available, QSize(806, 627), QSize(540, 400), QMargins(8, 32, 8, 8)),
+             expected);
+  }
+
+  void opensInsideTheScreensFreeAreaNeverBelowWhatTheControlsNeed() {
+    Workbench bench;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.contains(bench.window.geometry()));
+    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint());
+
+    // At its smallest, every button is whole and in view, and the two columns of
+    // action buttons fit their area.
+    bench.window.resize(bench.window.minimumSize());
+    QTRY_COMPARE(bench.window.size(), bench.window.minimumSize());
+    QVERIFY(bench.Get("pnl_8")->width() >= 2 + 2 * 176);
+    for (QPushButton* button : bench.window.findChildren<QPushButton*>()) {
+      if (button->window() != &bench.window) continue;
+      QVERIFY2(button->visibleRegion() == QRegion(button->rect()), qPrintable(button->objectName()));
+    }
+    QVERIFY(bench.Source().height() > 40);
+    QVERIFY(bench.Get("tv_1")->height() > 40);
   }
 
   void btn1TakesTheFolderSelectedInTheTree() {
