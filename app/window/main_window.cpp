@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -188,6 +189,14 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setHeaderHidden(true);
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The tree does not follow the disk by itself: a folder is read again when it
+  // is opened, and the selected one on F5, so that new folders (step 3a's
+  // backup among them) appear.
+  connect(tv_1, &QTreeView::expanded, folders_, [this](const QModelIndex& node) {
+    if (!folders_->canFetchMore(node)) folders_->ReadAgain(node);
+  });
+  auto* readAgain = new QShortcut(QKeySequence(Qt::Key_F5), tv_1, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(readAgain, &QShortcut::activated, folders_, [this] { folders_->ReadAgain(tv_1->currentIndex()); });
   tv_1->expand(folders_->ComputerIndex());
   tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
   layout->addWidget(tv_1, 1);

@@ -292,6 +292,39 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.dialogs.shown.empty());
   }
 
+  void treeReadsAFolderAgainWhenOpenedAndOnF5() {
+    TempFolder temp;
+    std::filesystem::create_directory(temp / "stary");
+    Workbench bench;
+    auto* tree = bench.Get<QTreeView>("tv_1");
+    QFileSystemModel& folders = bench.Tree().Folders();
+    const auto node = [&] { return bench.Tree().mapFromSource(folders.index(Q(temp.path()))); };
+    const auto children = [&] {
+      QStringList names;
+      const QModelIndex parent = folders.index(Q(temp.path()));
+      for (int row = 0; row < folders.rowCount(parent); ++row) names << folders.index(row, 0, parent).data().toString();
+      names.sort();
+      return names;
+    };
+    for (QModelIndex open = node(); open.isValid(); open = open.parent()) tree->expand(open);
+    QTRY_COMPARE(children(), QStringList({"stary"}));
+
+    // A folder made since is there once the node is opened again.
+    std::filesystem::create_directory(temp / "nowy.210");
+    QTest::qWait(100);
+    QCOMPARE(children(), QStringList({"stary"}));  // the tree does not watch the disk
+    tree->collapse(node());
+    tree->expand(node());
+    QTRY_COMPARE(children(), QStringList({"nowy.210", "stary"}));
+
+    // F5 reads the selected folder again: a removed folder goes.
+    std::filesystem::remove(temp / "stary");
+    tree->setFocus();
+    bench.SelectInTree(node());
+    QTest::keyClick(tree, Qt::Key_F5);
+    QTRY_COMPARE(children(), QStringList({"nowy.210"}));
+  }
+
   void treeOpensFoldersWithoutReadingTheFilesInThem() {
     // /proc holds files whose reading blocks (/proc/kmsg waits for kernel
     // messages): a tree that looked into files to name their type would hang
