@@ -150,10 +150,13 @@ void ProgressBox::Pump() {
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
   if (!running_ || !watched->isWidgetType() || !window_) return false;
-  if (event->type() == QEvent::KeyPress) {
+  // Alt+P stops at once wherever the keyboard is, before any shortcut sees it
+  // (the button's own would click it only a moment later).
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_P && key->modifiers() == Qt::AltModifier) {
       RequestStop();
+      event->accept();
       return true;
     }
   }
