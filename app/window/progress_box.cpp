@@ -50,6 +50,8 @@ ProgressBox::ProgressBox(QWidget* window)
   setObjectName(QStringLiteral("frm_Progress"));
   setWindowTitle(QtText(app::messages::kProgressTitle));
   setWindowModality(Qt::ApplicationModal);
+  // The keyboard stays with the questions of the batch; Alt+P reaches the box from anywhere.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   file_ = new QLabel;
   file_->setObjectName(QStringLiteral("lbl_Progress"));
   file_->setMinimumWidth(320);
@@ -140,7 +142,6 @@ void ProgressBox::Pump() {
     }
     show();
     raise();
-    activateWindow();
   } else if (sincePump_.elapsed() < kPumpEveryMs) {
     return;
   }
