@@ -523,6 +523,27 @@ class MainWindowTest : public QObject {
     QVERIFY(!bench.window.Progress().isVisible());
   }
 
+  void closingTheWindowDuringABatchStopsItAndClosesAfterTheFileInHand() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);  // events pass from the first file on
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    bool stillShownAfterClose = false;
+    QTimer::singleShot(0, [&] {  // runs once the batch lets events through
+      bench.window.close();
+      stillShownAfterClose = bench.window.isVisible();
+    });
+    bench.Click("btn_Adresy");
+    QVERIFY(stillShownAfterClose);  // not while the batch runs
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QTRY_VERIFY(!bench.window.isVisible());
+  }
+
   void stopCanBePressedWhileAQuestionIsOpen_data() {
     QTest::addColumn<bool>("keyboard");
     QTest::newRow("a click on Przerwij") << false;
