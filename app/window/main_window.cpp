@@ -98,10 +98,6 @@ constexpr ActionPlace kActionPlaces[] = {
     {app::ckPZ, &Tfrm_Main::btn_PZClick, 0, 3},           {app::ckWyroby, &Tfrm_Main::btn_WyrobyClick, 1, 3},
 };
 
-// Room for the frame that the window system puts around the window (title bar
-// and borders), which is known only once the window is shown.
-constexpr QMargins kFrameAllowance(8, 32, 8, 8);
-
 }  // namespace
 
 QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& minimum, const QMargins& frame) {
@@ -142,9 +138,9 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
   // Never smaller than its controls need: the action buttons side by side, the
   // step panels, a few rows of each pane.
   setMinimumSize(minimumSizeHint());
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  setGeometry(FittedGeometry(screen != nullptr ? screen->availableGeometry() : QRect(), QSize(kWindowWidth, kWindowHeight),
-                             minimumSize(), kFrameAllowance));
+  // The frame that a window manager puts around the window is known only once
+  // it is shown; the window is fitted again then (FitFrameIntoScreen).
+  setGeometry(FittedGeometry(FreeArea(), QSize(kWindowWidth, kWindowHeight), minimumSize(), QMargins()));
   pnl_1->installEventFilter(this);
 }
 
@@ -349,6 +345,31 @@ void Tfrm_Main::SetUpKeyboard() {
     button->installEventFilter(this);  // Enter presses it, as Space does
   }
   tv_1->setFocus();
+}
+
+QRect Tfrm_Main::FreeArea() const {
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  return shownOn != nullptr ? shownOn->availableGeometry() : QRect();
+}
+
+bool Tfrm_Main::event(QEvent* event) {
+  // The first time the window stands in a frame (the window manager's frame is
+  // known once it is shown, at the latest when it is first activated), the
+  // frame too must fit the screen.
+  if (!frameFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                        event->type() == QEvent::WindowActivate) &&
+      frameGeometry() != geometry()) {
+    frameFitted_ = true;
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QRect area = FreeArea();
+    if (!area.isEmpty() && !area.contains(frameGeometry())) {
+      const QRect fitted = FittedGeometry(area, size(), minimumSize(), frame);
+      resize(fitted.size());
+      move(fitted.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
+    }
+  }
+  return QWidget::event(event);
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {

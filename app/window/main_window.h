@@ -59,6 +59,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   void btn_GeneratorClick();
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -73,6 +74,8 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   QPushButton* OkButton(const char* name, int width);
   // Tab order, Alt letters and Enter on the buttons.
   void SetUpKeyboard();
+  // The free area of the window's screen: without task bars and docks.
+  QRect FreeArea() const;
 
   FilePane& PaneOf(app::Pane pane) const { return pane == app::Pane::Source ? *lv_1 : *lv_2; }
 
@@ -104,6 +107,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   FilePane* lv_2 = nullptr;
   std::unique_ptr<PaneRows> sourceRows_;
   std::unique_ptr<ProgressBox> progressBox_;
+  bool frameFitted_ = false;
   app::Workbench workbench_;
 };
 
