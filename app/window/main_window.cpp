@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <exception>
 
 #include "app/access_keys.h"
@@ -186,13 +187,13 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The tree does not follow the disk by itself: a folder is read again when it
-  // is opened, and the selected one on F5, so that new folders (step 3a's
+  // is opened, and every open folder on F5, so that new folders (step 3a's
   // backup among them) appear.
   connect(tv_1, &QTreeView::expanded, folders_, [this](const QModelIndex& node) {
     if (!folders_->canFetchMore(node)) folders_->ReadAgain(node);
   });
-  auto* readAgain = new QShortcut(QKeySequence(Qt::Key_F5), tv_1, nullptr, nullptr, Qt::WidgetShortcut);
-  connect(readAgain, &QShortcut::activated, folders_, [this] { folders_->ReadAgain(tv_1->currentIndex()); });
+  auto* readAgain = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(readAgain, &QShortcut::activated, this, &Tfrm_Main::ReadOpenFoldersAgain);
   tv_1->expand(folders_->ComputerIndex());
   tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
   layout->addWidget(tv_1, 1);
@@ -345,6 +346,15 @@ void Tfrm_Main::SetUpKeyboard() {
     button->installEventFilter(this);  // Enter presses it, as Space does
   }
   tv_1->setFocus();
+}
+
+void Tfrm_Main::ReadOpenFoldersAgain() {
+  const std::function<void(const QModelIndex&)> readOpen = [&](const QModelIndex& node) {
+    if (!tv_1->isExpanded(node)) return;
+    folders_->ReadAgain(node);
+    for (int row = 0; row < folders_->rowCount(node); ++row) readOpen(folders_->index(row, 0, node));
+  };
+  readOpen(folders_->ComputerIndex());
 }
 
 QRect Tfrm_Main::FreeArea() const {

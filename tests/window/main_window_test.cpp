@@ -317,11 +317,11 @@ class MainWindowTest : public QObject {
     tree->expand(node());
     QTRY_COMPARE(children(), QStringList({"nowy.210", "stary"}));
 
-    // F5 reads the selected folder again: a removed folder goes.
+    // F5, wherever the keyboard is, reads the open folders again: a removed folder goes.
     std::filesystem::remove(temp / "stary");
-    tree->setFocus();
-    bench.SelectInTree(node());
-    QTest::keyClick(tree, Qt::Key_F5);
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    bench.Source().setFocus();
+    QTest::keyClick(&bench.Source(), Qt::Key_F5);
     QTRY_COMPARE(children(), QStringList({"nowy.210"}));
   }
 
