@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console_stream.h"
+#include "cli/terminal_progress.h"
 
 namespace {
 
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
   const orvex::cli::ConsoleStream out(std::cout, STD_OUTPUT_HANDLE);
   const orvex::cli::ConsoleStream err(std::cerr, STD_ERROR_HANDLE);
 #endif
-  return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal());
+  return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal(),
+                                    orvex::cli::StandardErrorIsTerminal());
 }

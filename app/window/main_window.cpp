@@ -1,25 +1,25 @@
 #include "app/window/main_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <exception>
 
+#include "app/access_keys.h"
 #include "app/pane_root.h"
-
-#include "app/batch.h"
-#include "app/window/error_box.h"
 #include "app/window/local_path.h"
-#include "app/window/pane_adapters.h"
-#include "app/window/window_messages.h"
-#include "convert/fs.h"
 
 namespace orvex::window {
 namespace {
@@ -101,7 +101,20 @@ constexpr ActionPlace kActionPlaces[] = {
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& minimum, const QMargins& frame) {
+  if (available.isEmpty()) return QRect(QPoint(0, 0), wanted);
+  const QRect inside = available.marginsRemoved(frame);
+  const QSize size = wanted.boundedTo(inside.size()).expandedTo(minimum);
+  // Centred in the free area; a window larger than it starts at its top left.
+  const QPoint centred(inside.x() + std::max(0, (inside.width() - size.width()) / 2),
+                       inside.y() + std::max(0, (inside.height() - size.height()) / 2));
+  return QRect(centred, size);
+}
+
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      progressBox_(std::make_unique<ProgressBox>(this)),
+      workbench_(*this, dialogs, progressBox_.get()) {
   setObjectName(QStringLiteral("frm_Main"));
   setWindowTitle(QStringLiteral("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
   // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and
@@ -120,13 +133,15 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(spl1);
+  sourceRows_ = std::make_unique<PaneRows>(*lv_1);
+  SetUpKeyboard();
 
-  resize(kWindowWidth, kWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + std::max(0, (area.width() - kWindowWidth) / 2),
-         area.y() + std::max(0, (area.height() - kWindowHeight) / 2));
-  }
+  // Never smaller than its controls need: the action buttons side by side, the
+  // step panels, a few rows of each pane.
+  setMinimumSize(minimumSizeHint());
+  // The frame that a window manager puts around the window is known only once
+  // it is shown; the window is fitted again then (FitFrameIntoScreen).
+  setGeometry(FittedGeometry(FreeArea(), QSize(kWindowWidth, kWindowHeight), minimumSize(), QMargins()));
   pnl_1->installEventFilter(this);
 }
 
@@ -171,8 +186,16 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setHeaderHidden(true);
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The tree does not follow the disk by itself: a folder is read again when it
+  // is opened, and every open folder on F5, so that new folders (step 3a's
+  // backup among them) appear.
+  connect(tv_1, &QTreeView::expanded, folders_, [this](const QModelIndex& node) {
+    if (!folders_->canFetchMore(node)) folders_->ReadAgain(node);
+  });
+  auto* readAgain = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(readAgain, &QShortcut::activated, this, &Tfrm_Main::ReadOpenFoldersAgain);
   tv_1->expand(folders_->ComputerIndex());
-  tv_1->expand(folders_->mapFromSource(fileSystem->index(QString::fromLatin1(app::kStartRoot))));
+  tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
   layout->addWidget(tv_1, 1);
 
   auto* bottom = new QWidget;
@@ -219,7 +242,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 2, 0, 0);
   layout->setSpacing(2);
-  label = BoldMaroonLabel(labelName, QString::fromLatin1(app::kStartLabel));
+  label = BoldMaroonLabel(labelName, QtText(app::kStartLabel));
   label->setContentsMargins(4, 0, 0, 0);
   layout->addWidget(label);
   auto* button = new QPushButton(buttonText);
@@ -227,7 +250,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   button->setFixedSize(185, 23);
   connect(button, &QPushButton::clicked, this, click);
   layout->addWidget(button, 0, Qt::AlignLeft);
-  pane = new FilePane(QString::fromLatin1(app::kStartRoot));
+  pane = new FilePane(QtPath(app::kStartRoot));
   pane->setObjectName(QString::fromLatin1(paneName));
   layout->addWidget(pane, 1);
   return side;
@@ -270,13 +293,15 @@ QWidget* Tfrm_Main::BuildRightPart() {
   connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
   for (FilePane* pane : {lv_1, lv_2})
     connect(&pane->Model(), &PaneModel::RenameFailed, this,
-            [this](const QString& text) { ShowStandardError(dialogs_, ToLocalPath(text)); });
+            [this](const QString& text) { workbench_.ShowStandardError(CoreText(text)); });
   return right;
 }
 
 QWidget* Tfrm_Main::BuildActionArea() {
   QFrame* pnl_8 = Panel("pnl_8");
   pnl_8->setFixedHeight(171);
+  // The buttons stand at fixed places, outside any layout: the area keeps room for both columns.
+  pnl_8->setMinimumWidth(2 + 2 * kActionButtonWidth);
   auto* layout = new QVBoxLayout(pnl_8);
   layout->setContentsMargins(0, 0, 0, 0);
   QFrame* header = Panel("", QFrame::Raised);
@@ -304,142 +329,132 @@ QWidget* Tfrm_Main::BuildActionArea() {
   return pnl_8;
 }
 
-template <typename Handler>
-void Tfrm_Main::Guarded(Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowStandardError(dialogs_, error.what());
+void Tfrm_Main::SetUpKeyboard() {
+  // The window's reading order: the tree and its OK, steps 3a and 3b, the folder
+  // buttons, the panes, then the action buttons row by row.
+  std::vector<const char*> order = {"tv_1", "btn_1", "btn_2", "btn_33", "btn_3", "btn_4", "lv_1", "lv_2"};
+  for (const ActionPlace& place : kActionPlaces) order.push_back(app::FindKind(place.kind)->button);
+  QWidget* previous = nullptr;
+  for (const char* name : order) {
+    auto* control = findChild<QWidget*>(QString::fromLatin1(name));
+    control->setFocusPolicy(Qt::StrongFocus);
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
   }
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    button->setText(QtText(app::WithAccessKey(CoreText(button->objectName()), CoreText(button->text()))));
+    button->installEventFilter(this);  // Enter presses it, as Space does
+  }
+  tv_1->setFocus();
+}
+
+void Tfrm_Main::ReadOpenFoldersAgain() {
+  const std::function<void(const QModelIndex&)> readOpen = [&](const QModelIndex& node) {
+    if (!tv_1->isExpanded(node)) return;
+    folders_->ReadAgain(node);
+    for (int row = 0; row < folders_->rowCount(node); ++row) readOpen(folders_->index(row, 0, node));
+  };
+  readOpen(folders_->ComputerIndex());
+}
+
+QRect Tfrm_Main::FreeArea() const {
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  return shownOn != nullptr ? shownOn->availableGeometry() : QRect();
+}
+
+bool Tfrm_Main::event(QEvent* event) {
+  // The first time the window stands in a frame (the window manager's frame is
+  // known once it is shown, at the latest when it is first activated), the
+  // frame too must fit the screen.
+  if (!frameFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                        event->type() == QEvent::WindowActivate) &&
+      frameGeometry() != geometry()) {
+    frameFitted_ = true;
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QRect area = FreeArea();
+    if (!area.isEmpty() && !area.contains(frameGeometry())) {
+      const QRect fitted = FittedGeometry(area, size(), minimumSize(), frame);
+      resize(fitted.size());
+      move(fitted.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
+    }
+  }
+  return QWidget::event(event);
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (!key->isAutoRepeat()) button->click();
+      return true;
+    }
+  }
   // The layout has already given pnl_1's children their new sizes when this runs.
   if (watched == pnl_1 && event->type() == QEvent::Resize) pnl_1Resize();
   return QWidget::eventFilter(watched, event);
 }
 
-void Tfrm_Main::btn_1Click() {
-  Guarded([this] {
-    const QModelIndexList selected = tv_1->selectionModel()->selectedRows();
-    QString folder;
-    if (!selected.isEmpty()) {
-      const QModelIndex node = selected.constFirst();
-      // The computer has no path: its name is taken, and it names no folder.
-      folder = folders_->IsComputer(node) ? node.data().toString()
-                                          : folders_->Folders().filePath(folders_->mapToSource(node));
-    }
-    lbl_Dir->setText(folder);
-  });
+void Tfrm_Main::btn_1Click() { workbench_.btn_1Click(); }
+void Tfrm_Main::btn_2Click() { workbench_.btn_2Click(); }
+void Tfrm_Main::btn_33Click() { workbench_.btn_33Click(); }
+void Tfrm_Main::btn_3Click() { workbench_.btn_3Click(); }
+void Tfrm_Main::btn_4Click() { workbench_.btn_4Click(); }
+void Tfrm_Main::pnl_1Resize() { workbench_.pnl_1Resize(); }
+void Tfrm_Main::lv_1ColumnClick(int column) { workbench_.lv_1ColumnClick(column); }
+void Tfrm_Main::lv_2ColumnClick(int column) { workbench_.lv_2ColumnClick(column); }
+void Tfrm_Main::btn_CopyClick() { workbench_.ConvertSelected(app::ckCopy); }
+void Tfrm_Main::btn_AdresyClick() { workbench_.ConvertSelected(app::ckAdresy); }
+void Tfrm_Main::btn_SprzedazClick() { workbench_.ConvertSelected(app::ckSprzedaz); }
+void Tfrm_Main::btn_MagazynClick() { workbench_.ConvertSelected(app::ckMagazyn); }
+void Tfrm_Main::btn_ZakupyClick() { workbench_.ConvertSelected(app::ckZakupy); }
+void Tfrm_Main::btn_PZClick() { workbench_.ConvertSelected(app::ckPZ); }
+void Tfrm_Main::btn_WyrobyClick() { workbench_.ConvertSelected(app::ckWyroby); }
+void Tfrm_Main::btn_GeneratorClick() { workbench_.ConvertSelected(app::ckGenerator); }
+
+std::string Tfrm_Main::SelectedFolder() const {
+  const QModelIndexList selected = tv_1->selectionModel()->selectedRows();
+  if (selected.isEmpty()) return {};
+  const QModelIndex node = selected.constFirst();
+  // The computer has no path: its name is taken, and it names no folder.
+  if (folders_->IsComputer(node)) return CoreText(node.data().toString());
+  return CorePath(folders_->Folders().filePath(folders_->mapToSource(node)));
 }
 
-void Tfrm_Main::btn_2Click() {
-  Guarded([this] {
-    const std::string dataFolder = ToLocalPath(lbl_Dir->text());
-    if (!fs::FolderExists(dataFolder)) {
-      dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, app::Icon::Information,
-                       app::Buttons::Ok);
-      return;
-    }
-    const std::string backup = dialogs_.Input(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
-    if (fs::FolderExists(backup)) {
-      dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, app::Icon::Warning, app::Buttons::Ok);
-      return;
-    }
-    if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, app::Icon::Question,
-                         app::Buttons::YesNo) != app::Answer::Yes)
-      return;
-    // The dataFolder folder is created anew only when its content stands safely under the backup name.
-    if (fs::Rename(dataFolder, backup) != 0 || fs::CreateFolder(dataFolder) != 0) {
-      dialogs_.Message(messages::BackupFailed(backup), messages::kTitleError, app::Icon::Warning, app::Buttons::Ok);
-      return;
-    }
-    dialogs_.Message(messages::BackupDone(backup, dataFolder), messages::kTitleInformation, app::Icon::Information,
-                     app::Buttons::Ok);
-    lv_1->SetRoot(FromLocalPath(backup));
-    lv_2->SetRoot(FromLocalPath(dataFolder));
-    ShowRoots();
-  });
+std::string Tfrm_Main::DataFolderLabel() const { return CoreText(lbl_Dir->text()); }
+
+void Tfrm_Main::SetDataFolderLabel(const std::string& text) { lbl_Dir->setText(QtText(text)); }
+
+void Tfrm_Main::SetPaneLabel(app::Pane pane, const std::string& text) {
+  (pane == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT)->setText(QtText(text));
 }
 
-void Tfrm_Main::btn_33Click() {
-  Guarded([this] {
-    if (!fs::FolderExists(ToLocalPath(lbl_Dir->text()))) {
-      dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, app::Icon::Information,
-                       app::Buttons::Ok);
-      return;
-    }
-    lv_1->SetRoot(lbl_Dir->text());
-    lv_2->SetRoot(lv_1->Root());
-    ShowRoots();
-  });
+std::string Tfrm_Main::PaneRoot(app::Pane pane) const { return CorePath(PaneOf(pane).Root()); }
+
+void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) { PaneOf(pane).SetRoot(QtPath(root)); }
+
+const app::SourceRows& Tfrm_Main::SourceSelection() const { return *sourceRows_; }
+
+int Tfrm_Main::RightPartWidth() const { return pnl_1->width(); }
+
+void Tfrm_Main::SetSourceSideWidth(int width) {
+  spl2->setSizes({width, std::max(0, spl2->width() - width - spl2->handleWidth())});
 }
 
-void Tfrm_Main::btn_3Click() {
-  Guarded([this] { TypeRoot(messages::kSourceCaption, *lv_1, *lbl_FilesIn); });
+int Tfrm_Main::ColumnWidth(app::Pane pane, app::PaneColumn column) const { return PaneOf(pane).columnWidth(column); }
+
+void Tfrm_Main::SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) {
+  PaneOf(pane).setColumnWidth(column, width);
 }
 
-void Tfrm_Main::btn_4Click() {
-  Guarded([this] { TypeRoot(messages::kTargetCaption, *lv_2, *lbl_FilesOUT); });
+void Tfrm_Main::SortPane(app::Pane pane, int column) {
+  PaneOf(pane).SortItems([column](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, column); });
 }
 
-void Tfrm_Main::TypeRoot(const char* caption, FilePane& pane, QLabel& label) {
-  const std::string folder = dialogs_.Input(caption, "", ToLocalPath(pane.Root()));
-  if (!fs::FolderExists(folder)) {
-    dialogs_.Message(messages::kInvalidFolder, messages::kTitleInvalidFolder, app::Icon::Warning, app::Buttons::Ok);
-    return;
-  }
-  pane.SetRoot(FromLocalPath(folder));
-  // The pane keeps the columns it proposes for the new folder until pnl_1 next changes size.
-  label.setText(pane.Root());
+std::string Tfrm_Main::ProgramFileName() const {
+  return CoreText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
-
-void Tfrm_Main::ShowRoots() {
-  lbl_FilesIn->setText(lv_1->Root());
-  lbl_FilesOUT->setText(lv_2->Root());
-  // A pane that took a new root has its proposed column widths again.
-  pnl_1Resize();
-}
-
-void Tfrm_Main::pnl_1Resize() {
-  const int half = pnl_1->width() / 2;
-  spl2->setSizes({half, std::max(0, spl2->width() - half - spl2->handleWidth())});
-  lv_1->setColumnWidth(kNameColumn, 130);
-  lv_1->setColumnWidth(kSizeColumn, 70);
-  lv_1->setColumnWidth(kTypeColumn, 0);
-  lv_2->setColumnWidth(kTypeColumn, 0);
-  lv_2->setColumnWidth(kNameColumn, lv_1->columnWidth(kNameColumn));
-  lv_2->setColumnWidth(kSizeColumn, lv_1->columnWidth(kSizeColumn));
-}
-
-void Tfrm_Main::SortPane(FilePane& pane, int column) {
-  SortColumn = column;
-  pane.SortItems([this](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, SortColumn); });
-}
-
-void Tfrm_Main::lv_1ColumnClick(int column) {
-  Guarded([&] { SortPane(*lv_1, column); });
-}
-
-void Tfrm_Main::lv_2ColumnClick(int column) {
-  Guarded([&] { SortPane(*lv_2, column); });
-}
-
-void Tfrm_Main::ConvertSelected(app::TConversionKind kind) {
-  Guarded([&] {
-    const PaneRows rows(*lv_1);
-    const PaneRoot root(*lv_2);
-    app::ConvertSelected(kind, rows, root, dialogs_);
-  });
-}
-
-void Tfrm_Main::btn_CopyClick() { ConvertSelected(app::ckCopy); }
-void Tfrm_Main::btn_AdresyClick() { ConvertSelected(app::ckAdresy); }
-void Tfrm_Main::btn_SprzedazClick() { ConvertSelected(app::ckSprzedaz); }
-void Tfrm_Main::btn_MagazynClick() { ConvertSelected(app::ckMagazyn); }
-void Tfrm_Main::btn_ZakupyClick() { ConvertSelected(app::ckZakupy); }
-void Tfrm_Main::btn_PZClick() { ConvertSelected(app::ckPZ); }
-void Tfrm_Main::btn_WyrobyClick() { ConvertSelected(app::ckWyroby); }
-void Tfrm_Main::btn_GeneratorClick() { ConvertSelected(app::ckGenerator); }
 
 }  // namespace orvex::window

@@ -1,8 +1,14 @@
-// The main window through scripted dialogs: each test asserts the exact
-// sequence of boxes that a user sees, and what the panes and labels show.
+// The main window's own wiring, through scripted dialogs: its controls and
+// layout, the tree's selection, and every control reaching its workbench handler
+// with the real panes and labels. The workflow's rules are tested without a
+// window, over a fake view.
+#include <QApplication>
 #include <QFileSystemModel>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -16,15 +22,19 @@
 #include "app/window/local_path.h"
 #include "app/window/main_window.h"
 #include "app/window/polish_translation.h"
+#include "app/window/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/system_call_faults.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workflow_boxes.h"
 #include "tests/window/window_test_support.h"
 
-using orvex::app::Answer;
 using orvex::app::Buttons;
 using orvex::app::Icon;
 using orvex::testing::Box;
+using orvex::testing::BoxC;
+using orvex::testing::BoxD;
+using orvex::testing::BoxE;
 using orvex::testing::Exists;
 using orvex::testing::RowNames;
 using orvex::testing::ScriptedDialogs;
@@ -37,48 +47,7 @@ namespace {
 
 using Boxes = std::vector<Box>;
 
-const Box kBoxA{"Muisz wybrać ISTNIEJĄCY katalog w punkie 2)", "Informacj", Icon::Information, Buttons::Ok};
-const Box kBoxF{"Niepoprawny katalog", "Error", Icon::Warning, Buttons::Ok};
-
-Box BoxB(const std::string& backup) {
-  return {"Wybrany katalog już istnieje!\r" + backup + "\rMusisz wskazać nieistniejący katalog do utworzenia!",
-          "Błąd", Icon::Warning, Buttons::Ok};
-}
-Box BoxC(const std::string& backup, const std::string& data) {
-  return {"Czy chcesz utworzyć katalog\r" + backup + "\ri przenieśc do niego dotychczasową zawartość\rkatalogu\r" +
-              data + " ?",
-          "Potwierdzenie", Icon::Question, Buttons::YesNo};
-}
-Box BoxD(const std::string& backup, const std::string& data) {
-  return {"Utworzono katalog i przeniesiono dane do\r" + backup + "\r" + data +
-              " jest obecnie pusty. Uzupełnij go poprzez\rprzegranie lub konwersję danych.",
-          "Informacja", Icon::Information, Buttons::Ok};
-}
-Box BoxE(const std::string& backup) { return {"Błąd tworzenia KOPII!\r" + backup, "Błąd", Icon::Warning, Buttons::Ok}; }
-// The standard error box of this test program.
-Box ErrorBox(const std::string& text) { return {text, "main_window_test", Icon::Error, Buttons::Ok}; }
-
-QString Q(const std::string& path) { return orvex::window::FromLocalPath(path); }
-
-// Passes every box on to scripted dialogs, and runs `afterBox` after a box of that title.
-class DialogsWithHook final : public orvex::app::Dialogs {
- public:
-  DialogsWithHook(ScriptedDialogs& inner, std::string title, std::function<void()> afterBox)
-      : inner_(inner), title_(std::move(title)), afterBox_(std::move(afterBox)) {}
-  Answer Message(const std::string& text, const std::string& title, Icon icon, Buttons buttons) override {
-    const Answer answer = inner_.Message(text, title, icon, buttons);
-    if (title == title_) afterBox_();
-    return answer;
-  }
-  std::string Input(const std::string& caption, const std::string& prompt, const std::string& text) override {
-    return inner_.Input(caption, prompt, text);
-  }
-
- private:
-  ScriptedDialogs& inner_;
-  std::string title_;
-  std::function<void()> afterBox_;
-};
+QString Q(const std::string& path) { return orvex::window::QtPath(path); }
 
 // A shown main window over scripted dialogs, with a fresh folder to work in.
 struct Workbench {
@@ -96,6 +65,8 @@ struct Workbench {
   FilePane& Source() { return *Get<FilePane>("lv_1"); }
   FilePane& Target() { return *Get<FilePane>("lv_2"); }
   QString Label(const char* name) { return Get<QLabel>(name)->text(); }
+  // A button's caption as it reads, without the mark of its Alt letter.
+  QString Caption(const char* name) { return Get<QPushButton>(name)->text().remove('&'); }
   void Click(const char* name) { Get<QPushButton>(name)->click(); }
 
   orvex::window::ComputerTreeModel& Tree() {
@@ -123,6 +94,31 @@ struct Workbench {
 
   ScriptedDialogs dialogs;
   Tfrm_Main window;
+};
+
+// A click that reaches the widget as the window system delivers it: a window
+// that a modal box blocks does not get it.
+void ClickThroughTheWindowSystem(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, widget->rect().center());
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// Runs `seen` for every event of one type that reaches a widget.
+class EventCounter final : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type, std::function<void()> seen)
+      : type_(type), seen_(std::move(seen)) {
+    widget.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) seen_();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> seen_;
 };
 
 // The widths of a pane's first three columns.
@@ -170,10 +166,10 @@ class MainWindowTest : public QObject {
       QCOMPARE(bench.Get(step)->x(), 176);
     }
     QCOMPARE(bench.Get("btn_3")->size(), QSize(185, 23));
-    QCOMPARE(bench.Get<QPushButton>("btn_3")->text(), QString("zmień katalog ŻRÓDŁOWY"));
-    QCOMPARE(bench.Get<QPushButton>("btn_4")->text(), QString("zmień katalog DOCELOWY"));
+    QCOMPARE(bench.Caption("btn_3"), QString("zmień katalog ŻRÓDŁOWY"));
+    QCOMPARE(bench.Caption("btn_4"), QString("zmień katalog DOCELOWY"));
     for (const char* ok : {"btn_1", "btn_2", "btn_33"}) {
-      QCOMPARE(bench.Get<QPushButton>(ok)->text(), QString("OK"));
+      QCOMPARE(bench.Caption(ok), QString("OK"));
       QVERIFY(!bench.Get<QPushButton>(ok)->icon().isNull());
     }
     const struct {
@@ -191,7 +187,7 @@ class MainWindowTest : public QObject {
         {"btn_Wyroby", ">> Wyroby >>", {177, 100, 176, 25}},
     };
     for (const auto& action : actions) {
-      QCOMPARE(bench.Get<QPushButton>(action.name)->text(), QString(action.caption));
+      QCOMPARE(bench.Caption(action.name), QString(action.caption));
       QCOMPARE(bench.Get(action.name)->geometry(), action.place);
       // Every caption fits its button.
       QVERIFY(bench.Get(action.name)->fontMetrics().horizontalAdvance(action.caption) < 176 - 8);
@@ -199,6 +195,86 @@ class MainWindowTest : public QObject {
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
     QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void tabAndShiftTabFollowTheReadingOrder() {
+    Workbench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    const QStringList order{"tv_1",          "btn_1",      "btn_2",      "btn_33",       "btn_3",      "btn_4",
+                            "lv_1",          "lv_2",       "btn_Copy",   "btn_Generator", "btn_Adresy", "btn_Magazyn",
+                            "btn_Sprzedaz",  "btn_Zakupy", "btn_PZ",     "btn_Wyroby"};
+    bench.Get(order.constFirst().toLatin1().constData())->setFocus();
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, order);
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backward, order);
+  }
+
+  void enterSpaceAndAltLetterPressAButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Enter") << "btn_3" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Podaj katalog ŹRÓDŁOWY";
+    QTest::newRow("keypad Enter") << "btn_4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("Space") << "btn_4" << int(Qt::Key_Space) << int(Qt::NoModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("Alt+R") << "tv_1" << int(Qt::Key_R) << int(Qt::AltModifier) << "Podaj katalog ŹRÓDŁOWY";
+    QTest::newRow("Alt+D") << "lv_1" << int(Qt::Key_D) << int(Qt::AltModifier) << "Podaj katalog DOCELOWY";
+  }
+  void enterSpaceAndAltLetterPressAButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, caption);
+    Workbench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    QWidget* focused = bench.Get(button.toLatin1().constData());
+    focused->setFocus();
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
+  }
+
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    // With a frame of 8 pixels at the sides and the bottom and 32 at the top.
+    QTest::newRow("large screen: drawn size, centred") << QRect(0, 0, 1920, 1040) << QRect(557, 218, 806, 627);
+    QTest::newRow("800 x 600 with a task bar") << QRect(0, 0, 800, 570) << QRect(8, 32, 784, 530);
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1024, 738) << QRect(2029, 67, 806, 627);
+    QTest::newRow("too small: the minimum, from the top left") << QRect(0, 0, 480, 360) << QRect(8, 32, 540, 400);
+  }
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(orvex::window::FittedGeometry(available, QSize(806, 627), QSize(540, 400), QMargins(8, 32, 8, 8)),
+             expected);
+  }
+
+  void opensInsideTheScreensFreeAreaNeverBelowWhatTheControlsNeed() {
+    Workbench bench;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.contains(bench.window.geometry()));
+    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint());
+
+    // At its smallest, every button is whole and in view, and the two columns of
+    // action buttons fit their area.
+    bench.window.resize(bench.window.minimumSize());
+    QTRY_COMPARE(bench.window.size(), bench.window.minimumSize());
+    QVERIFY(bench.Get("pnl_8")->width() >= 2 + 2 * 176);
+    for (QPushButton* button : bench.window.findChildren<QPushButton*>()) {
+      if (button->window() != &bench.window) continue;
+      QVERIFY2(button->visibleRegion() == QRegion(button->rect()), qPrintable(button->objectName()));
+    }
+    QVERIFY(bench.Source().height() > 40);
+    QVERIFY(bench.Get("tv_1")->height() > 40);
   }
 
   void btn1TakesTheFolderSelectedInTheTree() {
@@ -218,6 +294,39 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.dialogs.shown.empty());
   }
 
+  void treeReadsAFolderAgainWhenOpenedAndOnF5() {
+    TempFolder temp;
+    std::filesystem::create_directory(temp / "stary");
+    Workbench bench;
+    auto* tree = bench.Get<QTreeView>("tv_1");
+    QFileSystemModel& folders = bench.Tree().Folders();
+    const auto node = [&] { return bench.Tree().mapFromSource(folders.index(Q(temp.path()))); };
+    const auto children = [&] {
+      QStringList names;
+      const QModelIndex parent = folders.index(Q(temp.path()));
+      for (int row = 0; row < folders.rowCount(parent); ++row) names << folders.index(row, 0, parent).data().toString();
+      names.sort();
+      return names;
+    };
+    for (QModelIndex open = node(); open.isValid(); open = open.parent()) tree->expand(open);
+    QTRY_COMPARE(children(), QStringList({"stary"}));
+
+    // A folder made since is there once the node is opened again.
+    std::filesystem::create_directory(temp / "nowy.210");
+    QTest::qWait(100);
+    QCOMPARE(children(), QStringList({"stary"}));  // the tree does not watch the disk
+    tree->collapse(node());
+    tree->expand(node());
+    QTRY_COMPARE(children(), QStringList({"nowy.210", "stary"}));
+
+    // F5, wherever the keyboard is, reads the open folders again: a removed folder goes.
+    std::filesystem::remove(temp / "stary");
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    bench.Source().setFocus();
+    QTest::keyClick(&bench.Source(), Qt::Key_F5);
+    QTRY_COMPARE(children(), QStringList({"nowy.210"}));
+  }
+
   void treeOpensFoldersWithoutReadingTheFilesInThem() {
     // /proc holds files whose reading blocks (/proc/kmsg waits for kernel
     // messages): a tree that looked into files to name their type would hang
@@ -230,47 +339,11 @@ class MainWindowTest : public QObject {
     QVERIFY(folders.index("/proc/self").isValid());
   }
 
-  void stepsThreeWithoutAnExistingFolderGiveBoxA_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("confirmed");  // "start": btn_1 never pressed; "computer"; "none"; "removed"
-    for (const char* button : {"btn_2", "btn_33"})
-      for (const char* confirmed : {"start", "computer", "none", "removed"})
-        QTest::addRow("%s, %s", button, confirmed) << button << confirmed;
-  }
-  void stepsThreeWithoutAnExistingFolderGiveBoxA() {
-    QFETCH(QString, button);
-    QFETCH(QString, confirmed);
-    DataFolder folder;
-    Workbench bench;
-    if (confirmed == "computer") {
-      bench.SelectInTree(bench.Tree().ComputerIndex());
-      bench.Click("btn_1");
-    } else if (confirmed == "none") {
-      bench.Click("btn_1");
-    } else if (confirmed == "removed") {
-      bench.ConfirmFolder(folder.data);
-      std::filesystem::remove_all(folder.data);
-    }
-    bench.Click(button.toLatin1().constData());
-    QCOMPARE(bench.dialogs.shown, Boxes({kBoxA}));
-    QVERIFY(bench.dialogs.inputCaptions.empty());
-    QCOMPARE(bench.Source().Root(), QString("/"));
-    QCOMPARE(bench.Target().Root(), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
-  }
-
-  void backupMovesTheDataAndRecreatesTheFolderEmpty_data() {
-    QTest::addColumn<bool>("typeName");
-    QTest::newRow("Cancel keeps the proposed name") << false;
-    QTest::newRow("a typed name") << true;
-  }
   void backupMovesTheDataAndRecreatesTheFolderEmpty() {
-    QFETCH(bool, typeName);
     DataFolder folder;
     Workbench bench;
     bench.ConfirmFolder(folder.data);
-    const std::string backup = typeName ? folder.temp / "kopia" : folder.data + ".210";
-    if (typeName) bench.dialogs.inputs.push_back(backup);
+    const std::string backup = folder.data + ".210";
     bench.Click("btn_2");
 
     QCOMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({"Podaj nazwę nowego folderu"}));
@@ -284,53 +357,6 @@ class MainWindowTest : public QObject {
     QVERIFY(std::filesystem::is_empty(folder.data));
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
-  }
-
-  void backupAnsweredNoChangesNothing() {
-    DataFolder folder;
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.dialogs.answers.push_back(Answer::No);
-    bench.Click("btn_2");
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(folder.data + ".210", folder.data)}));
-    QVERIFY(!Exists(folder.data + ".210"));
-    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
-    QCOMPARE(bench.Source().Root(), QString("/"));
-  }
-
-  void backupToAnExistingFolderGivesBoxB() {
-    DataFolder folder;
-    std::filesystem::create_directory(folder.data + ".210");
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.Click("btn_2");  // Cancel: the proposed name, which is taken
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxB(folder.data + ".210")}));
-    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
-    QVERIFY(std::filesystem::is_empty(folder.data + ".210"));
-  }
-
-  void backupThatCannotBeMadeGivesBoxE_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("inside the data folder") << "dane/kopia";
-    QTest::newRow("an existing file") << "plik";
-    QTest::newRow("under a missing folder") << "brak/kopia";
-  }
-  void backupThatCannotBeMadeGivesBoxE() {
-    QFETCH(QString, name);
-    DataFolder folder;
-    WriteFileOfSize(folder.temp / "plik", 3);
-    const std::string backup = folder.temp / name.toStdString();
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.dialogs.inputs.push_back(backup);
-    bench.Click("btn_2");
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxE(backup)}));
-    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
-    QCOMPARE(std::filesystem::file_size(folder.temp / "plik"), 3u);
-    QCOMPARE(bench.Source().Root(), QString("/"));
-    QCOMPARE(bench.Target().Root(), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesOUT"), QString("/"));
   }
 
   // The data folder moved to its backup name, but not made anew (the system
@@ -352,22 +378,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(bench.Target().Root(), QString("/"));
   }
 
-  void paneThatCannotTakeItsRootShowsTheStandardErrorBox() {
-    DataFolder folder;
-    const std::string backup = folder.data + ".210";
-    ScriptedDialogs scripted;
-    // The backup folder vanishes while box D is shown.
-    DialogsWithHook dialogs(scripted, "Informacja", [&] { std::filesystem::remove_all(backup); });
-    Workbench bench(&dialogs);
-    bench.ConfirmFolder(folder.data);
-    bench.Click("btn_2");
-    QCOMPARE(scripted.shown, Boxes({BoxC(backup, folder.data), BoxD(backup, folder.data),
-                                    ErrorBox("Nie można otworzyć katalogu " + backup + ".")}));
-    QCOMPARE(bench.Source().Root(), QString("/"));
-    QCOMPARE(bench.Target().Root(), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
-  }
-
   void inPlaceStepShowsTheDataFolderInBothPanes() {
     DataFolder folder;
     Workbench bench;
@@ -383,40 +393,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
-  }
-
-  void typedRoots_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("typed");  // relative to a fresh folder; "<cancel>" gives the default back
-    QTest::addColumn<bool>("taken");
-    for (const char* button : {"btn_3", "btn_4"}) {
-      QTest::addRow("%s, a folder", button) << button << "dane" << true;
-      QTest::addRow("%s, trailing separator kept", button) << button << "dane/" << true;
-      QTest::addRow("%s, other letter case is another folder", button) << button << "DANE" << false;
-      QTest::addRow("%s, a file", button) << button << "dane/ADRESY.DAT" << false;
-      QTest::addRow("%s, Cancel", button) << button << "<cancel>" << true;
-    }
-  }
-  void typedRoots() {
-    QFETCH(QString, button);
-    QFETCH(QString, typed);
-    QFETCH(bool, taken);
-    DataFolder folder;
-    Workbench bench;
-    const bool source = button == "btn_3";
-    FilePane& pane = source ? bench.Source() : bench.Target();
-    FilePane& other = source ? bench.Target() : bench.Source();
-    const char* label = source ? "lbl_FilesIn" : "lbl_FilesOUT";
-    const QString path = typed == "<cancel>" ? QString("/") : Q(folder.temp / typed.toStdString());
-    if (typed != "<cancel>") bench.dialogs.inputs.push_back(path.toStdString());
-    bench.Click(button.toLatin1().constData());
-
-    QCOMPARE(bench.dialogs.inputCaptions,
-             std::vector<std::string>({source ? "Podaj katalog ŹRÓDŁOWY" : "Podaj katalog DOCELOWY"}));
-    QCOMPARE(bench.dialogs.shown, taken ? Boxes() : Boxes({kBoxF}));
-    QCOMPARE(pane.Root(), taken ? path : QString("/"));
-    QCOMPARE(bench.Label(label), taken ? path : QString("/"));
-    QCOMPARE(other.Root(), QString("/"));
   }
 
   void columnWidthsFollowResizesAndTheHandlersRoots() {
@@ -470,11 +446,11 @@ class MainWindowTest : public QObject {
     bench.window.pnl_1Resize();  // the size column is shown
 
     bench.ClickColumn(bench.Source(), 1);
-    QCOMPARE(bench.window.SortColumn, 1);
+    QCOMPARE(bench.window.Workflow().SortColumn, 1);
     QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
     // The other pane sorts by its own clicked column.
     bench.ClickColumn(bench.Target(), 0);
-    QCOMPARE(bench.window.SortColumn, 0);
+    QCOMPARE(bench.window.Workflow().SortColumn, 0);
     QCOMPARE(RowNames(bench.Target()), QStringList({"x.dat", "y.dat"}));
     QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
 
@@ -500,29 +476,141 @@ class MainWindowTest : public QObject {
     QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
   }
 
-  void copyButtonRefusesEveryFileWhenBothPanesShowOneFolder() {
-    DataFolder folder;
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.Click("btn_33");
-    bench.Source().selectAll();
-    bench.Click("btn_Copy");
-    const Box refusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::Ok};
-    QCOMPARE(bench.dialogs.shown, Boxes({refusal, refusal}));
-  }
-
-  void errorEndingTheBatchReachesTheStandardErrorBox() {
+  void windowPaintsWhileALargeFileIsConvertedAndDropsItsClicks() {
     TempFolder source;
     TempFolder target;
-    WriteFileOfSize(source / "ADRESY.DAT", 685);
-    // A folder where the converted file is to be written: it cannot be created.
-    std::filesystem::create_directory(target / "ADRESY.DAT");
+    constexpr std::size_t kRecords = 98'000;  // about 64 MiB of addresses
+    WriteFileOfSize(source / "ADRESY.DAT", kRecords * 685);
     Workbench bench;
     bench.TypeRoot("btn_3", source.path());
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectRow(0);
+
+    // Counts the window's paint events while the batch runs; asks for a repaint
+    // and clicks the copy button now and then, as an impatient user would.
+    int paintsDuringBatch = 0;
+    int clicksSent = 0;
+    EventCounter paints(bench.window, QEvent::Paint, [&] {
+      if (bench.window.Progress().BatchRunning()) ++paintsDuringBatch;
+    });
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, [&] {
+      if (!bench.window.Progress().BatchRunning()) return;
+      bench.window.update();
+      QTest::mouseClick(bench.Get("btn_Copy"), Qt::LeftButton);
+      ++clicksSent;
+    });
+    poke.start(20);
     bench.Click("btn_Adresy");
-    QCOMPARE(bench.dialogs.shown, Boxes({ErrorBox("File access denied.")}));
+    poke.stop();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(std::filesystem::file_size(target / "ADRESY.DAT"), kRecords * 557);
+    QVERIFY2(clicksSent > 0, "the batch let no timer run");
+    QVERIFY(paintsDuringBatch > 0);
+    // The clicks on the copy button did nothing, then or later: no overwrite question.
+    QVERIFY(bench.dialogs.shown.empty());
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void progressBoxShowsTheFileAndItsStopEndsTheBatchAfterIt() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+
+    QString title, file, stop;
+    QTimer::singleShot(0, [&] {  // runs once the box lets events through
+      QWidget& box = bench.window.Progress();
+      QVERIFY(box.isVisible());
+      title = box.windowTitle();
+      file = box.findChild<QLabel*>("lbl_Progress")->text();
+      auto* button = box.findChild<QPushButton*>("btn_Stop");
+      stop = button->text().remove('&');
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    bench.Click("btn_Adresy");
+
+    QCOMPARE(title, QString("Konwersja..."));
+    QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
+    QCOMPARE(stop, QString("Przerwij"));
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QVERIFY(!Exists(target / "C.DAT"));
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void closingTheWindowDuringABatchStopsItAndClosesAfterTheFileInHand() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);  // events pass from the first file on
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    bool stillShownAfterClose = false;
+    QTimer::singleShot(0, [&] {  // runs once the batch lets events through
+      bench.window.close();
+      stillShownAfterClose = bench.window.isVisible();
+    });
+    bench.Click("btn_Adresy");
+    QVERIFY(stillShownAfterClose);  // not while the batch runs
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QTRY_VERIFY(!bench.window.isVisible());
+  }
+
+  void stopCanBePressedWhileAQuestionIsOpen_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("a click on Przerwij") << false;
+    QTest::newRow("Alt+P in the question") << true;
+  }
+  void stopCanBePressedWhileAQuestionIsOpen() {
+    QFETCH(bool, keyboard);
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteFileOfSize(source / name, 685);
+      WriteFileOfSize(target / name, 5);
+    }
+    orvex::window::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.window.Progress().SetShowAfter(0);
+    bench.Source().SetRoot(Q(source.path()));  // real input boxes would wait for a user
+    bench.Target().SetRoot(Q(target.path()));
+    bench.Source().selectAll();
+
+    // At the first question: the user presses the stop button (a real click,
+    // which a box modal to the whole program would swallow), then answers Tak.
+    int questions = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
+        box->setProperty("answered", true);
+        ++questions;
+        if (keyboard)
+          QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
+        else
+          ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answer.start(10);
+    bench.Click("btn_Adresy");
+    answer.stop();
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
+    QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
+    QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
   }
 
   void failedRenameInAPaneReachesTheStandardErrorBox() {
