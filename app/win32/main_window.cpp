@@ -140,6 +140,7 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : dialogs_(dialogs), workbench_(*thi
 }
 
 Tfrm_Main::~Tfrm_Main() {
+  closedByOwner_ = true;
   if (window_ != nullptr) ::DestroyWindow(window_);
 }
 
@@ -208,7 +209,10 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_DESTROY: ::PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+      // The user closed the window: the program ends.
+      if (!closedByOwner_) ::PostQuitMessage(0);
+      return 0;
     default: break;
   }
   return ::DefWindowProcW(window_, message, wParam, lParam);
