@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/folder_strings.h"
@@ -17,10 +18,24 @@ bool CopyOntoItself(const SelectedFile& file, const std::string& targetDir) {
          fs::SameEntry(file.sourceDir + file.fileName, targetDir + file.fileName);
 }
 
+// Tells the progress that the batch has ended, however it ends.
+class BatchEnd {
+ public:
+  explicit BatchEnd(BatchProgress* progress) : progress_(progress) {}
+  ~BatchEnd() {
+    if (progress_ != nullptr) progress_->BatchEnded();
+  }
+  BatchEnd(const BatchEnd&) = delete;
+  BatchEnd& operator=(const BatchEnd&) = delete;
+
+ private:
+  BatchProgress* progress_;
+};
+
 }  // namespace
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report) {
+                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
   std::vector<std::string> paths;
@@ -28,11 +43,22 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
   for (int row = 0; row < rows; ++row)
     if (source.RowSelected(row)) paths.push_back(source.RowPath(row));
 
+  const BatchEnd end(paths.empty() ? nullptr : progress);
   BatchSummary summary;
-  for (const std::string& path : paths) {
-    const SelectedFile file = SplitSelectedPath(path);
+  const int count = static_cast<int>(paths.size());
+  for (int index = 0; index < count; ++index) {
+    // A stop ends the batch between two files: the one in hand is done as its
+    // answers decided, and no file after it is asked about or touched.
+    if (progress != nullptr && progress->StopRequested()) {
+      summary.stopped = true;
+      break;
+    }
+    const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
     const std::string targetDir = FolderString(target.Root());
     const std::string targetPath = targetDir + file.fileName;
+    if (progress != nullptr)
+      progress->FileStarted(index, count, file.sourceDir + file.fileName,
+                            std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName)));
 
     FileOutcome outcome = FileOutcome::Done;
     if (kind == ckCopy && CopyOntoItself(file, targetDir)) {
@@ -43,7 +69,7 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
                                messages::kTitleQuestion, Icon::Warning, Buttons::YesNo) == Answer::No) {
       outcome = FileOutcome::Skipped;
     } else {
-      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs);
+      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs, progress);
     }
 
     switch (outcome) {
@@ -58,7 +84,8 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
 }
 
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
-                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs) {
+                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
+                        BatchProgress* progress) {
   const std::string sourcePath = sourceDir + fileName;
   if (!HasRecordSize(sourcePath, kind) &&
       dialogs.Message(messages::SizeQuestion(fileName), messages::kTitleError, Icon::Warning,
@@ -69,12 +96,18 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
   if (info == nullptr) return FileOutcome::Done;  // no button gives such a kind: nothing to do
   if (kind == ckCopy) {
     const int code = fs::CopyFile(sourcePath, targetDir + fileName);
-    if (code == 0) return FileOutcome::Done;
+    if (code == 0) {
+      // The copy reports no bytes on its way: the file is done at once.
+      if (progress != nullptr) progress->FileBytesDone(GetFileSize64(targetDir + fileName));
+      return FileOutcome::Done;
+    }
     dialogs.Message(messages::CopyFailed(sourcePath, convert::IoErrorText(code)), messages::kTitleError,
                     Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;
   }
-  info->convert(fileName, sourceDir, targetDir, {});
+  convert::ProgressHook bytesDone;
+  if (progress != nullptr) bytesDone = [progress](std::int64_t done) { progress->FileBytesDone(done); };
+  info->convert(fileName, sourceDir, targetDir, bytesDone);
   return FileOutcome::Done;
 }
 

@@ -3,7 +3,8 @@
 // For each file in the order of the rows: refuse a copy onto itself, ask before
 // an existing target is overwritten, ask when the size is no whole number of
 // records, then copy or convert. A No skips that file only; an IoError from a
-// converter ends the whole batch and reaches the caller.
+// converter ends the whole batch and reaches the caller. A stop asked for
+// through the progress ends the batch after the file in hand.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "app/dialogs.h"
 #include "app/kinds.h"
 #include "app/panes.h"
+#include "app/progress.h"
 
 namespace orvex::app {
 
@@ -28,17 +30,21 @@ struct BatchSummary {
   int refused = 0;
   int skipped = 0;
   int copyFailed = 0;
+  bool stopped = false;  // the user stopped the batch before its last file
 };
 
 // Told about every file whose turn has ended, with its source and target paths.
 using FileReport =
     std::function<void(FileOutcome outcome, const std::string& sourcePath, const std::string& targetPath)>;
 
+// `progress`, when given, hears of every file as its turn comes and of the bytes
+// done in it, and is asked before every file whether the user wants to stop.
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report = {});
+                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr);
 
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
-                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs);
+                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
+                        BatchProgress* progress = nullptr);
 
 // True when the kind has no size check or the file is a whole number of its records.
 bool HasRecordSize(const std::string& path, TConversionKind kind);

@@ -1,5 +1,6 @@
-// The texts that the batch shows, word for word as ORVEX users know them
-// ("\r" is a line break in a box).
+// The texts that the workbench shows, word for word as ORVEX users know them
+// ("\r" is a line break in a box): the batch's questions and the folder
+// workflow's boxes.
 #pragma once
 
 #include <string>
@@ -24,5 +25,50 @@ inline std::string SizeQuestion(const std::string& fileName) {
 inline std::string CopyFailed(const std::string& sourcePath, const std::string& errorText) {
   return "Nie udało się skopiować pliku\r" + sourcePath + "\r" + errorText;
 }
+
+// The progress of a batch that runs longer than a moment, and the button that stops it.
+inline constexpr const char* kProgressTitle = "Konwersja...";
+inline constexpr const char* kStopButton = "Przerwij";
+
+// Which file of the batch is in hand: "Plik 3 z 20: ADRESY.DAT".
+inline std::string ProgressFile(int index, int count, const std::string& fileName) {
+  return "Plik " + std::to_string(index + 1) + " z " + std::to_string(count) + ": " + fileName;
+}
+
+// The folder workflow's input boxes.
+inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
+inline constexpr const char* kSourceCaption = "Podaj katalog ŹRÓDŁOWY";
+inline constexpr const char* kTargetCaption = "Podaj katalog DOCELOWY";
+inline constexpr const char* kBackupSuffix = ".210";
+
+// A: the data folder named in step 2 does not exist.
+inline constexpr const char* kChooseExistingFolder = "Muisz wybrać ISTNIEJĄCY katalog w punkie 2)";
+inline constexpr const char* kTitleChooseExisting = "Informacj";
+
+// B: the backup folder exists already.
+inline std::string BackupExists(const std::string& backup) {
+  return "Wybrany katalog już istnieje!\r" + backup + "\r" + "Musisz wskazać nieistniejący katalog do utworzenia!";
+}
+
+// C: the question before the data folder is moved.
+inline std::string ConfirmBackup(const std::string& backup, const std::string& data) {
+  return "Czy chcesz utworzyć katalog\r" + backup + "\r" + "i przenieśc do niego dotychczasową zawartość" + "\r" +
+         "katalogu" + "\r" + data + " ?";
+}
+inline constexpr const char* kTitleConfirm = "Potwierdzenie";
+
+// D: the data folder was moved and made anew, empty.
+inline std::string BackupDone(const std::string& backup, const std::string& data) {
+  return "Utworzono katalog i przeniesiono dane do\r" + backup + "\r" + data + " " +
+         "jest obecnie pusty. Uzupełnij go poprzez" + "\r" + "przegranie lub konwersję danych.";
+}
+inline constexpr const char* kTitleInformation = "Informacja";
+
+// E: the move or the new folder failed.
+inline std::string BackupFailed(const std::string& backup) { return "Błąd tworzenia KOPII!\r" + backup; }
+
+// F: a typed folder does not exist.
+inline constexpr const char* kInvalidFolder = "Niepoprawny katalog";
+inline constexpr const char* kTitleInvalidFolder = "Error";
 
 }  // namespace orvex::app::messages

@@ -45,9 +45,11 @@ class WorkbenchView {
 
   // A pane's root, as the pane keeps it.
   virtual std::string PaneRoot(Pane pane) const = 0;
-  // Lists `root` (kept as NormalisedRoot gives it); a pane that takes a new root
-  // starts with nothing selected, scrolled to the top left. Throws PaneRootError
-  // when the folder cannot be listed.
+  // Lists `root` (kept as NormalisedRoot gives it). A pane that takes a new root
+  // starts with nothing selected, scrolled to the top left, so that no selection
+  // made in one folder picks files of the same names in another; when the pane
+  // reads its own folder again (a file came or went) the selection stays on its
+  // files. Throws PaneRootError when the folder cannot be listed.
   virtual void SetPaneRoot(Pane pane, const std::string& root) = 0;
   // The source pane's rows as the batch reads them.
   virtual const SourceRows& SourceSelection() const = 0;
@@ -67,7 +69,8 @@ class WorkbenchView {
 
 class Workbench {
  public:
-  // `view`, `dialogs` and `progress` must outlive the workbench; `progress` may be null.
+  // `view`, `dialogs` and `progress` must outlive the workbench; `progress` may be
+  // null. The action buttons' batches report to `progress` and stop when it says.
   Workbench(WorkbenchView& view, Dialogs& dialogs, BatchProgress* progress = nullptr);
 
   // The column index last clicked in either pane; read by the sort alone.
@@ -97,6 +100,8 @@ class Workbench {
   }
 
  private:
+  // Steps 3a and 3b need an existing data folder; without one the user is told to choose it.
+  bool DataFolderChosen(const std::string& dataFolder);
   void TypeRoot(const char* caption, Pane pane);
   void ShowRoots();
 

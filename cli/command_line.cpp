@@ -9,6 +9,7 @@
 #include "app/batch.h"
 #include "app/kinds.h"
 #include "cli/terminal_dialogs.h"
+#include "cli/terminal_progress.h"
 #include "convert/fs.h"
 #include "convert/io_error.h"
 
@@ -74,7 +75,7 @@ const char* OutcomeWord(app::FileOutcome outcome) {
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err, bool interactive) {
+                   std::ostream& err, bool interactive, bool errIsTerminal) {
   CLI::App cli{"Converts data files of ORVEX-B into the record layouts of ORVEX-A, or copies them.",
                kProgram};
   cli.footer(KindsHelp() +
@@ -125,9 +126,12 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
   for (std::string& file : files) file = fs::FullPath(file);
   const Answers answers = allYes ? Answers::AllYes : allNo ? Answers::AllNo : Answers::Ask;
   TerminalDialogs dialogs(answers, interactive, in, err);
+  // The boxes go through the progress, which erases its line before each.
+  TerminalProgress progress(dialogs, err, errIsTerminal);
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                      const std::string& target) {
     if (!verbose) return;
+    progress.Clear();
     out << OutcomeWord(outcome) << ": " << source;
     if (outcome == app::FileOutcome::Done) out << " -> " << target;
     out << '\n';
@@ -135,7 +139,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
 
   try {
     const app::BatchSummary summary = app::ConvertSelected(
-        kind->kind, FileArguments(files), TargetArgument(targetDir), dialogs, report);
+        kind->kind, FileArguments(files), TargetArgument(targetDir), progress, report, &progress);
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0) return kExitSkipped;
     return kExitDone;

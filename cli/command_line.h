@@ -12,8 +12,9 @@ enum ExitStatus : int {
   kExitSkipped = 3,   // no error, but some file was skipped or refused
 };
 
-// Runs the command line; `interactive` tells whether questions can be asked on `in`.
+// Runs the command line; `interactive` tells whether questions can be asked on
+// `in`, `errIsTerminal` whether a batch's progress can be drawn on `err`.
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err, bool interactive);
+                   std::ostream& err, bool interactive, bool errIsTerminal = false);
 
 }  // namespace orvex::cli

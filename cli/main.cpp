@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/command_line.h"
+#include "cli/terminal_progress.h"
 
 namespace {
 
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   const Utf8Console console;
 #endif
-  return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal());
+  return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal(),
+                                    orvex::cli::StandardErrorIsTerminal());
 }

@@ -65,9 +65,9 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
 void FilePane::SetRoot(const QString& typed) {
   // The platform's rule: on Windows "D:" becomes "D:\" and a root equal but for
   // letter case keeps the old text; elsewhere the root is kept as typed.
-  const QString root = FromLocalPath(app::NormalisedRoot(ToLocalPath(root_), ToLocalPath(typed)));
+  const QString root = QtPath(app::NormalisedRoot(CorePath(root_), CorePath(typed)));
   if (root == root_) return;
-  if (!IsReadableFolder(root)) throw PaneRootError(ToLocalPath("Nie można otworzyć katalogu " + root));
+  if (!IsReadableFolder(root)) throw PaneRootError(CoreText(QStringLiteral("Nie można otworzyć katalogu ")) + CorePath(root));
   root_ = root;
   ReadFolder();
   for (int column = 0; column < kPaneColumnCount; ++column)
@@ -80,7 +80,7 @@ int FilePane::RowCount() const { return model_.rowCount(); }
 bool FilePane::RowSelected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
 
 QString FilePane::RowPath(int row) const {
-  return FromLocalPath(fs::FullPath(ToLocalPath(root_ + QLatin1Char('/') + model_.Item(row).name)));
+  return QtPath(fs::FullPath(CorePath(root_ + QLatin1Char('/') + model_.Item(row).name)));
 }
 
 void FilePane::SortItems(const PaneModel::Compare& compare) {

@@ -9,17 +9,13 @@
 #include <QString>
 #include <QTableView>
 #include <array>
-#include <stdexcept>
 
 #include "app/window/pane_model.h"
+#include "app/workbench.h"
 
 namespace orvex::window {
 
-// A root string that names no folder the pane can read.
-class PaneRootError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using app::PaneRootError;
 
 class FilePane : public QTableView {
   Q_OBJECT

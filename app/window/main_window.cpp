@@ -1,6 +1,8 @@
 #include "app/window/main_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,13 +15,7 @@
 #include <exception>
 
 #include "app/pane_root.h"
-
-#include "app/batch.h"
-#include "app/window/error_box.h"
 #include "app/window/local_path.h"
-#include "app/window/pane_adapters.h"
-#include "app/window/window_messages.h"
-#include "convert/fs.h"
 
 namespace orvex::window {
 namespace {
@@ -101,7 +97,7 @@ constexpr ActionPlace kActionPlaces[] = {
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), workbench_(*this, dialogs) {
   setObjectName(QStringLiteral("frm_Main"));
   setWindowTitle(QStringLiteral("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
   // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and
@@ -120,6 +116,7 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(spl1);
+  sourceRows_ = std::make_unique<PaneRows>(*lv_1);
 
   resize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -172,7 +169,7 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tv_1->expand(folders_->ComputerIndex());
-  tv_1->expand(folders_->mapFromSource(fileSystem->index(QString::fromLatin1(app::kStartRoot))));
+  tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
   layout->addWidget(tv_1, 1);
 
   auto* bottom = new QWidget;
@@ -219,7 +216,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 2, 0, 0);
   layout->setSpacing(2);
-  label = BoldMaroonLabel(labelName, QString::fromLatin1(app::kStartLabel));
+  label = BoldMaroonLabel(labelName, QtText(app::kStartLabel));
   label->setContentsMargins(4, 0, 0, 0);
   layout->addWidget(label);
   auto* button = new QPushButton(buttonText);
@@ -227,7 +224,7 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabe
   button->setFixedSize(185, 23);
   connect(button, &QPushButton::clicked, this, click);
   layout->addWidget(button, 0, Qt::AlignLeft);
-  pane = new FilePane(QString::fromLatin1(app::kStartRoot));
+  pane = new FilePane(QtPath(app::kStartRoot));
   pane->setObjectName(QString::fromLatin1(paneName));
   layout->addWidget(pane, 1);
   return side;
@@ -270,7 +267,7 @@ QWidget* Tfrm_Main::BuildRightPart() {
   connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
   for (FilePane* pane : {lv_1, lv_2})
     connect(&pane->Model(), &PaneModel::RenameFailed, this,
-            [this](const QString& text) { ShowStandardError(dialogs_, ToLocalPath(text)); });
+            [this](const QString& text) { workbench_.ShowStandardError(CoreText(text)); });
   return right;
 }
 
@@ -304,142 +301,70 @@ QWidget* Tfrm_Main::BuildActionArea() {
   return pnl_8;
 }
 
-template <typename Handler>
-void Tfrm_Main::Guarded(Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowStandardError(dialogs_, error.what());
-  }
-}
-
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
   // The layout has already given pnl_1's children their new sizes when this runs.
   if (watched == pnl_1 && event->type() == QEvent::Resize) pnl_1Resize();
   return QWidget::eventFilter(watched, event);
 }
 
-void Tfrm_Main::btn_1Click() {
-  Guarded([this] {
-    const QModelIndexList selected = tv_1->selectionModel()->selectedRows();
-    QString folder;
-    if (!selected.isEmpty()) {
-      const QModelIndex node = selected.constFirst();
-      // The computer has no path: its name is taken, and it names no folder.
-      folder = folders_->IsComputer(node) ? node.data().toString()
-                                          : folders_->Folders().filePath(folders_->mapToSource(node));
-    }
-    lbl_Dir->setText(folder);
-  });
+void Tfrm_Main::btn_1Click() { workbench_.btn_1Click(); }
+void Tfrm_Main::btn_2Click() { workbench_.btn_2Click(); }
+void Tfrm_Main::btn_33Click() { workbench_.btn_33Click(); }
+void Tfrm_Main::btn_3Click() { workbench_.btn_3Click(); }
+void Tfrm_Main::btn_4Click() { workbench_.btn_4Click(); }
+void Tfrm_Main::pnl_1Resize() { workbench_.pnl_1Resize(); }
+void Tfrm_Main::lv_1ColumnClick(int column) { workbench_.lv_1ColumnClick(column); }
+void Tfrm_Main::lv_2ColumnClick(int column) { workbench_.lv_2ColumnClick(column); }
+void Tfrm_Main::btn_CopyClick() { workbench_.ConvertSelected(app::ckCopy); }
+void Tfrm_Main::btn_AdresyClick() { workbench_.ConvertSelected(app::ckAdresy); }
+void Tfrm_Main::btn_SprzedazClick() { workbench_.ConvertSelected(app::ckSprzedaz); }
+void Tfrm_Main::btn_MagazynClick() { workbench_.ConvertSelected(app::ckMagazyn); }
+void Tfrm_Main::btn_ZakupyClick() { workbench_.ConvertSelected(app::ckZakupy); }
+void Tfrm_Main::btn_PZClick() { workbench_.ConvertSelected(app::ckPZ); }
+void Tfrm_Main::btn_WyrobyClick() { workbench_.ConvertSelected(app::ckWyroby); }
+void Tfrm_Main::btn_GeneratorClick() { workbench_.ConvertSelected(app::ckGenerator); }
+
+std::string Tfrm_Main::SelectedFolder() const {
+  const QModelIndexList selected = tv_1->selectionModel()->selectedRows();
+  if (selected.isEmpty()) return {};
+  const QModelIndex node = selected.constFirst();
+  // The computer has no path: its name is taken, and it names no folder.
+  if (folders_->IsComputer(node)) return CoreText(node.data().toString());
+  return CorePath(folders_->Folders().filePath(folders_->mapToSource(node)));
 }
 
-void Tfrm_Main::btn_2Click() {
-  Guarded([this] {
-    const std::string dataFolder = ToLocalPath(lbl_Dir->text());
-    if (!fs::FolderExists(dataFolder)) {
-      dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, app::Icon::Information,
-                       app::Buttons::Ok);
-      return;
-    }
-    const std::string backup = dialogs_.Input(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
-    if (fs::FolderExists(backup)) {
-      dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, app::Icon::Warning, app::Buttons::Ok);
-      return;
-    }
-    if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, app::Icon::Question,
-                         app::Buttons::YesNo) != app::Answer::Yes)
-      return;
-    // The dataFolder folder is created anew only when its content stands safely under the backup name.
-    if (fs::Rename(dataFolder, backup) != 0 || fs::CreateFolder(dataFolder) != 0) {
-      dialogs_.Message(messages::BackupFailed(backup), messages::kTitleError, app::Icon::Warning, app::Buttons::Ok);
-      return;
-    }
-    dialogs_.Message(messages::BackupDone(backup, dataFolder), messages::kTitleInformation, app::Icon::Information,
-                     app::Buttons::Ok);
-    lv_1->SetRoot(FromLocalPath(backup));
-    lv_2->SetRoot(FromLocalPath(dataFolder));
-    ShowRoots();
-  });
+std::string Tfrm_Main::DataFolderLabel() const { return CoreText(lbl_Dir->text()); }
+
+void Tfrm_Main::SetDataFolderLabel(const std::string& text) { lbl_Dir->setText(QtText(text)); }
+
+void Tfrm_Main::SetPaneLabel(app::Pane pane, const std::string& text) {
+  (pane == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT)->setText(QtText(text));
 }
 
-void Tfrm_Main::btn_33Click() {
-  Guarded([this] {
-    if (!fs::FolderExists(ToLocalPath(lbl_Dir->text()))) {
-      dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, app::Icon::Information,
-                       app::Buttons::Ok);
-      return;
-    }
-    lv_1->SetRoot(lbl_Dir->text());
-    lv_2->SetRoot(lv_1->Root());
-    ShowRoots();
-  });
+std::string Tfrm_Main::PaneRoot(app::Pane pane) const { return CorePath(PaneOf(pane).Root()); }
+
+void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) { PaneOf(pane).SetRoot(QtPath(root)); }
+
+const app::SourceRows& Tfrm_Main::SourceSelection() const { return *sourceRows_; }
+
+int Tfrm_Main::RightPartWidth() const { return pnl_1->width(); }
+
+void Tfrm_Main::SetSourceSideWidth(int width) {
+  spl2->setSizes({width, std::max(0, spl2->width() - width - spl2->handleWidth())});
 }
 
-void Tfrm_Main::btn_3Click() {
-  Guarded([this] { TypeRoot(messages::kSourceCaption, *lv_1, *lbl_FilesIn); });
+int Tfrm_Main::ColumnWidth(app::Pane pane, app::PaneColumn column) const { return PaneOf(pane).columnWidth(column); }
+
+void Tfrm_Main::SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) {
+  PaneOf(pane).setColumnWidth(column, width);
 }
 
-void Tfrm_Main::btn_4Click() {
-  Guarded([this] { TypeRoot(messages::kTargetCaption, *lv_2, *lbl_FilesOUT); });
+void Tfrm_Main::SortPane(app::Pane pane, int column) {
+  PaneOf(pane).SortItems([column](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, column); });
 }
 
-void Tfrm_Main::TypeRoot(const char* caption, FilePane& pane, QLabel& label) {
-  const std::string folder = dialogs_.Input(caption, "", ToLocalPath(pane.Root()));
-  if (!fs::FolderExists(folder)) {
-    dialogs_.Message(messages::kInvalidFolder, messages::kTitleInvalidFolder, app::Icon::Warning, app::Buttons::Ok);
-    return;
-  }
-  pane.SetRoot(FromLocalPath(folder));
-  // The pane keeps the columns it proposes for the new folder until pnl_1 next changes size.
-  label.setText(pane.Root());
+std::string Tfrm_Main::ProgramFileName() const {
+  return CoreText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
-
-void Tfrm_Main::ShowRoots() {
-  lbl_FilesIn->setText(lv_1->Root());
-  lbl_FilesOUT->setText(lv_2->Root());
-  // A pane that took a new root has its proposed column widths again.
-  pnl_1Resize();
-}
-
-void Tfrm_Main::pnl_1Resize() {
-  const int half = pnl_1->width() / 2;
-  spl2->setSizes({half, std::max(0, spl2->width() - half - spl2->handleWidth())});
-  lv_1->setColumnWidth(kNameColumn, 130);
-  lv_1->setColumnWidth(kSizeColumn, 70);
-  lv_1->setColumnWidth(kTypeColumn, 0);
-  lv_2->setColumnWidth(kTypeColumn, 0);
-  lv_2->setColumnWidth(kNameColumn, lv_1->columnWidth(kNameColumn));
-  lv_2->setColumnWidth(kSizeColumn, lv_1->columnWidth(kSizeColumn));
-}
-
-void Tfrm_Main::SortPane(FilePane& pane, int column) {
-  SortColumn = column;
-  pane.SortItems([this](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, SortColumn); });
-}
-
-void Tfrm_Main::lv_1ColumnClick(int column) {
-  Guarded([&] { SortPane(*lv_1, column); });
-}
-
-void Tfrm_Main::lv_2ColumnClick(int column) {
-  Guarded([&] { SortPane(*lv_2, column); });
-}
-
-void Tfrm_Main::ConvertSelected(app::TConversionKind kind) {
-  Guarded([&] {
-    const PaneRows rows(*lv_1);
-    const PaneRoot root(*lv_2);
-    app::ConvertSelected(kind, rows, root, dialogs_);
-  });
-}
-
-void Tfrm_Main::btn_CopyClick() { ConvertSelected(app::ckCopy); }
-void Tfrm_Main::btn_AdresyClick() { ConvertSelected(app::ckAdresy); }
-void Tfrm_Main::btn_SprzedazClick() { ConvertSelected(app::ckSprzedaz); }
-void Tfrm_Main::btn_MagazynClick() { ConvertSelected(app::ckMagazyn); }
-void Tfrm_Main::btn_ZakupyClick() { ConvertSelected(app::ckZakupy); }
-void Tfrm_Main::btn_PZClick() { ConvertSelected(app::ckPZ); }
-void Tfrm_Main::btn_WyrobyClick() { ConvertSelected(app::ckWyroby); }
-void Tfrm_Main::btn_GeneratorClick() { ConvertSelected(app::ckGenerator); }
 
 }  // namespace orvex::window

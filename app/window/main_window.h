@@ -1,7 +1,7 @@
-// The main window: the folder workflow (choose the data folder, back it up or
-// use it in place, or type the source and target folders), the two file panes
-// and the eight action buttons that start a batch on the source pane's
-// selection. Every control carries its ORVEX name as its objectName.
+// The main window: the folder tree, the step buttons, the two file panes and the
+// eight action buttons, as a view over the workbench, which holds the folder
+// workflow and starts the batches. Every control carries its ORVEX name as its
+// objectName; every slot hands its event to the workbench's handler of that name.
 #pragma once
 
 #include <QFrame>
@@ -11,15 +11,19 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <memory>
+
 #include "app/dialogs.h"
 #include "app/kinds.h"
+#include "app/workbench.h"
 #include "app/window/computer_tree_model.h"
 #include "app/window/file_pane.h"
 #include "app/window/folder_icon_provider.h"
+#include "app/window/pane_adapters.h"
 
 namespace orvex::window {
 
-class Tfrm_Main : public QWidget {
+class Tfrm_Main : public QWidget, private app::WorkbenchView {
   Q_OBJECT
 
  public:
@@ -27,8 +31,7 @@ class Tfrm_Main : public QWidget {
   explicit Tfrm_Main(app::Dialogs& dialogs, QWidget* parent = nullptr);
   ~Tfrm_Main() override;
 
-  // The column index last clicked in either pane; read by the sort alone.
-  int SortColumn = 0;
+  app::Workbench& Workflow() { return workbench_; }
 
  public slots:
   void btn_1Click();
@@ -62,17 +65,23 @@ class Tfrm_Main : public QWidget {
   QWidget* BuildActionArea();
   QPushButton* OkButton(const char* name, int width);
 
-  // Runs a handler; an error escaping it is shown in the standard error box.
-  template <typename Handler>
-  void Guarded(Handler&& handler);
-  void ConvertSelected(app::TConversionKind kind);
-  // Sets both panes' labels to their roots as the panes keep them, and lays the panes out again.
-  void ShowRoots();
-  void SortPane(FilePane& pane, int column);
-  // Asks for a pane's folder; an existing one becomes its root, shown in `label`.
-  void TypeRoot(const char* caption, FilePane& pane, QLabel& label);
+  FilePane& PaneOf(app::Pane pane) const { return pane == app::Pane::Source ? *lv_1 : *lv_2; }
 
-  app::Dialogs& dialogs_;
+  // What the workbench reads and sets.
+  std::string SelectedFolder() const override;
+  std::string DataFolderLabel() const override;
+  void SetDataFolderLabel(const std::string& text) override;
+  void SetPaneLabel(app::Pane pane, const std::string& text) override;
+  std::string PaneRoot(app::Pane pane) const override;
+  void SetPaneRoot(app::Pane pane, const std::string& root) override;
+  const app::SourceRows& SourceSelection() const override;
+  int RightPartWidth() const override;
+  void SetSourceSideWidth(int width) override;
+  int ColumnWidth(app::Pane pane, app::PaneColumn column) const override;
+  void SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) override;
+  void SortPane(app::Pane pane, int column) override;
+  std::string ProgramFileName() const override;
+
   FolderIconProvider folderIcons_;  // outlives the tree's models, which use it from their own thread
   QFileSystemModel* fileSystem_ = nullptr;
   ComputerTreeModel* folders_ = nullptr;
@@ -84,6 +93,8 @@ class Tfrm_Main : public QWidget {
   QSplitter* spl2 = nullptr;
   FilePane* lv_1 = nullptr;
   FilePane* lv_2 = nullptr;
+  std::unique_ptr<PaneRows> sourceRows_;
+  app::Workbench workbench_;
 };
 
 }  // namespace orvex::window

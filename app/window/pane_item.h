@@ -5,9 +5,16 @@
 #include <QDateTime>
 #include <QString>
 
+#include "app/workbench.h"
+
 namespace orvex::window {
 
-enum PaneColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kModifiedColumn = 3, kPaneColumnCount = 4 };
+using app::kModifiedColumn;
+using app::kNameColumn;
+using app::kPaneColumnCount;
+using app::kSizeColumn;
+using app::kTypeColumn;
+using app::PaneColumn;
 
 struct PaneItem {
   QString name;

@@ -109,13 +109,13 @@ bool PaneModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const QString newName = value.toString();
   if (newName == item.name) return true;
   // A new name is one name in this folder: no separator (no colon on Windows).
-  const bool oneName = !newName.isEmpty() && ToLocalPath(newName).find_first_of(fs::kNameDelimiters) == std::string::npos;
+  const bool oneName = !newName.isEmpty() && CorePath(newName).find_first_of(fs::kNameDelimiters) == std::string::npos;
   const int code = !oneName
                        ? convert::kErrorPathNotFound
-                       : fs::Rename(ToLocalPath(folder_ + QLatin1Char('/') + item.name),
-                                    ToLocalPath(folder_ + QLatin1Char('/') + newName));
+                       : fs::Rename(CorePath(folder_ + QLatin1Char('/') + item.name),
+                                    CorePath(folder_ + QLatin1Char('/') + newName));
   if (code != 0) {
-    emit RenameFailed(FromLocalPath(convert::IoErrorText(code)));
+    emit RenameFailed(QtText(convert::IoErrorText(code)));
     return false;
   }
   emit Renamed();

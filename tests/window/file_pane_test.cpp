@@ -20,7 +20,7 @@ using orvex::window::PaneRootError;
 
 namespace {
 
-QString Q(const std::string& path) { return orvex::window::FromLocalPath(path); }
+QString Q(const std::string& path) { return orvex::window::QtPath(path); }
 
 }  // namespace
 

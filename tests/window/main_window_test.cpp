@@ -1,5 +1,7 @@
-// The main window through scripted dialogs: each test asserts the exact
-// sequence of boxes that a user sees, and what the panes and labels show.
+// The main window's own wiring, through scripted dialogs: its controls and
+// layout, the tree's selection, and every control reaching its workbench handler
+// with the real panes and labels. The workflow's rules are tested without a
+// window, over a fake view.
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,12 +20,14 @@
 #include "app/window/polish_translation.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workflow_boxes.h"
 #include "tests/window/window_test_support.h"
 
-using orvex::app::Answer;
 using orvex::app::Buttons;
 using orvex::app::Icon;
 using orvex::testing::Box;
+using orvex::testing::BoxC;
+using orvex::testing::BoxD;
 using orvex::testing::Exists;
 using orvex::testing::RowNames;
 using orvex::testing::ScriptedDialogs;
@@ -36,48 +40,7 @@ namespace {
 
 using Boxes = std::vector<Box>;
 
-const Box kBoxA{"Muisz wybrać ISTNIEJĄCY katalog w punkie 2)", "Informacj", Icon::Information, Buttons::Ok};
-const Box kBoxF{"Niepoprawny katalog", "Error", Icon::Warning, Buttons::Ok};
-
-Box BoxB(const std::string& backup) {
-  return {"Wybrany katalog już istnieje!\r" + backup + "\rMusisz wskazać nieistniejący katalog do utworzenia!",
-          "Błąd", Icon::Warning, Buttons::Ok};
-}
-Box BoxC(const std::string& backup, const std::string& data) {
-  return {"Czy chcesz utworzyć katalog\r" + backup + "\ri przenieśc do niego dotychczasową zawartość\rkatalogu\r" +
-              data + " ?",
-          "Potwierdzenie", Icon::Question, Buttons::YesNo};
-}
-Box BoxD(const std::string& backup, const std::string& data) {
-  return {"Utworzono katalog i przeniesiono dane do\r" + backup + "\r" + data +
-              " jest obecnie pusty. Uzupełnij go poprzez\rprzegranie lub konwersję danych.",
-          "Informacja", Icon::Information, Buttons::Ok};
-}
-Box BoxE(const std::string& backup) { return {"Błąd tworzenia KOPII!\r" + backup, "Błąd", Icon::Warning, Buttons::Ok}; }
-// The standard error box of this test program.
-Box ErrorBox(const std::string& text) { return {text, "main_window_test", Icon::Error, Buttons::Ok}; }
-
-QString Q(const std::string& path) { return orvex::window::FromLocalPath(path); }
-
-// Passes every box on to scripted dialogs, and runs `afterBox` after a box of that title.
-class DialogsWithHook final : public orvex::app::Dialogs {
- public:
-  DialogsWithHook(ScriptedDialogs& inner, std::string title, std::function<void()> afterBox)
-      : inner_(inner), title_(std::move(title)), afterBox_(std::move(afterBox)) {}
-  Answer Message(const std::string& text, const std::string& title, Icon icon, Buttons buttons) override {
-    const Answer answer = inner_.Message(text, title, icon, buttons);
-    if (title == title_) afterBox_();
-    return answer;
-  }
-  std::string Input(const std::string& caption, const std::string& prompt, const std::string& text) override {
-    return inner_.Input(caption, prompt, text);
-  }
-
- private:
-  ScriptedDialogs& inner_;
-  std::string title_;
-  std::function<void()> afterBox_;
-};
+QString Q(const std::string& path) { return orvex::window::QtPath(path); }
 
 // A shown main window over scripted dialogs, with a fresh folder to work in.
 struct Workbench {
@@ -229,47 +192,11 @@ class MainWindowTest : public QObject {
     QVERIFY(folders.index("/proc/self").isValid());
   }
 
-  void stepsThreeWithoutAnExistingFolderGiveBoxA_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("confirmed");  // "start": btn_1 never pressed; "computer"; "none"; "removed"
-    for (const char* button : {"btn_2", "btn_33"})
-      for (const char* confirmed : {"start", "computer", "none", "removed"})
-        QTest::addRow("%s, %s", button, confirmed) << button << confirmed;
-  }
-  void stepsThreeWithoutAnExistingFolderGiveBoxA() {
-    QFETCH(QString, button);
-    QFETCH(QString, confirmed);
-    DataFolder folder;
-    Workbench bench;
-    if (confirmed == "computer") {
-      bench.SelectInTree(bench.Tree().ComputerIndex());
-      bench.Click("btn_1");
-    } else if (confirmed == "none") {
-      bench.Click("btn_1");
-    } else if (confirmed == "removed") {
-      bench.ConfirmFolder(folder.data);
-      std::filesystem::remove_all(folder.data);
-    }
-    bench.Click(button.toLatin1().constData());
-    QCOMPARE(bench.dialogs.shown, Boxes({kBoxA}));
-    QVERIFY(bench.dialogs.inputCaptions.empty());
-    QCOMPARE(bench.Source().Root(), QString("/"));
-    QCOMPARE(bench.Target().Root(), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
-  }
-
-  void backupMovesTheDataAndRecreatesTheFolderEmpty_data() {
-    QTest::addColumn<bool>("typeName");
-    QTest::newRow("Cancel keeps the proposed name") << false;
-    QTest::newRow("a typed name") << true;
-  }
   void backupMovesTheDataAndRecreatesTheFolderEmpty() {
-    QFETCH(bool, typeName);
     DataFolder folder;
     Workbench bench;
     bench.ConfirmFolder(folder.data);
-    const std::string backup = typeName ? folder.temp / "kopia" : folder.data + ".210";
-    if (typeName) bench.dialogs.inputs.push_back(backup);
+    const std::string backup = folder.data + ".210";
     bench.Click("btn_2");
 
     QCOMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({"Podaj nazwę nowego folderu"}));
@@ -283,69 +210,6 @@ class MainWindowTest : public QObject {
     QVERIFY(std::filesystem::is_empty(folder.data));
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
-  }
-
-  void backupAnsweredNoChangesNothing() {
-    DataFolder folder;
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.dialogs.answers.push_back(Answer::No);
-    bench.Click("btn_2");
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(folder.data + ".210", folder.data)}));
-    QVERIFY(!Exists(folder.data + ".210"));
-    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
-    QCOMPARE(bench.Source().Root(), QString("/"));
-  }
-
-  void backupToAnExistingFolderGivesBoxB() {
-    DataFolder folder;
-    std::filesystem::create_directory(folder.data + ".210");
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.Click("btn_2");  // Cancel: the proposed name, which is taken
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxB(folder.data + ".210")}));
-    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
-    QVERIFY(std::filesystem::is_empty(folder.data + ".210"));
-  }
-
-  void backupThatCannotBeMadeGivesBoxE_data() {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("inside the data folder") << "dane/kopia";
-    QTest::newRow("an existing file") << "plik";
-    QTest::newRow("under a missing folder") << "brak/kopia";
-  }
-  void backupThatCannotBeMadeGivesBoxE() {
-    QFETCH(QString, name);
-    DataFolder folder;
-    WriteFileOfSize(folder.temp / "plik", 3);
-    const std::string backup = folder.temp / name.toStdString();
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.dialogs.inputs.push_back(backup);
-    bench.Click("btn_2");
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxE(backup)}));
-    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
-    QCOMPARE(std::filesystem::file_size(folder.temp / "plik"), 3u);
-    QCOMPARE(bench.Source().Root(), QString("/"));
-    QCOMPARE(bench.Target().Root(), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesOUT"), QString("/"));
-  }
-
-  void paneThatCannotTakeItsRootShowsTheStandardErrorBox() {
-    DataFolder folder;
-    const std::string backup = folder.data + ".210";
-    ScriptedDialogs scripted;
-    // The backup folder vanishes while box D is shown.
-    DialogsWithHook dialogs(scripted, "Informacja", [&] { std::filesystem::remove_all(backup); });
-    Workbench bench(&dialogs);
-    bench.ConfirmFolder(folder.data);
-    bench.Click("btn_2");
-    QCOMPARE(scripted.shown, Boxes({BoxC(backup, folder.data), BoxD(backup, folder.data),
-                                    ErrorBox("Nie można otworzyć katalogu " + backup + ".")}));
-    QCOMPARE(bench.Source().Root(), QString("/"));
-    QCOMPARE(bench.Target().Root(), QString("/"));
-    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
   }
 
   void inPlaceStepShowsTheDataFolderInBothPanes() {
@@ -363,40 +227,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
-  }
-
-  void typedRoots_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("typed");  // relative to a fresh folder; "<cancel>" gives the default back
-    QTest::addColumn<bool>("taken");
-    for (const char* button : {"btn_3", "btn_4"}) {
-      QTest::addRow("%s, a folder", button) << button << "dane" << true;
-      QTest::addRow("%s, trailing separator kept", button) << button << "dane/" << true;
-      QTest::addRow("%s, other letter case is another folder", button) << button << "DANE" << false;
-      QTest::addRow("%s, a file", button) << button << "dane/ADRESY.DAT" << false;
-      QTest::addRow("%s, Cancel", button) << button << "<cancel>" << true;
-    }
-  }
-  void typedRoots() {
-    QFETCH(QString, button);
-    QFETCH(QString, typed);
-    QFETCH(bool, taken);
-    DataFolder folder;
-    Workbench bench;
-    const bool source = button == "btn_3";
-    FilePane& pane = source ? bench.Source() : bench.Target();
-    FilePane& other = source ? bench.Target() : bench.Source();
-    const char* label = source ? "lbl_FilesIn" : "lbl_FilesOUT";
-    const QString path = typed == "<cancel>" ? QString("/") : Q(folder.temp / typed.toStdString());
-    if (typed != "<cancel>") bench.dialogs.inputs.push_back(path.toStdString());
-    bench.Click(button.toLatin1().constData());
-
-    QCOMPARE(bench.dialogs.inputCaptions,
-             std::vector<std::string>({source ? "Podaj katalog ŹRÓDŁOWY" : "Podaj katalog DOCELOWY"}));
-    QCOMPARE(bench.dialogs.shown, taken ? Boxes() : Boxes({kBoxF}));
-    QCOMPARE(pane.Root(), taken ? path : QString("/"));
-    QCOMPARE(bench.Label(label), taken ? path : QString("/"));
-    QCOMPARE(other.Root(), QString("/"));
   }
 
   void columnWidthsFollowResizesAndTheHandlersRoots() {
@@ -450,11 +280,11 @@ class MainWindowTest : public QObject {
     bench.window.pnl_1Resize();  // the size column is shown
 
     bench.ClickColumn(bench.Source(), 1);
-    QCOMPARE(bench.window.SortColumn, 1);
+    QCOMPARE(bench.window.Workflow().SortColumn, 1);
     QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
     // The other pane sorts by its own clicked column.
     bench.ClickColumn(bench.Target(), 0);
-    QCOMPARE(bench.window.SortColumn, 0);
+    QCOMPARE(bench.window.Workflow().SortColumn, 0);
     QCOMPARE(RowNames(bench.Target()), QStringList({"x.dat", "y.dat"}));
     QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
 
@@ -478,31 +308,6 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
     QCOMPARE(bench.Target().Model().Item(0).size, 2 * 557);
     QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
-  }
-
-  void copyButtonRefusesEveryFileWhenBothPanesShowOneFolder() {
-    DataFolder folder;
-    Workbench bench;
-    bench.ConfirmFolder(folder.data);
-    bench.Click("btn_33");
-    bench.Source().selectAll();
-    bench.Click("btn_Copy");
-    const Box refusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::Ok};
-    QCOMPARE(bench.dialogs.shown, Boxes({refusal, refusal}));
-  }
-
-  void errorEndingTheBatchReachesTheStandardErrorBox() {
-    TempFolder source;
-    TempFolder target;
-    WriteFileOfSize(source / "ADRESY.DAT", 685);
-    // A folder where the converted file is to be written: it cannot be created.
-    std::filesystem::create_directory(target / "ADRESY.DAT");
-    Workbench bench;
-    bench.TypeRoot("btn_3", source.path());
-    bench.TypeRoot("btn_4", target.path());
-    bench.Source().selectRow(0);
-    bench.Click("btn_Adresy");
-    QCOMPARE(bench.dialogs.shown, Boxes({ErrorBox("File access denied.")}));
   }
 
   void failedRenameInAPaneReachesTheStandardErrorBox() {

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/window/error_box.h"
 #include "app/window/polish_translation.h"
 #include "app/window/qt_dialogs.h"
 #include "tests/window/window_test_support.h"
@@ -128,21 +127,6 @@ class QtDialogsTest : public QObject {
     QCOMPARE(caption, QString("Podaj nazwę nowego folderu"));
     QCOMPARE(shownDefault, QString("/dane.210"));
     QCOMPARE(cancelText, QString("Anuluj"));  // Qt's own Polish text
-  }
-
-  void standardErrorTitleComesFromTheProgramName_data() {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("Windows program") << "ORVEX.EXE" << "Orvex";
-    QTest::newRow("first letter kept") << "konwerter.exe" << "konwerter";
-    QTest::newRow("cut at the first dot") << "Konw.Dane.exe" << "Konw";
-    QTest::newRow("no dot") << "orvex-workbench" << "orvex-workbench";
-    QTest::newRow("capitals inside") << "OrvexWorkBench" << "Orvexworkbench";
-  }
-  void standardErrorTitleComesFromTheProgramName() {
-    QFETCH(QString, program);
-    QFETCH(QString, title);
-    QCOMPARE(orvex::window::StandardErrorTitle(program), title);
   }
 };
 

@@ -1,0 +1,185 @@
+#include "app/workbench.h"
+
+#include <algorithm>
+
+#include "app/batch.h"
+#include "app/messages.h"
+#include "convert/fs.h"
+#include "convert/io_error.h"
+
+namespace orvex::app {
+namespace {
+
+// The target pane's root as the batch reads it: asked anew for every file.
+class ViewTargetRoot final : public TargetRoot {
+ public:
+  explicit ViewTargetRoot(const WorkbenchView& view) : view_(view) {}
+  std::string Root() const override { return view_.PaneRoot(Pane::Target); }
+
+ private:
+  const WorkbenchView& view_;
+};
+
+// The lower-case letter of a capital of the Latin alphabets that program names
+// are written in (the ASCII letters, Western European and Central European
+// letters such as Ą, Ł and Ż); every other character stays as it is.
+char32_t LowerCase(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  // Latin Extended-A pairs capitals with the small letter after them, an even
+  // capital in most of the block and an odd one from Ĺ to Ň and from Ź to Ž.
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c % 2 == 0 ? c + 1 : c;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 1 ? c + 1 : c;
+  if (c == 0x178) return 0xFF;  // Ÿ
+  return c;
+}
+
+// The letters that LowerCase changes all lie below U+0180, so only one- and
+// two-byte UTF-8 sequences need decoding; every other byte is copied as it stands.
+std::string LowerCaseText(const std::string& text) {
+  std::string lower;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      lower += static_cast<char>(LowerCase(byte));
+    } else if ((byte & 0xE0) == 0xC0 && at + 1 < text.size() &&
+               (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+      const char32_t letter = LowerCase(((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++at]) & 0x3Fu));
+      lower += static_cast<char>(0xC0 | (letter >> 6));
+      lower += static_cast<char>(0x80 | (letter & 0x3F));
+    } else {
+      lower += static_cast<char>(byte);
+    }
+  }
+  return lower;
+}
+
+// The length in bytes of the UTF-8 character that starts `text`.
+std::size_t FirstCharacterLength(const std::string& text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return std::min(length, text.size());
+}
+
+}  // namespace
+
+std::string StandardErrorTitle(const std::string& programFileName) {
+  const std::string name = programFileName.substr(0, programFileName.find('.'));
+  const std::size_t first = FirstCharacterLength(name);
+  return name.substr(0, first) + LowerCaseText(name.substr(first));
+}
+
+Workbench::Workbench(WorkbenchView& view, Dialogs& dialogs, BatchProgress* progress)
+    : view_(view), dialogs_(dialogs), progress_(progress) {}
+
+void Workbench::ShowStandardError(const std::string& text) {
+  dialogs_.Message(convert::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
+                   Buttons::Ok);
+}
+
+void Workbench::btn_1Click() {
+  Guarded([this] { view_.SetDataFolderLabel(view_.SelectedFolder()); });
+}
+
+void Workbench::btn_2Click() {
+  Guarded([this] {
+    const std::string dataFolder = view_.DataFolderLabel();
+    if (!DataFolderChosen(dataFolder)) return;
+    const std::string backup = dialogs_.Input(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
+    if (fs::FolderExists(backup)) {
+      dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, Icon::Warning, Buttons::Ok);
+      return;
+    }
+    if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, Icon::Question,
+                         Buttons::YesNo) != Answer::Yes)
+      return;
+    // The data folder is made anew only when its content stands safely under the backup name.
+    if (fs::Rename(dataFolder, backup) != 0 || fs::CreateFolder(dataFolder) != 0) {
+      dialogs_.Message(messages::BackupFailed(backup), messages::kTitleError, Icon::Warning, Buttons::Ok);
+      return;
+    }
+    dialogs_.Message(messages::BackupDone(backup, dataFolder), messages::kTitleInformation, Icon::Information,
+                     Buttons::Ok);
+    view_.SetPaneRoot(Pane::Source, backup);
+    view_.SetPaneRoot(Pane::Target, dataFolder);
+    ShowRoots();
+  });
+}
+
+void Workbench::btn_33Click() {
+  Guarded([this] {
+    const std::string dataFolder = view_.DataFolderLabel();
+    if (!DataFolderChosen(dataFolder)) return;
+    view_.SetPaneRoot(Pane::Source, dataFolder);
+    view_.SetPaneRoot(Pane::Target, view_.PaneRoot(Pane::Source));
+    ShowRoots();
+  });
+}
+
+bool Workbench::DataFolderChosen(const std::string& dataFolder) {
+  if (fs::FolderExists(dataFolder)) return true;
+  dialogs_.Message(messages::kChooseExistingFolder, messages::kTitleChooseExisting, Icon::Information, Buttons::Ok);
+  return false;
+}
+
+void Workbench::btn_3Click() {
+  Guarded([this] { TypeRoot(messages::kSourceCaption, Pane::Source); });
+}
+
+void Workbench::btn_4Click() {
+  Guarded([this] { TypeRoot(messages::kTargetCaption, Pane::Target); });
+}
+
+void Workbench::TypeRoot(const char* caption, Pane pane) {
+  const std::string folder = dialogs_.Input(caption, "", view_.PaneRoot(pane));
+  if (!fs::FolderExists(folder)) {
+    dialogs_.Message(messages::kInvalidFolder, messages::kTitleInvalidFolder, Icon::Warning, Buttons::Ok);
+    return;
+  }
+  view_.SetPaneRoot(pane, folder);
+  // The pane keeps the column widths it proposes for the new folder until pnl_1 next changes size.
+  view_.SetPaneLabel(pane, view_.PaneRoot(pane));
+}
+
+void Workbench::ShowRoots() {
+  view_.SetPaneLabel(Pane::Source, view_.PaneRoot(Pane::Source));
+  view_.SetPaneLabel(Pane::Target, view_.PaneRoot(Pane::Target));
+  // A pane that took a new root has its proposed column widths again.
+  pnl_1Resize();
+}
+
+void Workbench::pnl_1Resize() {
+  Guarded([this] {
+    view_.SetSourceSideWidth(view_.RightPartWidth() / 2);
+    view_.SetColumnWidth(Pane::Source, kNameColumn, 130);
+    view_.SetColumnWidth(Pane::Source, kSizeColumn, 70);
+    view_.SetColumnWidth(Pane::Source, kTypeColumn, 0);
+    view_.SetColumnWidth(Pane::Target, kTypeColumn, 0);
+    view_.SetColumnWidth(Pane::Target, kNameColumn, view_.ColumnWidth(Pane::Source, kNameColumn));
+    view_.SetColumnWidth(Pane::Target, kSizeColumn, view_.ColumnWidth(Pane::Source, kSizeColumn));
+  });
+}
+
+void Workbench::lv_1ColumnClick(int column) {
+  Guarded([&] {
+    SortColumn = column;
+    view_.SortPane(Pane::Source, SortColumn);
+  });
+}
+
+void Workbench::lv_2ColumnClick(int column) {
+  Guarded([&] {
+    SortColumn = column;
+    view_.SortPane(Pane::Target, SortColumn);
+  });
+}
+
+void Workbench::ConvertSelected(TConversionKind kind) {
+  Guarded([&] {
+    const ViewTargetRoot target(view_);
+    app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+  });
+}
+
+}  // namespace orvex::app

@@ -1,0 +1,544 @@
+// The folder workflow of the main window over a fake view and scripted dialogs:
+// each test asserts the exact sequence of boxes that a user sees, what the panes
+// and labels show, and what happened on disk. The fake view lists real folders,
+// so the steps move, create and convert real files.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "app/messages.h"
+#include "app/pane_root.h"
+#include "app/workbench.h"
+#include "tests/support/panes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workflow_boxes.h"
+
+namespace orvex::app {
+namespace {
+
+using testing::Box;
+using testing::BoxB;
+using testing::BoxC;
+using testing::BoxD;
+using testing::BoxE;
+using testing::kBoxA;
+using testing::kBoxF;
+using testing::Exists;
+using testing::Pattern;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::WriteBytes;
+using Boxes = std::vector<Box>;
+
+constexpr const char* kNoFolderChosen = "<<nie wybrano katalogu>>";
+constexpr std::array<int, kPaneColumnCount> kProposedWidths = {180, 90, 110, 130};
+constexpr std::array<int, 3> kLaidOut = {130, 70, 0};
+
+// A window as the workbench sees it: the tree's selection, the labels, and two
+// panes that list the files of real folders, sorted by name, nothing selected.
+class FakeView final : public WorkbenchView {
+ public:
+  std::string selectedFolder;
+  std::string dataLabel = kNoFolderChosen;
+  std::array<std::string, 2> labels = {kStartLabel, kStartLabel};
+  std::array<std::string, 2> roots = {kStartRoot, kStartRoot};
+  std::array<std::array<int, kPaneColumnCount>, 2> widths = {kProposedWidths, kProposedWidths};
+  int rightPartWidth = 445;
+  int sourceSideWidth = 0;
+  std::vector<std::pair<Pane, int>> sorts;
+  testing::Rows sourceRows;
+
+  std::string SelectedFolder() const override { return selectedFolder; }
+  std::string DataFolderLabel() const override { return dataLabel; }
+  void SetDataFolderLabel(const std::string& text) override { dataLabel = text; }
+  void SetPaneLabel(Pane pane, const std::string& text) override { labels[Index(pane)] = text; }
+  std::string PaneRoot(Pane pane) const override { return roots[Index(pane)]; }
+  void SetPaneRoot(Pane pane, const std::string& root) override {
+    const std::string kept = NormalisedRoot(roots[Index(pane)], root);
+    if (kept == roots[Index(pane)]) return;
+    if (!fs::FolderExists(kept)) throw PaneRootError("Nie można otworzyć katalogu " + kept);
+    roots[Index(pane)] = kept;
+    widths[Index(pane)] = kProposedWidths;
+    if (pane == Pane::Source) ReadSourceFolder();
+  }
+  const SourceRows& SourceSelection() const override { return sourceRows; }
+  int RightPartWidth() const override { return rightPartWidth; }
+  void SetSourceSideWidth(int width) override { sourceSideWidth = width; }
+  int ColumnWidth(Pane pane, PaneColumn column) const override { return widths[Index(pane)][column]; }
+  void SetColumnWidth(Pane pane, PaneColumn column, int width) override { widths[Index(pane)][column] = width; }
+  void SortPane(Pane pane, int column) override { sorts.emplace_back(pane, column); }
+  std::string ProgramFileName() const override { return "ORVEX.EXE"; }
+
+  // Selects the source pane's rows of these names.
+  void Select(const std::vector<std::string>& names) {
+    for (std::size_t row = 0; row < sourceRows.paths.size(); ++row)
+      sourceRows.selected[row] = std::find(names.begin(), names.end(), Name(row)) != names.end();
+  }
+  std::vector<std::string> SourceNames() const {
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < sourceRows.paths.size(); ++row) names.push_back(Name(row));
+    return names;
+  }
+  std::array<int, 3> FirstWidths(Pane pane) const {
+    return {widths[Index(pane)][0], widths[Index(pane)][1], widths[Index(pane)][2]};
+  }
+
+ private:
+  static std::size_t Index(Pane pane) { return pane == Pane::Source ? 0 : 1; }
+  std::string Name(std::size_t row) const {
+    return sourceRows.paths[row].substr(sourceRows.paths[row].find_last_of(fs::kSeparator) + 1);
+  }
+
+ public:
+  // Lists the source pane's folder anew, with nothing selected.
+  void ReadSourceFolder() {
+    std::vector<std::string> names;
+    for (const std::string& name : fs::EntryNames(roots[0]))
+      if (fs::FileExists(roots[0] + fs::kSeparator + name)) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    sourceRows = {};
+    for (const std::string& name : names) sourceRows.paths.push_back(roots[0] + fs::kSeparator + name);
+    sourceRows.selected.assign(names.size(), false);
+  }
+};
+
+// Passes every box on to scripted dialogs, and runs `afterBox` after a box of that title.
+class DialogsWithHook final : public Dialogs {
+ public:
+  DialogsWithHook(ScriptedDialogs& inner, std::string title, std::function<void()> afterBox)
+      : inner_(inner), title_(std::move(title)), afterBox_(std::move(afterBox)) {}
+  Answer Message(const std::string& text, const std::string& title, Icon icon, Buttons buttons) override {
+    const Answer answer = inner_.Message(text, title, icon, buttons);
+    if (title == title_) afterBox_();
+    return answer;
+  }
+  std::string Input(const std::string& caption, const std::string& prompt, const std::string& text) override {
+    return inner_.Input(caption, prompt, text);
+  }
+
+ private:
+  ScriptedDialogs& inner_;
+  std::string title_;
+  std::function<void()> afterBox_;
+};
+
+const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::Ok};
+
+// The standard error box of a program named ORVEX.EXE.
+Box ErrorBox(const std::string& text) { return {text, "Orvex", Icon::Error, Buttons::Ok}; }
+
+// A data folder holding an address file and a stock file, and a workbench over a fake view.
+struct Bench {
+  Bench() : Bench(nullptr) {}
+  explicit Bench(Dialogs* other, BatchProgress* progress = nullptr)
+      : workbench(view, other != nullptr ? *other : dialogs, progress) {
+    std::filesystem::create_directory(data);
+    WriteBytes(data + fs::kSeparator + "ADRESY.DAT", Pattern(2 * 685, 1));
+    WriteBytes(data + fs::kSeparator + "MAGAZYN.DAT", Pattern(699, 2));
+  }
+  // Steps 1 and 2: the folder selected in the tree and confirmed.
+  void Confirm(const std::string& folder) {
+    view.selectedFolder = folder;
+    workbench.btn_1Click();
+  }
+  void ExpectPanesUntouched() const {
+    EXPECT_EQ(view.roots, (std::array<std::string, 2>{kStartRoot, kStartRoot}));
+    EXPECT_EQ(view.labels, (std::array<std::string, 2>{kStartLabel, kStartLabel}));
+  }
+
+  TempFolder temp;
+  std::string data = temp / "dane";
+  ScriptedDialogs dialogs;
+  FakeView view;
+  Workbench workbench;
+};
+
+TEST(StandardErrorTitle, IsTheProgramNameCutAtItsFirstDotInLowerCaseAfterTheFirstLetter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ORVEX.EXE", "Orvex"},
+      {"konwerter.exe", "konwerter"},
+      {"Konw.Dane.exe", "Konw"},
+      {"orvex-workbench", "orvex-workbench"},
+      {"OrvexWorkBench", "Orvexworkbench"},
+      {"ŁĄCZNIK-ŻÓŁW.EXE", "Łącznik-żółw"},
+      {"ÉTÉ", "Été"},
+      {"", ""},
+  };
+  for (const auto& [program, title] : cases) EXPECT_EQ(StandardErrorTitle(program), title) << program;
+}
+
+TEST(Workbench, StepTwoTakesTheTreesSelectionWithoutATest) {
+  Bench bench;
+  for (const std::string& folder : {bench.data, std::string("Komputer"), std::string()}) {
+    bench.Confirm(folder);
+    EXPECT_EQ(bench.view.dataLabel, folder);
+  }
+  EXPECT_TRUE(bench.dialogs.shown.empty());
+}
+
+TEST(Workbench, StepsThreeWithoutAnExistingFolderShowBoxAAndChangeNothing) {
+  for (const bool backup : {true, false}) {
+    for (const char* confirmed : {"start", "computer", "nothing", "removed"}) {
+      SCOPED_TRACE(std::string(backup ? "3a, " : "3b, ") + confirmed);
+      Bench bench;
+      if (std::string(confirmed) == "computer") bench.Confirm("Komputer");
+      if (std::string(confirmed) == "nothing") bench.Confirm("");
+      if (std::string(confirmed) == "removed") {
+        bench.Confirm(bench.data);
+        std::filesystem::remove_all(bench.data);
+      }
+      backup ? bench.workbench.btn_2Click() : bench.workbench.btn_33Click();
+      EXPECT_EQ(bench.dialogs.shown, Boxes({kBoxA}));
+      EXPECT_TRUE(bench.dialogs.inputCaptions.empty());
+      bench.ExpectPanesUntouched();
+    }
+  }
+}
+
+TEST(Workbench, BackupMovesTheDataAwayAndMakesTheDataFolderAnewEmpty) {
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "a typed name" : "Cancel keeps the proposed name");
+    Bench bench;
+    bench.Confirm(bench.data);
+    const std::string backup = typed ? bench.temp / "kopia" : bench.data + ".210";
+    if (typed) bench.dialogs.inputs.push_back(backup);
+    bench.workbench.btn_2Click();
+
+    EXPECT_EQ(bench.dialogs.inputCaptions, std::vector<std::string>({"Podaj nazwę nowego folderu"}));
+    EXPECT_EQ(bench.dialogs.shown, Boxes({BoxC(backup, bench.data), BoxD(backup, bench.data)}));
+    EXPECT_EQ(bench.view.roots, (std::array<std::string, 2>{backup, bench.data}));
+    EXPECT_EQ(bench.view.labels, (std::array<std::string, 2>{backup, bench.data}));
+    EXPECT_EQ(bench.view.SourceNames(), std::vector<std::string>({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    EXPECT_TRUE(std::filesystem::is_empty(bench.data));
+    EXPECT_EQ(bench.view.FirstWidths(Pane::Source), kLaidOut);
+    EXPECT_EQ(bench.view.FirstWidths(Pane::Target), kLaidOut);
+  }
+}
+
+TEST(Workbench, BackupAnsweredNoChangesNothing) {
+  Bench bench;
+  bench.Confirm(bench.data);
+  bench.dialogs.answers.push_back(Answer::No);
+  bench.workbench.btn_2Click();
+  EXPECT_EQ(bench.dialogs.shown, Boxes({BoxC(bench.data + ".210", bench.data)}));
+  EXPECT_FALSE(Exists(bench.data + ".210"));
+  EXPECT_TRUE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT"));
+  bench.ExpectPanesUntouched();
+}
+
+TEST(Workbench, BackupUnderAnExistingFolderNameShowsBoxB) {
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "a typed name" : "Cancel keeps the proposed name");
+    Bench bench;
+    const std::string backup = typed ? bench.temp / "kopia" : bench.data + ".210";
+    std::filesystem::create_directory(backup);
+    bench.Confirm(bench.data);
+    if (typed) bench.dialogs.inputs.push_back(backup);
+    bench.workbench.btn_2Click();
+    EXPECT_EQ(bench.dialogs.shown, Boxes({BoxB(backup)}));
+    EXPECT_TRUE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT"));
+    EXPECT_TRUE(std::filesystem::is_empty(backup));
+    bench.ExpectPanesUntouched();
+  }
+}
+
+TEST(Workbench, BackupThatCannotBeMadeShowsBoxEAndKeepsTheData) {
+  for (const char* name : {"dane/kopia", "plik", "brak/kopia"}) {
+    SCOPED_TRACE(name);
+    Bench bench;
+    WriteBytes(bench.temp / "plik", Pattern(3, 3));
+    std::string backup = bench.temp / name;
+    std::replace(backup.begin(), backup.end(), '/', fs::kSeparator);
+    bench.Confirm(bench.data);
+    bench.dialogs.inputs.push_back(backup);
+    bench.workbench.btn_2Click();
+    EXPECT_EQ(bench.dialogs.shown, Boxes({BoxC(backup, bench.data), BoxE(backup)}));
+    EXPECT_TRUE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT"));
+    EXPECT_EQ(std::filesystem::file_size(bench.temp / "plik"), 3u);
+    bench.ExpectPanesUntouched();
+  }
+}
+
+TEST(Workbench, PaneThatCannotTakeItsRootShowsTheStandardErrorBoxAndTheLabelsStay) {
+  ScriptedDialogs scripted;
+  std::function<void()> removeBackup;
+  // The backup folder vanishes while box D is shown.
+  DialogsWithHook dialogs(scripted, "Informacja", [&] { removeBackup(); });
+  Bench bench(&dialogs);
+  const std::string backup = bench.data + ".210";
+  removeBackup = [&] { std::filesystem::remove_all(backup); };
+  bench.Confirm(bench.data);
+  bench.workbench.btn_2Click();
+  EXPECT_EQ(scripted.shown, Boxes({BoxC(backup, bench.data), BoxD(backup, bench.data),
+                                   ErrorBox("Nie można otworzyć katalogu " + backup + ".")}));
+  bench.ExpectPanesUntouched();
+}
+
+TEST(Workbench, InPlaceStepShowsTheDataFolderInBothPanesLaidOut) {
+  Bench bench;
+  bench.Confirm(bench.data);
+  bench.view.widths[0][0] = 250;
+  bench.workbench.btn_33Click();
+  EXPECT_TRUE(bench.dialogs.shown.empty());
+  EXPECT_EQ(bench.view.roots, (std::array<std::string, 2>{bench.data, bench.data}));
+  EXPECT_EQ(bench.view.labels, (std::array<std::string, 2>{bench.data, bench.data}));
+  EXPECT_EQ(bench.view.FirstWidths(Pane::Source), kLaidOut);
+  EXPECT_EQ(bench.view.FirstWidths(Pane::Target), kLaidOut);
+}
+
+TEST(Workbench, TypedRootsAreTakenWhenTheyNameAFolder) {
+  struct Case {
+    const char* typed;  // inside the temporary folder; none: Cancel
+    bool taken;
+  };
+  const std::string sep(1, fs::kSeparator);
+  const Case cases[] = {
+      {"dane", true},
+      {"dane/", true},  // the trailing separator is kept
+      {"dane/ADRESY.DAT", false},
+      {"brak", false},
+      {nullptr, true},  // Cancel gives the current root back, and the label shows it
+  };
+  for (const Pane pane : {Pane::Source, Pane::Target}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(pane == Pane::Source ? "btn_3, " : "btn_4, ") + (c.typed ? c.typed : "Cancel"));
+      Bench bench;
+      std::string typed = c.typed != nullptr ? bench.temp / c.typed : kStartRoot;
+      std::replace(typed.begin(), typed.end(), '/', fs::kSeparator);
+      if (c.typed != nullptr) bench.dialogs.inputs.push_back(typed);
+      bench.view.labels = {"", ""};
+      pane == Pane::Source ? bench.workbench.btn_3Click() : bench.workbench.btn_4Click();
+
+      const std::size_t mine = pane == Pane::Source ? 0 : 1;
+      EXPECT_EQ(bench.dialogs.inputCaptions,
+                std::vector<std::string>({pane == Pane::Source ? "Podaj katalog ŹRÓDŁOWY" : "Podaj katalog DOCELOWY"}));
+      EXPECT_EQ(bench.dialogs.shown, c.taken ? Boxes() : Boxes({kBoxF}));
+      EXPECT_EQ(bench.view.roots[mine], c.taken ? typed : kStartRoot);
+      EXPECT_EQ(bench.view.labels[mine], c.taken ? typed : "");
+      EXPECT_EQ(bench.view.roots[1 - mine], kStartRoot);
+      // A typed root keeps the widths the pane proposes for its folder.
+      EXPECT_EQ(bench.view.widths[mine], kProposedWidths);
+    }
+  }
+}
+
+TEST(Workbench, ResizeHalvesTheRightPartAndLaysTheColumnsOut) {
+  Bench bench;
+  bench.view.widths = {{{250, 20, 40, 99}, {10, 11, 12, 77}}};
+  for (const int width : {445, 640, 1}) {
+    bench.view.rightPartWidth = width;
+    bench.workbench.pnl_1Resize();
+    EXPECT_EQ(bench.view.sourceSideWidth, width / 2);
+    EXPECT_EQ(bench.view.widths[0], (std::array<int, kPaneColumnCount>{130, 70, 0, 99}));
+    EXPECT_EQ(bench.view.widths[1], (std::array<int, kPaneColumnCount>{130, 70, 0, 77}));
+  }
+}
+
+TEST(Workbench, ColumnClickSortsItsOwnPaneByThatColumnEveryTime) {
+  Bench bench;
+  bench.workbench.lv_1ColumnClick(1);
+  EXPECT_EQ(bench.workbench.SortColumn, 1);
+  bench.workbench.lv_2ColumnClick(0);
+  EXPECT_EQ(bench.workbench.SortColumn, 0);
+  bench.workbench.lv_2ColumnClick(0);  // a second click sorts the same way again
+  bench.workbench.lv_1ColumnClick(3);
+  EXPECT_EQ(bench.workbench.SortColumn, 3);
+  EXPECT_EQ(bench.view.sorts, (std::vector<std::pair<Pane, int>>{
+                                  {Pane::Source, 1}, {Pane::Target, 0}, {Pane::Target, 0}, {Pane::Source, 3}}));
+}
+
+TEST(Workbench, ActionButtonConvertsTheSelectedFilesOnly) {
+  Bench bench;
+  bench.Confirm(bench.data);
+  bench.workbench.btn_2Click();
+  bench.view.Select({"ADRESY.DAT"});
+  bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_EQ(bench.dialogs.shown.size(), 2u);  // boxes C and D of the backup
+  EXPECT_EQ(std::filesystem::file_size(bench.data + fs::kSeparator + "ADRESY.DAT"), 2u * 557u);
+  EXPECT_FALSE(Exists(bench.data + fs::kSeparator + "MAGAZYN.DAT"));
+}
+
+TEST(Workbench, ActionButtonWithNothingSelectedDoesNothing) {
+  Bench bench;
+  bench.Confirm(bench.data);
+  bench.workbench.btn_33Click();
+  bench.workbench.ConvertSelected(ckCopy);
+  bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_TRUE(bench.dialogs.shown.empty());
+  EXPECT_EQ(testing::EntryCount(bench.data), 2u);
+}
+
+TEST(Workbench, CopyButtonRefusesEveryFileWhenBothPanesShowOneFolder) {
+  Bench bench;
+  bench.Confirm(bench.data);
+  bench.workbench.btn_33Click();
+  bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
+  bench.workbench.ConvertSelected(ckCopy);
+  EXPECT_EQ(bench.dialogs.shown, Boxes({kRefusal, kRefusal}));
+}
+
+TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
+  Bench bench;
+  bench.Confirm(bench.data);
+  bench.workbench.btn_2Click();
+  // A folder where the converted file is to be written: it cannot be created.
+  std::filesystem::create_directory(bench.data + fs::kSeparator + "ADRESY.DAT");
+  bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
+  bench.dialogs.shown.clear();
+  bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_EQ(bench.dialogs.shown, Boxes({ErrorBox("File access denied.")}));
+}
+
+// Records what a batch reports, and asks to stop where a test says.
+class RecordingProgress final : public BatchProgress {
+ public:
+  struct File {
+    int index;
+    int count;
+    std::string path;
+    std::int64_t bytes;
+    std::vector<std::int64_t> done;  // the bytes done, as reported
+  };
+  std::vector<File> files;
+  int ended = 0;
+  std::size_t boxesWhenEnded = 0;  // how many boxes had been shown when the batch ended
+  bool stop = false;
+  // Asks to stop once this many bytes of file `stopInFile` have been done.
+  int stopInFile = -1;
+  const ScriptedDialogs* dialogs = nullptr;
+
+  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override {
+    files.push_back({index, count, sourcePath, bytes, {}});
+  }
+  void FileBytesDone(std::int64_t done) override {
+    files.back().done.push_back(done);
+    if (files.back().index == stopInFile && done == files.back().bytes) stop = true;
+  }
+  bool StopRequested() override { return stop; }
+  void BatchEnded() override {
+    ++ended;
+    if (dialogs != nullptr) boxesWhenEnded = dialogs->shown.size();
+  }
+};
+
+// Three address files in the source folder, and an existing target for each,
+// with a progress that records the batch.
+struct ProgressBench {
+  ProgressBench() : bench(nullptr, &progress) {
+    progress.dialogs = &bench.dialogs;
+    bench.Confirm(bench.data);
+    bench.workbench.btn_2Click();
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteBytes(source(name), Pattern(3 * 685, 4));
+      WriteBytes(target(name), Pattern(5, 5));
+    }
+    bench.view.ReadSourceFolder();
+    bench.view.Select({"A.DAT", "B.DAT", "C.DAT"});
+    bench.dialogs.shown.clear();
+  }
+  std::string source(const std::string& name) const { return bench.data + ".210" + fs::kSeparator + name; }
+  std::string target(const std::string& name) const { return bench.data + fs::kSeparator + name; }
+  Box Question(const std::string& name) const {
+    return {messages::OverwriteQuestion(bench.data + fs::kSeparator, name), "Pytanie zasadnicze", Icon::Warning,
+            Buttons::YesNo};
+  }
+
+  RecordingProgress progress;
+  Bench bench;
+};
+
+TEST(WorkbenchProgress, ReportsEachFileOfTheBatchAndTheBytesDoneInIt) {
+  ProgressBench fixture;
+  // A file of a few MiB is reported block by block.
+  const std::int64_t big = 5000 * 685;
+  WriteBytes(fixture.source("B.DAT"), Pattern(static_cast<std::size_t>(big), 6));
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+
+  auto& files = fixture.progress.files;
+  ASSERT_EQ(files.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& file = files[static_cast<std::size_t>(i)];
+    EXPECT_EQ(file.index, i);
+    EXPECT_EQ(file.count, 3);
+    EXPECT_EQ(file.path, fixture.source(std::string(1, static_cast<char>('A' + i)) + ".DAT"));
+    EXPECT_EQ(file.bytes, i == 1 ? big : 3 * 685);
+    ASSERT_FALSE(file.done.empty());
+    EXPECT_EQ(file.done.back(), file.bytes);
+    EXPECT_TRUE(std::is_sorted(file.done.begin(), file.done.end()));
+  }
+  EXPECT_GE(files[1].done.size(), 3u);
+  EXPECT_EQ(fixture.progress.ended, 1);
+}
+
+TEST(WorkbenchProgress, StopEndsTheBatchAfterTheFileInHand) {
+  ProgressBench fixture;
+  fixture.progress.stopInFile = 1;  // the user stops while the second file is converted
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+
+  // The first two were asked about and converted; the third was neither asked about nor touched.
+  EXPECT_EQ(fixture.bench.dialogs.shown, Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT")}));
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 3u * 557u);
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), 3u * 557u);
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
+  EXPECT_EQ(fixture.progress.files.size(), 2u);
+  EXPECT_EQ(fixture.progress.ended, 1);
+}
+
+TEST(WorkbenchProgress, StopWhileAQuestionIsOpenLetsItsAnswerDecideTheFileInHandOnly) {
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Tak" : "Nie");
+    ScriptedDialogs scripted;
+    RecordingProgress* progress = nullptr;
+    // The user presses the stop button while the question about B.DAT is open, then answers it.
+    DialogsWithHook dialogs(scripted, "Pytanie zasadnicze", [&] {
+      if (scripted.shown.size() == 2) progress->stop = true;
+    });
+    ProgressBench fixture;
+    progress = &fixture.progress;
+    Workbench workbench(fixture.bench.view, dialogs, &fixture.progress);
+    scripted.answers = {Answer::Yes, answer};
+    workbench.ConvertSelected(ckAdresy);
+
+    EXPECT_EQ(scripted.shown, Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT")}));
+    EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), answer == Answer::Yes ? 3u * 557u : 5u);
+    EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
+    EXPECT_EQ(fixture.progress.files.size(), 2u);
+  }
+}
+
+TEST(WorkbenchProgress, CopyReportsEachFileDoneAndAStopBeforeTheFirstTouchesNothing) {
+  ProgressBench fixture;
+  fixture.bench.workbench.ConvertSelected(ckCopy);
+  ASSERT_EQ(fixture.progress.files.size(), 3u);
+  for (const auto& file : fixture.progress.files) EXPECT_EQ(file.done, std::vector<std::int64_t>({3 * 685}));
+
+  ProgressBench stopped;
+  stopped.progress.stop = true;
+  stopped.bench.workbench.ConvertSelected(ckCopy);
+  EXPECT_TRUE(stopped.bench.dialogs.shown.empty());
+  EXPECT_TRUE(stopped.progress.files.empty());
+  EXPECT_EQ(std::filesystem::file_size(stopped.target("A.DAT")), 5u);
+  EXPECT_EQ(stopped.progress.ended, 1);
+}
+
+TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
+  ProgressBench fixture;
+  std::filesystem::remove(fixture.target("B.DAT"));
+  std::filesystem::create_directory(fixture.target("B.DAT"));  // cannot be created as a file
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_EQ(fixture.bench.dialogs.shown,
+            Boxes({fixture.Question("A.DAT"), ErrorBox("File access denied.")}));
+  EXPECT_EQ(fixture.progress.ended, 1);
+  EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
+}
+
+}  // namespace
+}  // namespace orvex::app
