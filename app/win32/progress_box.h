@@ -36,6 +36,8 @@ class ProgressBox final : public app::BatchProgress {
   void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
   void FileBytesDone(std::int64_t done) override;
   bool StopRequested() override;
+  // Before an error that ended the batch is shown, the box is gone.
+  void BatchEnded() override { Ended(); }
 
  private:
   static INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
