@@ -165,7 +165,15 @@ void FilePane::SetFont(HFONT font, int dpi) {
 
 void FilePane::SetRoot(const std::string& typed) {
   const std::string root = app::NormalisedRoot(root_, typed);
-  if (!root_.empty() && root == root_) return;
+  if (!root_.empty() && root == root_) {
+    // The same root, but another folder stands there now (step 3a moved the one
+    // listed away and made it anew): the pane lists and watches the new folder.
+    if (fs::IdentityOf(folder_) != watched_) {
+      Fill(ListFolder(folder_), false);
+      Watch();
+    }
+    return;
+  }
   const std::string folder = FolderOf(root);
   if (root.empty() || !IsListableFolder(folder)) throw app::PaneRootError("Nie można otworzyć katalogu " + root);
   root_ = root;

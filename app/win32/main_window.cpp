@@ -205,7 +205,8 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
       if (progress_.Running()) {
-        ::PostMessageW(window_, WM_CLOSE, 0, 0);
+        closeAfterBatch_ = true;
+        progress_.RequestStop();
         return 0;
       }
       break;
@@ -465,6 +466,7 @@ void Tfrm_Main::RunBatch(app::TConversionKind kind) {
   progress_.Started();
   workbench_.Guarded([&] { workbench_.ConvertSelected(kind); });
   progress_.Ended();
+  if (closeAfterBatch_) ::DestroyWindow(window_);
 }
 
 bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {

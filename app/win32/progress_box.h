@@ -30,6 +30,8 @@ class ProgressBox final : public app::BatchProgress {
   // The batch has ended: the box closes and the window takes input again.
   void Ended();
   bool Running() const { return running_; }
+  // Ends the batch after the file in hand, as Przerwij does.
+  void RequestStop() { stop_ = true; }
   // The box while it is shown.
   HWND Box() const { return box_; }
 

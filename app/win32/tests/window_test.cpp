@@ -192,6 +192,25 @@ TEST_F(WindowTest, TakesADataFolderThroughStep3aAndConvertsTwoFiles) {
   EXPECT_FALSE(testing::Exists(chosen + "\\INNE.DAT"));
 }
 
+// Step 3b and then 3a on the same folder: the target pane keeps its root string,
+// but the folder there is the new, empty one, and that is the one it lists and watches.
+TEST_F(WindowTest, AfterStep3bAndStep3aTheTargetPaneFollowsTheNewDataFolder) {
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  WriteBytes(data + "\\ADRESY.DAT", Pattern(kAdresyRecord, 1));
+  window->SetDataFolderLabel(data);
+  Click(btn_33);
+  ASSERT_EQ(Rows(Pane::Target), std::vector<std::wstring>{L"ADRESY.DAT"});
+  Click(btn_2);
+  ASSERT_EQ(window->PaneRoot(Pane::Target), data);
+  EXPECT_TRUE(Rows(Pane::Target).empty());
+
+  Select(Pane::Source, L"ADRESY.DAT");
+  Click(btn_Adresy);
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 1; }));
+  EXPECT_EQ(fs::EntrySize(data + "\\ADRESY.DAT"), static_cast<std::int64_t>(kAdresyTarget));
+}
+
 // A real box: the input box and question C, answered by their buttons. The
 // question has the Polish buttons; "Nie" leaves the data folder as it was.
 TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
