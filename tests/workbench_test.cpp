@@ -4,6 +4,7 @@
 // so the steps move, create and convert real files.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/access_keys.h"
+#include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
 #include "app/workbench.h"
@@ -171,6 +174,31 @@ TEST(StandardErrorTitle, IsTheProgramNameCutAtItsFirstDotInLowerCaseAfterTheFirs
       {"", ""},
   };
   for (const auto& [program, title] : cases) EXPECT_EQ(StandardErrorTitle(program), title) << program;
+}
+
+TEST(AccessKeys, MarkOneLetterOfEachCaptionAndNoLetterTwice) {
+  std::vector<std::pair<std::string, std::string>> buttons = {
+      {"btn_1", "OK"}, {"btn_2", "OK"}, {"btn_33", "OK"},
+      {"btn_3", "zmień katalog ŻRÓDŁOWY"}, {"btn_4", "zmień katalog DOCELOWY"}};
+  for (const KindInfo& kind : Kinds()) buttons.emplace_back(kind.button, kind.caption);
+  std::string letters;
+  for (const auto& [button, caption] : buttons) {
+    SCOPED_TRACE(button);
+    const std::string marked = WithAccessKey(button, caption);
+    std::string read = marked;
+    const std::size_t mark = read.find('&');
+    if (mark == std::string::npos) {
+      EXPECT_EQ(button, "btn_33");  // both letters of OK are taken
+      continue;
+    }
+    read.erase(mark, 1);
+    EXPECT_EQ(read, caption);
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(marked[mark + 1])));
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(letter)));
+    EXPECT_EQ(letters.find(letter), std::string::npos) << letter;
+    letters += letter;
+  }
+  EXPECT_EQ(letters, "OKRDBAFMZPWG");  // the step buttons, then the kinds by number
 }
 
 TEST(Workbench, StepTwoTakesTheTreesSelectionWithoutATest) {

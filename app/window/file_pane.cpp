@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPalette>
 #include <QSet>
 
@@ -38,8 +41,16 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  // Renamed with F2 or a click on a selected name; a double click opens nothing.
-  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  // Renamed with F2, or with the slow second click of the mouse events below; a
+  // double click opens nothing.
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
+  // Tab moves on to the next control; the arrows move between the rows.
+  setTabKeyNavigation(false);
+  renameDelay_.setSingleShot(true);
+  connect(&renameDelay_, &QTimer::timeout, this, [this] {
+    if (renameOnRelease_.isValid()) edit(model_.index(renameOnRelease_.row(), kNameColumn));
+    renameOnRelease_ = QPersistentModelIndex();
+  });
   setWordWrap(false);
   setCornerButtonEnabled(false);
   verticalHeader()->hide();
@@ -69,7 +80,13 @@ void FilePane::SetRoot(const QString& typed) {
   if (root == root_) return;
   if (!IsReadableFolder(root)) throw PaneRootError(CoreText(QStringLiteral("Nie można otworzyć katalogu ")) + CorePath(root));
   root_ = root;
-  ReadFolder();
+  // Another folder: no selection carries over to files that happen to have the same names.
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  model_.Reset(root_, ListFolder(root_));
+  selectionModel()->clear();
+  scrollToTop();
+  horizontalScrollBar()->setValue(0);
   for (int column = 0; column < kPaneColumnCount; ++column)
     setColumnWidth(column, kProposedWidths[static_cast<std::size_t>(column)]);
   Watch();
@@ -104,6 +121,42 @@ void FilePane::ReadFolder() {
     if (name == current) selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::NoUpdate);
   }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void FilePane::mousePressEvent(QMouseEvent* event) {
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  const QModelIndex pressed = indexAt(event->position().toPoint());
+  const QModelIndexList selected = selectionModel()->selectedRows();
+  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && pressed.isValid() &&
+      hasFocus() && selected.size() == 1 && selected.constFirst().row() == pressed.row())
+    renameOnRelease_ = pressed;
+  QTableView::mousePressEvent(event);
+}
+
+void FilePane::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  // Only a click that kept the one selected row, released on it, starts editing.
+  const QModelIndex released = indexAt(event->position().toPoint());
+  const QModelIndexList selected = selectionModel()->selectedRows();
+  if (renameOnRelease_.isValid() && released.row() == renameOnRelease_.row() && selected.size() == 1 &&
+      selected.constFirst().row() == released.row())
+    renameDelay_.start(QApplication::doubleClickInterval());
+  else
+    renameOnRelease_ = QPersistentModelIndex();
+}
+
+void FilePane::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click is no slow second click.
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void FilePane::focusOutEvent(QFocusEvent* event) {
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  QTableView::focusOutEvent(event);
 }
 
 void FilePane::FolderChanged() {

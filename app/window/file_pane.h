@@ -2,12 +2,18 @@
 // report view with grid lines, whole-row and multi-row selection and in-place
 // rename. The pane reads its folder at once, in name order, on every new root
 // and whenever an entry directly in it is created, deleted or renamed, so the
-// rows are always those of the folder in the order the user sees them.
+// rows are always those of the folder in the order the user sees them. A new
+// root starts with nothing selected, scrolled to the top left; a folder read
+// again keeps its files selected. A name is edited with F2, or with a slow
+// second click on the one selected row, as file managers do. Tab leaves the
+// pane; the arrows move inside it.
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTableView>
+#include <QTimer>
 #include <array>
 
 #include "app/window/pane_model.h"
@@ -42,6 +48,12 @@ class FilePane : public QTableView {
   PaneModel& Model() { return model_; }
   const PaneModel& Model() const { return model_; }
 
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
   void ReadFolder();
   void FolderChanged();
@@ -50,6 +62,10 @@ class FilePane : public QTableView {
   QString root_;
   PaneModel model_;
   QFileSystemWatcher watcher_;
+  // A plain click on the row that was already the only one selected: its name
+  // is edited once no double click has followed.
+  QPersistentModelIndex renameOnRelease_;
+  QTimer renameDelay_;
 };
 
 }  // namespace orvex::window

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/access_keys.h"
 #include "app/pane_root.h"
 #include "app/window/local_path.h"
 
@@ -97,7 +99,10 @@ constexpr ActionPlace kActionPlaces[] = {
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), workbench_(*this, dialogs) {
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      progressBox_(std::make_unique<ProgressBox>(this)),
+      workbench_(*this, dialogs, progressBox_.get()) {
   setObjectName(QStringLiteral("frm_Main"));
   setWindowTitle(QStringLiteral("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
   // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and
@@ -117,6 +122,7 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent) : QWidget(parent), 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(spl1);
   sourceRows_ = std::make_unique<PaneRows>(*lv_1);
+  SetUpKeyboard();
 
   resize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -301,7 +307,35 @@ QWidget* Tfrm_Main::BuildActionArea() {
   return pnl_8;
 }
 
+void Tfrm_Main::SetUpKeyboard() {
+  // The window's reading order: the tree and its OK, steps 3a and 3b, the folder
+  // buttons, the panes, then the action buttons row by row.
+  std::vector<const char*> order = {"tv_1", "btn_1", "btn_2", "btn_33", "btn_3", "btn_4", "lv_1", "lv_2"};
+  for (const ActionPlace& place : kActionPlaces) order.push_back(app::FindKind(place.kind)->button);
+  QWidget* previous = nullptr;
+  for (const char* name : order) {
+    auto* control = findChild<QWidget*>(QString::fromLatin1(name));
+    control->setFocusPolicy(Qt::StrongFocus);
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    button->setText(QtText(app::WithAccessKey(CoreText(button->objectName()), CoreText(button->text()))));
+    button->installEventFilter(this);  // Enter presses it, as Space does
+  }
+  tv_1->setFocus();
+}
+
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (!key->isAutoRepeat()) button->click();
+      return true;
+    }
+  }
   // The layout has already given pnl_1's children their new sizes when this runs.
   if (watched == pnl_1 && event->type() == QEvent::Resize) pnl_1Resize();
   return QWidget::eventFilter(watched, event);

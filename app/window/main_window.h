@@ -20,6 +20,7 @@
 #include "app/window/file_pane.h"
 #include "app/window/folder_icon_provider.h"
 #include "app/window/pane_adapters.h"
+#include "app/window/progress_box.h"
 
 namespace orvex::window {
 
@@ -32,6 +33,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   ~Tfrm_Main() override;
 
   app::Workbench& Workflow() { return workbench_; }
+  ProgressBox& Progress() { return *progressBox_; }
 
  public slots:
   void btn_1Click();
@@ -64,6 +66,8 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
                          const char* paneName);
   QWidget* BuildActionArea();
   QPushButton* OkButton(const char* name, int width);
+  // Tab order, Alt letters and Enter on the buttons.
+  void SetUpKeyboard();
 
   FilePane& PaneOf(app::Pane pane) const { return pane == app::Pane::Source ? *lv_1 : *lv_2; }
 
@@ -94,6 +98,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   FilePane* lv_1 = nullptr;
   FilePane* lv_2 = nullptr;
   std::unique_ptr<PaneRows> sourceRows_;
+  std::unique_ptr<ProgressBox> progressBox_;
   app::Workbench workbench_;
 };
 

@@ -29,6 +29,9 @@ app::Answer QtDialogs::Message(const std::string& text, const std::string& title
                                app::Buttons buttons) {
   QMessageBox box(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
+  // Modal to the main window alone: a batch's progress box stays usable while a
+  // question of the batch is open.
+  if (owner_) box.setWindowModality(Qt::WindowModal);
   if (buttons == app::Buttons::Ok) {
     box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
@@ -47,6 +50,7 @@ std::string QtDialogs::Input(const std::string& caption, const std::string& prom
                              const std::string& defaultText) {
   QInputDialog dialog(owner_);
   dialog.setInputMode(QInputDialog::TextInput);
+  if (owner_) dialog.setWindowModality(Qt::WindowModal);
   dialog.setWindowTitle(QString::fromStdString(caption));
   dialog.setLabelText(QString::fromStdString(prompt));
   dialog.setTextValue(QString::fromStdString(defaultText));

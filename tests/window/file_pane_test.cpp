@@ -1,5 +1,8 @@
 // The file pane: what it lists, how it keeps its root, how it follows its
 // folder, renames in place and sorts.
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -97,6 +100,76 @@ class FilePaneTest : public QObject {
     QVERIFY(!pane.RowSelected(0));
     QVERIFY(!pane.RowSelected(1));
     QVERIFY(pane.RowSelected(2));
+  }
+
+  void newRootStartsWithNothingSelectedScrolledToTheTopLeft() {
+    TempFolder one;
+    TempFolder two;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = "PLIK" + std::to_string(100 + i) + ".DAT";
+      WriteFileOfSize(one / name, 1);
+      WriteFileOfSize(two / name, 1);
+    }
+    FilePane pane(Q(one.path()));
+    pane.resize(200, 150);
+    pane.show();
+    pane.setColumnWidth(0, 600);
+    pane.selectRow(3);
+    pane.selectionModel()->select(pane.Model().index(50, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pane.scrollTo(pane.Model().index(50, 0));
+    pane.horizontalScrollBar()->setValue(pane.horizontalScrollBar()->maximum());
+    QVERIFY(pane.verticalScrollBar()->value() > 0);
+    QVERIFY(pane.horizontalScrollBar()->value() > 0);
+
+    // The other folder has files of the same names: none of them is selected.
+    pane.SetRoot(Q(two.path()));
+    for (int row = 0; row < pane.RowCount(); ++row) QVERIFY(!pane.RowSelected(row));
+    QCOMPARE(pane.verticalScrollBar()->value(), 0);
+    QCOMPARE(pane.horizontalScrollBar()->value(), 0);
+  }
+
+  void renameStartsWithF2OrASlowSecondClickOnTheOneSelectedRow_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("F2") << "F2" << true;
+    QTest::newRow("slow second click on the selected row") << "slow click" << true;
+    QTest::newRow("click on a row of a multi-selection") << "click in selection" << false;
+    QTest::newRow("click on another row") << "click other" << false;
+    QTest::newRow("double click on the selected row") << "double click" << false;
+  }
+  void renameStartsWithF2OrASlowSecondClickOnTheOneSelectedRow() {
+    QFETCH(QString, gesture);
+    QFETCH(bool, edits);
+    TempFolder folder;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(folder / name, 1);
+    FilePane pane(Q(folder.path()));
+    pane.show();
+    pane.activateWindow();
+    pane.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&pane));
+    const auto rowCentre = [&](int row) { return pane.visualRect(pane.Model().index(row, 0)).center(); };
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QVERIFY(pane.RowSelected(1));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the first click is long over
+
+    if (gesture == "F2") {
+      QTest::keyClick(&pane, Qt::Key_F2);
+    } else if (gesture == "slow click") {
+      QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, rowCentre(1));
+    } else if (gesture == "click in selection") {
+      QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(2));
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, rowCentre(1));
+    } else if (gesture == "click other") {
+      QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, rowCentre(2));
+    } else {
+      QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, rowCentre(1));
+    }
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const auto* editor = pane.viewport()->findChild<QLineEdit*>();
+    QCOMPARE(editor != nullptr && editor->isVisible(), edits);
+    if (edits) QCOMPARE(editor->text(), QString("B.DAT"));
   }
 
   void renamesInPlaceWithoutReplacingAnExistingFile() {

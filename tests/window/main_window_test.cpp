@@ -2,6 +2,7 @@
 // layout, the tree's selection, and every control reaching its workbench handler
 // with the real panes and labels. The workflow's rules are tested without a
 // window, over a fake view.
+#include <QApplication>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,6 +59,8 @@ struct Workbench {
   FilePane& Source() { return *Get<FilePane>("lv_1"); }
   FilePane& Target() { return *Get<FilePane>("lv_2"); }
   QString Label(const char* name) { return Get<QLabel>(name)->text(); }
+  // A button's caption as it reads, without the mark of its Alt letter.
+  QString Caption(const char* name) { return Get<QPushButton>(name)->text().remove('&'); }
   void Click(const char* name) { Get<QPushButton>(name)->click(); }
 
   orvex::window::ComputerTreeModel& Tree() {
@@ -132,10 +135,10 @@ class MainWindowTest : public QObject {
       QCOMPARE(bench.Get(step)->x(), 176);
     }
     QCOMPARE(bench.Get("btn_3")->size(), QSize(185, 23));
-    QCOMPARE(bench.Get<QPushButton>("btn_3")->text(), QString("zmień katalog ŻRÓDŁOWY"));
-    QCOMPARE(bench.Get<QPushButton>("btn_4")->text(), QString("zmień katalog DOCELOWY"));
+    QCOMPARE(bench.Caption("btn_3"), QString("zmień katalog ŻRÓDŁOWY"));
+    QCOMPARE(bench.Caption("btn_4"), QString("zmień katalog DOCELOWY"));
     for (const char* ok : {"btn_1", "btn_2", "btn_33"}) {
-      QCOMPARE(bench.Get<QPushButton>(ok)->text(), QString("OK"));
+      QCOMPARE(bench.Caption(ok), QString("OK"));
       QVERIFY(!bench.Get<QPushButton>(ok)->icon().isNull());
     }
     const struct {
@@ -153,7 +156,7 @@ class MainWindowTest : public QObject {
         {"btn_Wyroby", ">> Wyroby >>", {177, 100, 176, 25}},
     };
     for (const auto& action : actions) {
-      QCOMPARE(bench.Get<QPushButton>(action.name)->text(), QString(action.caption));
+      QCOMPARE(bench.Caption(action.name), QString(action.caption));
       QCOMPARE(bench.Get(action.name)->geometry(), action.place);
       // Every caption fits its button.
       QVERIFY(bench.Get(action.name)->fontMetrics().horizontalAdvance(action.caption) < 176 - 8);
@@ -161,6 +164,51 @@ class MainWindowTest : public QObject {
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
     QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void tabAndShiftTabFollowTheReadingOrder() {
+    Workbench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    const QStringList order{"tv_1",          "btn_1",      "btn_2",      "btn_33",       "btn_3",      "btn_4",
+                            "lv_1",          "lv_2",       "btn_Copy",   "btn_Generator", "btn_Adresy", "btn_Magazyn",
+                            "btn_Sprzedaz",  "btn_Zakupy", "btn_PZ",     "btn_Wyroby"};
+    bench.Get(order.constFirst().toLatin1().constData())->setFocus();
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, order);
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backward, order);
+  }
+
+  void enterSpaceAndAltLetterPressAButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Enter") << "btn_3" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Podaj katalog ŹRÓDŁOWY";
+    QTest::newRow("keypad Enter") << "btn_4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("Space") << "btn_4" << int(Qt::Key_Space) << int(Qt::NoModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("Alt+R") << "tv_1" << int(Qt::Key_R) << int(Qt::AltModifier) << "Podaj katalog ŹRÓDŁOWY";
+    QTest::newRow("Alt+D") << "lv_1" << int(Qt::Key_D) << int(Qt::AltModifier) << "Podaj katalog DOCELOWY";
+  }
+  void enterSpaceAndAltLetterPressAButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, caption);
+    Workbench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    QWidget* focused = bench.Get(button.toLatin1().constData());
+    focused->setFocus();
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
   }
 
   void btn1TakesTheFolderSelectedInTheTree() {
