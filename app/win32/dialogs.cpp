@@ -74,19 +74,13 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-HWND Win32Dialogs::Owner() const {
-  if (owner_ == nullptr) return nullptr;
-  const HWND popup = ::GetLastActivePopup(owner_);
-  return popup != nullptr && ::IsWindowEnabled(popup) ? popup : owner_;
-}
-
 app::Answer Win32Dialogs::Message(const std::string& text, const std::string& title, app::Icon icon,
                                   app::Buttons buttons) {
   const std::wstring boxText = BoxText(text), boxTitle = Wide(title);
   UniqueHook hook(::SetWindowsHookExW(WH_CBT, PolishButtons, nullptr, ::GetCurrentThreadId()));
   const HHOOK outer = std::exchange(boxHook, hook.get());
   const int answer =
-      ::MessageBoxW(Owner(), boxText.c_str(), boxTitle.c_str(), BoxStyle(icon, buttons) | MB_APPLMODAL);
+      ::MessageBoxW(owner_, boxText.c_str(), boxTitle.c_str(), BoxStyle(icon, buttons) | MB_APPLMODAL);
   boxHook = outer;
   if (buttons == app::Buttons::Ok) return app::Answer::Ok;
   // Closing the box counts as No, as every answer but Yes does.
@@ -96,7 +90,7 @@ app::Answer Win32Dialogs::Message(const std::string& text, const std::string& ti
 std::string Win32Dialogs::Input(const std::string& caption, const std::string& prompt,
                                 const std::string& defaultText) {
   InputBox input{Wide(caption), Wide(prompt), Wide(defaultText)};
-  const INT_PTR answer = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT), Owner(),
+  const INT_PTR answer = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT), owner_,
                                            InputBoxProc, reinterpret_cast<LPARAM>(&input));
   // Cancel gives back the default text, and the caller goes on with it.
   return answer == IDOK ? Narrow(input.text) : defaultText;

@@ -1,6 +1,7 @@
-// The boxes of the window: message boxes and the input box, modal to the window
-// that is active, with Polish buttons ("Tak", "Nie", "OK", "Anuluj") whatever
-// the system's language.
+// The boxes of the window: message boxes and the input box, modal to the main
+// window alone (a batch's progress box stays usable while its question is
+// open), with Polish buttons ("Tak", "Nie", "OK", "Anuluj") whatever the
+// system's language.
 #pragma once
 
 #include "app/dialogs.h"
@@ -10,8 +11,7 @@ namespace orvex::win32 {
 
 class Win32Dialogs final : public app::Dialogs {
  public:
-  // Boxes are owned by `owner` or by the popup it shows last (the progress box),
-  // so the window behind them takes no input until they are answered.
+  // Boxes are owned by `owner`, which takes no input until they are answered.
   void SetOwner(HWND owner) { owner_ = owner; }
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
@@ -20,7 +20,6 @@ class Win32Dialogs final : public app::Dialogs {
                     const std::string& defaultText) override;
 
  private:
-  HWND Owner() const;
   HWND owner_ = nullptr;
 };
 

@@ -169,8 +169,8 @@ void FilePane::SetRoot(const std::string& typed) {
     // The same root, but another folder stands there now (step 3a moved the one
     // listed away and made it anew): the pane lists and watches the new folder.
     if (fs::IdentityOf(folder_) != watched_) {
-      Fill(ListFolder(folder_), false);
       Watch();
+      Fill(ListFolder(folder_), false);
     }
     return;
   }
@@ -178,10 +178,10 @@ void FilePane::SetRoot(const std::string& typed) {
   if (root.empty() || !IsListableFolder(folder)) throw app::PaneRootError("Nie można otworzyć katalogu " + root);
   root_ = root;
   folder_ = folder;
+  Watch();  // before the reading, so that no change after it goes unseen
   Fill(ListFolder(folder_), false);
   for (int column = 0; column < app::kPaneColumnCount; ++column)
     SetColumnWidth(column, kColumns[static_cast<std::size_t>(column)].width);
-  Watch();
 }
 
 void FilePane::Watch() {

@@ -1,6 +1,7 @@
 #include "app/win32/folder_watch.h"
 
 #include <array>
+#include <utility>
 
 #include "app/win32/text.h"
 
@@ -13,9 +14,12 @@ bool FolderWatch::Start(const std::string& folder) {
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)));
   if (!folder_) return false;
   stop_.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueHandle armed(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   ended_.store(false);
   posted_.store(false);
-  thread_ = std::thread(&FolderWatch::Run, this, folder_.get(), stop_.get());
+  thread_ = std::thread(&FolderWatch::Run, this, folder_.get(), stop_.get(), armed.get());
+  // Every change from here on is reported: the caller reads the folder after this.
+  ::WaitForSingleObject(armed.get(), INFINITE);
   return true;
 }
 
@@ -33,7 +37,7 @@ void FolderWatch::Post() {
   if (!posted_.exchange(true)) ::PostMessageW(window_, message_, tag_, 0);
 }
 
-void FolderWatch::Run(HANDLE folder, HANDLE stop) {
+void FolderWatch::Run(HANDLE folder, HANDLE stop, HANDLE armed) {
   // Entries created, removed or renamed, and files written (their sizes and times change).
   constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
                              FILE_NOTIFY_CHANGE_LAST_WRITE;
@@ -42,9 +46,11 @@ void FolderWatch::Run(HANDLE folder, HANDLE stop) {
   for (;;) {
     OVERLAPPED request{};
     request.hEvent = done.get();
-    if (!::ReadDirectoryChangesW(folder, changes.data(), static_cast<DWORD>(changes.size()), FALSE, kChanges,
-                                 nullptr, &request, nullptr))
-      break;
+    const bool asked = ::ReadDirectoryChangesW(folder, changes.data(), static_cast<DWORD>(changes.size()), FALSE,
+                                               kChanges, nullptr, &request, nullptr);
+    // From the first request on, the system keeps every change for the next one.
+    if (armed != nullptr) ::SetEvent(std::exchange(armed, nullptr));
+    if (!asked) break;
     const std::array<HANDLE, 2> events{stop, done.get()};
     DWORD bytes = 0;
     if (::WaitForMultipleObjects(2, events.data(), FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {

@@ -21,7 +21,8 @@ class FolderWatch {
   FolderWatch& operator=(const FolderWatch&) = delete;
 
   // Watches `folder` (a path in the process's code page) in place of the folder
-  // watched before; false when it cannot be opened.
+  // watched before; false when it cannot be opened. Returns once the watch
+  // is in place, so a reading of the folder after it misses no change.
   bool Start(const std::string& folder);
   void Stop();
   // The window's thread takes the message: the next change posts a new one.
@@ -30,7 +31,7 @@ class FolderWatch {
   bool Ended() const { return ended_.load(); }
 
  private:
-  void Run(HANDLE folder, HANDLE stop);
+  void Run(HANDLE folder, HANDLE stop, HANDLE armed);
   void Post();
 
   HWND window_;

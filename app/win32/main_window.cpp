@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "app/access_keys.h"
 #include "app/kinds.h"
 #include "app/pane_root.h"
 #include "app/win32/resource_ids.h"
@@ -36,9 +37,10 @@ constexpr COLORREF kMaroon = RGB(0x80, 0x00, 0x00);
 // A control made at start-up: labels, buttons. The tree and the panes have their own classes.
 struct ControlSpec {
   ControlId id;
+  const char* name;
   const wchar_t* className;
   DWORD style;
-  const wchar_t* text;
+  const char* text;
 };
 
 constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
@@ -46,23 +48,23 @@ constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 // In the order of creation, which the Tab key follows (controls.h).
 constexpr std::array<ControlSpec, 14> kControls{{
-    {lbl_1, L"STATIC", kLabel, L"1) Katalog danych ORVEX"},
-    {lbl_2, L"STATIC", kLabel, L"2) zatwierdź wybrany katalog"},
-    {btn_1, L"BUTTON", kButton, L"OK"},
-    {lbl_Dir, L"STATIC", kLabel | SS_ENDELLIPSIS, L"<<nie wybrano katalogu>>"},
-    {Label1, L"STATIC", kLabel,
-     L"3a) zmień nazwę bieżącego folderu i pozostaw jako kopię zapasową (zalecane) "},
-    {btn_2, L"BUTTON", kButton, L"OK"},
-    {Label2, L"STATIC", kLabel,
-     L"3b) nie ufam automatom. Sam dokonam wyboru folderów źródłowych i docelowych (niezalecane)"},
-    {btn_33, L"BUTTON", kButton, L"OK"},
-    {lbl_FilesIn, L"STATIC", kLabel | SS_ENDELLIPSIS, nullptr},
-    {lbl_FilesOUT, L"STATIC", kLabel | SS_ENDELLIPSIS, nullptr},
-    {btn_3, L"BUTTON", kButton, L"zmień katalog Ż&RÓDŁOWY"},
-    {btn_4, L"BUTTON", kButton, L"zmień katalog &DOCELOWY"},
+    {lbl_1, "lbl_1", L"STATIC", kLabel, "1) Katalog danych ORVEX"},
+    {lbl_2, "lbl_2", L"STATIC", kLabel, "2) zatwierdź wybrany katalog"},
+    {btn_1, "btn_1", L"BUTTON", kButton, "OK"},
+    {lbl_Dir, "lbl_Dir", L"STATIC", kLabel | SS_ENDELLIPSIS, "<<nie wybrano katalogu>>"},
+    {Label1, "Label1", L"STATIC", kLabel,
+     "3a) zmień nazwę bieżącego folderu i pozostaw jako kopię zapasową (zalecane) "},
+    {btn_2, "btn_2", L"BUTTON", kButton, "OK"},
+    {Label2, "Label2", L"STATIC", kLabel,
+     "3b) nie ufam automatom. Sam dokonam wyboru folderów źródłowych i docelowych (niezalecane)"},
+    {btn_33, "btn_33", L"BUTTON", kButton, "OK"},
+    {lbl_FilesIn, "lbl_FilesIn", L"STATIC", kLabel | SS_ENDELLIPSIS, app::kStartLabel},
+    {lbl_FilesOUT, "lbl_FilesOUT", L"STATIC", kLabel | SS_ENDELLIPSIS, app::kStartLabel},
+    {btn_3, "btn_3", L"BUTTON", kButton, "zmień katalog ŻRÓDŁOWY"},
+    {btn_4, "btn_4", L"BUTTON", kButton, "zmień katalog DOCELOWY"},
     // lv_1 and lv_2 come here.
-    {lbl_3, L"STATIC", kLabel, L"Wskaż plik w katalogu źródłowym i wybierz odpowiednią akcję"},
-    {btn_Copy, nullptr, 0, nullptr},  // the action buttons follow, from kActions
+    {lbl_3, "lbl_3", L"STATIC", kLabel, "Wskaż plik w katalogu źródłowym i wybierz odpowiednią akcję"},
+    {btn_Copy, nullptr, nullptr, 0, nullptr},  // the action buttons follow, from kActions
 }};
 
 // The workflow's buttons and their handlers.
@@ -78,31 +80,22 @@ constexpr std::array<Click, 5> kClicks{{
     {btn_4, &app::Workbench::btn_4Click},
 }};
 
-// The action buttons: their kind, their place in two columns of four, and the
-// letter of their caption that Alt presses.
+// The action buttons: their kind (which gives their name and caption) and their
+// place in two columns of four.
 struct Action {
   ControlId id;
   app::TConversionKind kind;
   int column;
   int row;
-  wchar_t accessKey;
 };
 constexpr std::array<Action, 8> kActions{{
-    {btn_Copy, app::ckCopy, 0, 0, L'K'},         {btn_Generator, app::ckGenerator, 1, 0, L'G'},
-    {btn_Adresy, app::ckAdresy, 0, 1, L'A'},     {btn_Magazyn, app::ckMagazyn, 1, 1, L'M'},
-    {btn_Sprzedaz, app::ckSprzedaz, 0, 2, L'F'}, {btn_Zakupy, app::ckZakupy, 1, 2, L'Z'},
-    {btn_PZ, app::ckPZ, 0, 3, L'P'},             {btn_Wyroby, app::ckWyroby, 1, 3, L'W'},
+    {btn_Copy, app::ckCopy, 0, 0},         {btn_Generator, app::ckGenerator, 1, 0},
+    {btn_Adresy, app::ckAdresy, 0, 1},     {btn_Magazyn, app::ckMagazyn, 1, 1},
+    {btn_Sprzedaz, app::ckSprzedaz, 0, 2}, {btn_Zakupy, app::ckZakupy, 1, 2},
+    {btn_PZ, app::ckPZ, 0, 3},             {btn_Wyroby, app::ckWyroby, 1, 3},
 }};
 
 bool IsMaroon(int id) { return id == lbl_Dir || id == lbl_FilesIn || id == lbl_FilesOUT || id == lbl_3; }
-
-// The caption with its access key marked (the letter underlined, the text the same).
-std::wstring WithAccessKey(const std::string& caption, wchar_t key) {
-  std::wstring text = Wide(caption);
-  const std::size_t at = text.find(key);
-  if (at != std::wstring::npos) text.insert(at, 1, L'&');
-  return text;
-}
 
 HWND Make(HWND parent, int id, const wchar_t* className, DWORD style, const std::wstring& text) {
   return ::CreateWindowExW(0, className, text.c_str(), style, 0, 0, 0, 0, parent,
@@ -253,7 +246,7 @@ void Tfrm_Main::MakeFonts() {
 void Tfrm_Main::CreateControls() {
   for (const ControlSpec& spec : kControls) {
     if (spec.id == lbl_1) {
-      Make(window_, spec.id, spec.className, spec.style, spec.text);
+      Make(window_, spec.id, spec.className, spec.style, Wide(spec.text));
       tree_ = std::make_unique<FolderTree>(window_, tv_1);
       continue;
     }
@@ -263,12 +256,14 @@ void Tfrm_Main::CreateControls() {
       target_ = std::make_unique<FilePane>(window_, lv_2, kFolderChanged, renameFailed);
     }
     if (spec.id == btn_Copy) {
-      for (const Action& action : kActions)
-        Make(window_, action.id, L"BUTTON", kButton, WithAccessKey(app::FindKind(action.kind)->caption, action.accessKey));
+      for (const Action& action : kActions) {
+        const app::KindInfo& kind = *app::FindKind(action.kind);
+        Make(window_, action.id, L"BUTTON", kButton, Wide(app::WithAccessKey(kind.button, kind.caption)));
+      }
       continue;
     }
-    const std::wstring text = spec.text != nullptr ? spec.text : Wide(app::kStartLabel);
-    Make(window_, spec.id, spec.className, spec.style, text);
+    // A button's caption with the letter that Alt presses marked; labels show their texts as they are.
+    Make(window_, spec.id, spec.className, spec.style, Wide(app::WithAccessKey(spec.name, spec.text)));
   }
   for (const ControlId ok : {btn_1, btn_2, btn_33})
     ::SendMessageW(Control(ok), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(checkMark_.get()));

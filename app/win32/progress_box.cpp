@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/messages.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/text.h"
 
@@ -39,7 +40,7 @@ void ProgressBox::FileStarted(int index, int count, const std::string& sourcePat
   count_ = count;
   bytes_ = bytes;
   done_ = 0;
-  fileName_ = ::PathFindFileNameW(Wide(sourcePath).c_str());
+  fileName_ = Narrow(::PathFindFileNameW(Wide(sourcePath).c_str()));
   ShowWhenLong();
   Pump();
 }
@@ -60,6 +61,8 @@ void ProgressBox::ShowWhenLong() {
     box_ = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PROGRESS), window_, BoxProc,
                                 reinterpret_cast<LPARAM>(this));
     if (box_ != nullptr) {
+      ::SetWindowTextW(box_, Wide(app::messages::kProgressTitle).c_str());
+      ::SetDlgItemTextW(box_, IDCANCEL, Wide(app::messages::kStopButton).c_str());
       ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kBarSteps);
       // Centred on the window, which takes no input while the box is up.
       RECT window{}, box{};
@@ -72,11 +75,17 @@ void ProgressBox::ShowWhenLong() {
       ::ShowWindow(box_, SW_SHOW);
     }
   }
-  if (box_ != nullptr) ShowBar();
+  if (box_ != nullptr) {
+    // A question of the batch is modal to the window alone, so that Przerwij can
+    // be pressed while it is open; its end enables the window, which is disabled
+    // again as long as the box is up.
+    if (::IsWindowEnabled(window_)) ::EnableWindow(window_, FALSE);
+    ShowBar();
+  }
 }
 
 void ProgressBox::ShowBar() {
-  const std::wstring line = fileName_ + L"  (" + std::to_wstring(index_ + 1) + L" z " + std::to_wstring(count_) + L")";
+  const std::wstring line = Wide(app::messages::ProgressFile(index_, count_, fileName_));
   if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line) ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
   // The whole batch: the files done and the share of the file in hand.
   const double share = bytes_ > 0 ? static_cast<double>(done_) / static_cast<double>(bytes_) : 1.0;

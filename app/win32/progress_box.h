@@ -56,7 +56,7 @@ class ProgressBox final : public app::BatchProgress {
   int count_ = 0;
   std::int64_t bytes_ = 0;
   std::int64_t done_ = 0;
-  std::wstring fileName_;
+  std::string fileName_;
 };
 
 }  // namespace orvex::win32
