@@ -226,6 +226,21 @@ bool FolderTree::OnNotify(const NMHDR& header, LRESULT& result) {
         return true;
       }
       return false;
+    case NM_CUSTOMDRAW: {
+      // The chosen folder stays plainly marked while the focus is on the OK button.
+      auto& draw = *reinterpret_cast<NMTVCUSTOMDRAW*>(const_cast<NMHDR*>(&header));
+      if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        result = CDRF_NOTIFYITEMDRAW;
+        return true;
+      }
+      if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT &&
+          reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec) == TreeView_GetSelection(tree_)) {
+        draw.clrText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+        draw.clrTextBk = ::GetSysColor(COLOR_HIGHLIGHT);
+      }
+      result = CDRF_DODEFAULT;
+      return true;
+    }
     case NM_RCLICK: {
       // A right click selects the folder under the mouse.
       TVHITTESTINFO hit{};
