@@ -146,6 +146,29 @@ TEST_F(WindowTest, OpensWithTheStartTextsAndBothPanesAtDriveC) {
   EXPECT_EQ(source.right - source.left, window->RightPartWidth() / 2);
 }
 
+// The window opens centred inside the screen's work area, at the layout's client
+// size where it fits, and never smaller than its controls need.
+TEST_F(WindowTest, OpensInsideTheWorkAreaAtTheLayoutsSize) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame{}, client{};
+  ::GetWindowRect(window->Handle(), &frame);
+  ::GetClientRect(window->Handle(), &client);
+  const RECT& work = monitor.rcWork;
+  EXPECT_GE(frame.left, work.left);
+  EXPECT_GE(frame.top, work.top);
+  EXPECT_LE(frame.right, work.right);
+  EXPECT_LE(frame.bottom, work.bottom);
+  if (work.right - work.left >= 900 && work.bottom - work.top >= 720) {
+    EXPECT_EQ(client.right, 806);
+    EXPECT_EQ(client.bottom, 627);
+  }
+  MINMAXINFO limits{};
+  ::SendMessageW(window->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_GE(limits.ptMinTrackSize.x, 2 * 176);  // the two columns of action buttons
+}
+
 // Choose, confirm, 3a, select two files, convert: the converted files appear in
 // the target pane by themselves, through the folder watch.
 TEST_F(WindowTest, TakesADataFolderThroughStep3aAndConvertsTwoFiles) {
