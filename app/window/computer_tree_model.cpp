@@ -63,6 +63,17 @@ void ComputerTreeModel::fetchMore(const QModelIndex& parent) {
   if (parent.isValid()) folders_->fetchMore(mapToSource(parent));
 }
 
+void ComputerTreeModel::ReadAgain(const QModelIndex& node) {
+  if (!node.isValid() || IsComputer(node)) return;
+  const QModelIndex folder = mapToSource(node);
+  // The folder model reads a folder once; the only way it offers to read one
+  // again is the root path: the root it leaves is marked unread, and the next
+  // fetch reads it anew, adding new folders and dropping vanished ones.
+  folders_->setRootPath(folders_->filePath(folder));
+  folders_->setRootPath(QString());
+  folders_->fetchMore(folder);
+}
+
 QVariant ComputerTreeModel::data(const QModelIndex& index, int role) const {
   if (IsComputer(index)) {
     if (index.column() != 0 || (role != Qt::DisplayRole && role != Qt::DecorationRole)) return {};

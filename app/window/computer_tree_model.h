@@ -18,6 +18,10 @@ class ComputerTreeModel : public QIdentityProxyModel {
   QModelIndex ComputerIndex() const;
   bool IsComputer(const QModelIndex& index) const;
   QFileSystemModel& Folders() const { return *folders_; }
+  // Reads the folders in a folder node again, so that folders made or removed
+  // since it was first read appear or go; the reading goes on in the folder
+  // model's own thread. Nothing for the computer node.
+  void ReadAgain(const QModelIndex& node);
 
   QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
   QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -97,7 +98,21 @@ constexpr ActionPlace kActionPlaces[] = {
     {app::ckPZ, &Tfrm_Main::btn_PZClick, 0, 3},           {app::ckWyroby, &Tfrm_Main::btn_WyrobyClick, 1, 3},
 };
 
+// Room for the frame that the window system puts around the window (title bar
+// and borders), which is known only once the window is shown.
+constexpr QMargins kFrameAllowance(8, 32, 8, 8);
+
 }  // namespace
+
+QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& minimum, const QMargins& frame) {
+  if (available.isEmpty()) return QRect(QPoint(0, 0), wanted);
+  const QRect inside = available.marginsRemoved(frame);
+  const QSize size = wanted.boundedTo(inside.size()).expandedTo(minimum);
+  // Centred in the free area; a window larger than it starts at its top left.
+  const QPoint centred(inside.x() + std::max(0, (inside.width() - size.width()) / 2),
+                       inside.y() + std::max(0, (inside.height() - size.height()) / 2));
+  return QRect(centred, size);
+}
 
 Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
@@ -124,12 +139,12 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
   sourceRows_ = std::make_unique<PaneRows>(*lv_1);
   SetUpKeyboard();
 
-  resize(kWindowWidth, kWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + std::max(0, (area.width() - kWindowWidth) / 2),
-         area.y() + std::max(0, (area.height() - kWindowHeight) / 2));
-  }
+  // Never smaller than its controls need: the action buttons side by side, the
+  // step panels, a few rows of each pane.
+  setMinimumSize(minimumSizeHint());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  setGeometry(FittedGeometry(screen != nullptr ? screen->availableGeometry() : QRect(), QSize(kWindowWidth, kWindowHeight),
+                             minimumSize(), kFrameAllowance));
   pnl_1->installEventFilter(this);
 }
 
@@ -174,6 +189,14 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   tv_1->setHeaderHidden(true);
   tv_1->setSelectionMode(QAbstractItemView::SingleSelection);
   tv_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The tree does not follow the disk by itself: a folder is read again when it
+  // is opened, and the selected one on F5, so that new folders (step 3a's
+  // backup among them) appear.
+  connect(tv_1, &QTreeView::expanded, folders_, [this](const QModelIndex& node) {
+    if (!folders_->canFetchMore(node)) folders_->ReadAgain(node);
+  });
+  auto* readAgain = new QShortcut(QKeySequence(Qt::Key_F5), tv_1, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(readAgain, &QShortcut::activated, folders_, [this] { folders_->ReadAgain(tv_1->currentIndex()); });
   tv_1->expand(folders_->ComputerIndex());
   tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
   layout->addWidget(tv_1, 1);
@@ -280,6 +303,8 @@ QWidget* Tfrm_Main::BuildRightPart() {
 QWidget* Tfrm_Main::BuildActionArea() {
   QFrame* pnl_8 = Panel("pnl_8");
   pnl_8->setFixedHeight(171);
+  // The buttons stand at fixed places, outside any layout: the area keeps room for both columns.
+  pnl_8->setMinimumWidth(2 + 2 * kActionButtonWidth);
   auto* layout = new QVBoxLayout(pnl_8);
   layout->setContentsMargins(0, 0, 0, 0);
   QFrame* header = Panel("", QFrame::Raised);

@@ -24,6 +24,11 @@
 
 namespace orvex::window {
 
+// Where the window opens: at the size it was drawn for, centred in the screen's
+// free area (`available`, without task bars) with room for the window's
+// `frame`; smaller on a smaller screen, but never below `minimum`.
+QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& minimum, const QMargins& frame);
+
 class Tfrm_Main : public QWidget, private app::WorkbenchView {
   Q_OBJECT
 

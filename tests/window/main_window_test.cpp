@@ -4,8 +4,11 @@
 // window, over a fake view.
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -19,6 +22,7 @@
 #include "app/window/local_path.h"
 #include "app/window/main_window.h"
 #include "app/window/polish_translation.h"
+#include "app/window/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workflow_boxes.h"
@@ -88,6 +92,31 @@ struct Workbench {
 
   ScriptedDialogs dialogs;
   Tfrm_Main window;
+};
+
+// A click that reaches the widget as the window system delivers it: a window
+// that a modal box blocks does not get it.
+void ClickThroughTheWindowSystem(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, widget->rect().center());
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// Runs `seen` for every event of one type that reaches a widget.
+class EventCounter final : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type, std::function<void()> seen)
+      : type_(type), seen_(std::move(seen)) {
+    widget.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) seen_();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> seen_;
 };
 
 // The widths of a pane's first three columns.
@@ -211,6 +240,41 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
   }
 
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    // With a frame of 8 pixels at the sides and the bottom and 32 at the top.
+    QTest::newRow("large screen: drawn size, centred") << QRect(0, 0, 1920, 1040) << QRect(557, 218, 806, 627);
+    QTest::newRow("800 x 600 with a task bar") << QRect(0, 0, 800, 570) << QRect(8, 32, 784, 530);
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1024, 738) << QRect(2029, 67, 806, 627);
+    QTest::newRow("too small: the minimum, from the top left") << QRect(0, 0, 480, 360) << QRect(8, 32, 540, 400);
+  }
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(orvex::window::FittedGeometry(available, QSize(806, 627), QSize(540, 400), QMargins(8, 32, 8, 8)),
+             expected);
+  }
+
+  void opensInsideTheScreensFreeAreaNeverBelowWhatTheControlsNeed() {
+    Workbench bench;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.contains(bench.window.geometry()));
+    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint());
+
+    // At its smallest, every button is whole and in view, and the two columns of
+    // action buttons fit their area.
+    bench.window.resize(bench.window.minimumSize());
+    QTRY_COMPARE(bench.window.size(), bench.window.minimumSize());
+    QVERIFY(bench.Get("pnl_8")->width() >= 2 + 2 * 176);
+    for (QPushButton* button : bench.window.findChildren<QPushButton*>()) {
+      if (button->window() != &bench.window) continue;
+      QVERIFY2(button->visibleRegion() == QRegion(button->rect()), qPrintable(button->objectName()));
+    }
+    QVERIFY(bench.Source().height() > 40);
+    QVERIFY(bench.Get("tv_1")->height() > 40);
+  }
+
   void btn1TakesTheFolderSelectedInTheTree() {
     TempFolder temp;
     Workbench bench;
@@ -226,6 +290,39 @@ class MainWindowTest : public QObject {
     bench.Click("btn_1");
     QCOMPARE(bench.Label("lbl_Dir"), QString());
     QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void treeReadsAFolderAgainWhenOpenedAndOnF5() {
+    TempFolder temp;
+    std::filesystem::create_directory(temp / "stary");
+    Workbench bench;
+    auto* tree = bench.Get<QTreeView>("tv_1");
+    QFileSystemModel& folders = bench.Tree().Folders();
+    const auto node = [&] { return bench.Tree().mapFromSource(folders.index(Q(temp.path()))); };
+    const auto children = [&] {
+      QStringList names;
+      const QModelIndex parent = folders.index(Q(temp.path()));
+      for (int row = 0; row < folders.rowCount(parent); ++row) names << folders.index(row, 0, parent).data().toString();
+      names.sort();
+      return names;
+    };
+    for (QModelIndex open = node(); open.isValid(); open = open.parent()) tree->expand(open);
+    QTRY_COMPARE(children(), QStringList({"stary"}));
+
+    // A folder made since is there once the node is opened again.
+    std::filesystem::create_directory(temp / "nowy.210");
+    QTest::qWait(100);
+    QCOMPARE(children(), QStringList({"stary"}));  // the tree does not watch the disk
+    tree->collapse(node());
+    tree->expand(node());
+    QTRY_COMPARE(children(), QStringList({"nowy.210", "stary"}));
+
+    // F5 reads the selected folder again: a removed folder goes.
+    std::filesystem::remove(temp / "stary");
+    tree->setFocus();
+    bench.SelectInTree(node());
+    QTest::keyClick(tree, Qt::Key_F5);
+    QTRY_COMPARE(children(), QStringList({"nowy.210"}));
   }
 
   void treeOpensFoldersWithoutReadingTheFilesInThem() {
@@ -356,6 +453,113 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
     QCOMPARE(bench.Target().Model().Item(0).size, 2 * 557);
     QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
+  }
+
+  void windowPaintsWhileALargeFileIsConvertedAndDropsItsClicks() {
+    TempFolder source;
+    TempFolder target;
+    constexpr std::size_t kRecords = 98'000;  // about 64 MiB of addresses
+    WriteFileOfSize(source / "ADRESY.DAT", kRecords * 685);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectRow(0);
+
+    // Counts the window's paint events while the batch runs; asks for a repaint
+    // and clicks the copy button now and then, as an impatient user would.
+    int paintsDuringBatch = 0;
+    int clicksSent = 0;
+    EventCounter paints(bench.window, QEvent::Paint, [&] {
+      if (bench.window.Progress().BatchRunning()) ++paintsDuringBatch;
+    });
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, [&] {
+      if (!bench.window.Progress().BatchRunning()) return;
+      bench.window.update();
+      QTest::mouseClick(bench.Get("btn_Copy"), Qt::LeftButton);
+      ++clicksSent;
+    });
+    poke.start(20);
+    bench.Click("btn_Adresy");
+    poke.stop();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(std::filesystem::file_size(target / "ADRESY.DAT"), kRecords * 557);
+    QVERIFY2(clicksSent > 0, "the batch let no timer run");
+    QVERIFY(paintsDuringBatch > 0);
+    // The clicks on the copy button did nothing, then or later: no overwrite question.
+    QVERIFY(bench.dialogs.shown.empty());
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void progressBoxShowsTheFileAndItsStopEndsTheBatchAfterIt() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+
+    QString title, file, stop;
+    QTimer::singleShot(0, [&] {  // runs once the box lets events through
+      QWidget& box = bench.window.Progress();
+      QVERIFY(box.isVisible());
+      title = box.windowTitle();
+      file = box.findChild<QLabel*>("lbl_Progress")->text();
+      auto* button = box.findChild<QPushButton*>("btn_Stop");
+      stop = button->text();
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    bench.Click("btn_Adresy");
+
+    QCOMPARE(title, QString("Konwersja..."));
+    QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
+    QCOMPARE(stop, QString("Przerwij"));
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QVERIFY(!Exists(target / "C.DAT"));
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void stopCanBePressedWhileAQuestionIsOpen() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteFileOfSize(source / name, 685);
+      WriteFileOfSize(target / name, 5);
+    }
+    orvex::window::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.window.Progress().SetShowAfter(0);
+    bench.Source().SetRoot(Q(source.path()));  // real input boxes would wait for a user
+    bench.Target().SetRoot(Q(target.path()));
+    bench.Source().selectAll();
+
+    // At the first question: the user presses the stop button (a real click,
+    // which a box modal to the whole program would swallow), then answers Tak.
+    int questions = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
+        box->setProperty("answered", true);
+        ++questions;
+        ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answer.start(10);
+    bench.Click("btn_Adresy");
+    answer.stop();
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
+    QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
+    QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
   }
 
   void failedRenameInAPaneReachesTheStandardErrorBox() {
