@@ -413,6 +413,14 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         StartRename(ListView_GetNextItem(list_, -1, LVNI_SELECTED));
         return 0;
       }
+      if (wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
+        // Ctrl+A selects every file of the pane, as in the file managers.
+        ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == 1) return 0;  // Ctrl+A's character is no name to look for
       break;
     default: break;
   }

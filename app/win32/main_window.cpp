@@ -17,6 +17,8 @@ constexpr const wchar_t* kClassName = L"OrvexWorkbench";
 constexpr const wchar_t* kCaption = L"Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A";
 // The folder watch of a pane posts this, with the pane's control id.
 constexpr UINT kFolderChanged = WM_APP + 1;
+// How often a pane reads its folder while a batch runs.
+constexpr std::uint64_t kReadEveryMs = 1000;
 
 // Sizes at 96 dots per inch.
 constexpr int kClientWidth = 806;
@@ -191,10 +193,15 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case kFolderChanged:
-      if (static_cast<int>(wParam) == lv_1 && source_) source_->FolderChanged();
-      if (static_cast<int>(wParam) == lv_2 && target_) target_->FolderChanged();
-      return 0;
+    case kFolderChanged: OnFolderChanged(static_cast<int>(wParam)); return 0;
+    case WM_TIMER:
+      // A pane's reading that waited during a batch.
+      if (wParam == lv_1 || wParam == lv_2) {
+        ::KillTimer(window_, wParam);
+        OnFolderChanged(static_cast<int>(wParam));
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
       if (progress_.Running()) {
@@ -449,6 +456,22 @@ void Tfrm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Tfrm_Main::OnFolderChanged(int id) {
+  FilePane* pane = id == lv_1 ? source_.get() : (id == lv_2 ? target_.get() : nullptr);
+  if (pane == nullptr || !target_) return;
+  // While a batch writes file after file, a pane reads its folder at most once
+  // a second (the batch would otherwise spend its time listing the folder anew
+  // after every file); the reading that waits comes with a timer.
+  ReadTime& last = lastRead_[id == lv_1 ? 0 : 1];
+  const std::uint64_t now = ::GetTickCount64();
+  if (progress_.Running() && now - last < kReadEveryMs) {
+    ::SetTimer(window_, static_cast<UINT_PTR>(id), static_cast<UINT>(kReadEveryMs - (now - last)), nullptr);
+    return;
+  }
+  last = now;
+  pane->FolderChanged();
+}
+
 void Tfrm_Main::OnCommand(int id) {
   for (const Click& click : kClicks)
     if (click.id == id) workbench_.Guarded([&] { (workbench_.*click.handler)(); });
@@ -461,7 +484,13 @@ void Tfrm_Main::RunBatch(app::TConversionKind kind) {
   progress_.Started();
   workbench_.Guarded([&] { workbench_.ConvertSelected(kind); });
   progress_.Ended();
-  if (closeAfterBatch_) ::DestroyWindow(window_);
+  if (closeAfterBatch_) {
+    ::DestroyWindow(window_);
+    return;
+  }
+  // Readings that waited for the batch come now.
+  for (const ControlId pane : {lv_1, lv_2})
+    if (::KillTimer(window_, static_cast<UINT_PTR>(pane))) OnFolderChanged(pane);
 }
 
 bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {

@@ -5,6 +5,8 @@
 // workbench's handler and shows what the workbench sets.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,6 +66,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   void OnCreate();
   void OnCommand(int id);
   bool OnNotify(const NMHDR& header, LRESULT& result);
+  void OnFolderChanged(int pane);
   void OnSize();
   void OnPaint();
   void OnDpiChanged(int dpi, const RECT& suggested);
@@ -88,7 +91,9 @@ class Tfrm_Main final : public app::WorkbenchView {
   Splitter dragging_ = Splitter::None;
   bool closedByOwner_ = false;
   bool closeAfterBatch_ = false;  // the window was closed while a batch ran  // the object goes away, not the user closing the window
-  HWND focus_ = nullptr;  // the control that has the focus when the window is left
+  HWND focus_ = nullptr;
+  using ReadTime = std::uint64_t;
+  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)  // the control that has the focus when the window is left
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;
   std::unique_ptr<FolderTree> tree_;

@@ -10,6 +10,7 @@ namespace orvex::win32 {
 namespace {
 
 constexpr int kBarSteps = 1000;
+constexpr std::uint64_t kRedrawEveryMs = 100;
 
 bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
@@ -80,7 +81,12 @@ void ProgressBox::ShowWhenLong() {
     // be pressed while it is open; its end enables the window, which is disabled
     // again as long as the box is up.
     if (::IsWindowEnabled(window_)) ::EnableWindow(window_, FALSE);
-    ShowBar();
+    // A batch of many small files would spend its time drawing the box: it is
+    // drawn anew ten times a second.
+    if (const std::uint64_t now = ::GetTickCount64(); now - shownAt_ >= kRedrawEveryMs) {
+      shownAt_ = now;
+      ShowBar();
+    }
   }
 }
 

@@ -52,6 +52,7 @@ class ProgressBox final : public app::BatchProgress {
   bool running_ = false;
   bool stop_ = false;
   std::uint64_t startedAt_ = 0;
+  std::uint64_t shownAt_ = 0;  // when the box last showed the file in hand
   int index_ = 0;
   int count_ = 0;
   std::int64_t bytes_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -363,6 +364,16 @@ TEST_F(WindowTest, ANewRootStartsWithNothingSelectedAndAReadingKeepsTheSelection
   EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
   EXPECT_TRUE(SelectedRows(Pane::Source).empty());
   EXPECT_EQ(::GetScrollPos(window->PaneOf(Pane::Source).Handle(), SB_HORZ), 0);
+
+  // Ctrl+A selects every file of the pane.
+  std::array<BYTE, 256> keys{};
+  ::GetKeyboardState(keys.data());
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys.data());
+  ::SendMessageW(window->PaneOf(Pane::Source).Handle(), WM_KEYDOWN, 'A', 0);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys.data());
+  EXPECT_EQ(SelectedRows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
 }
 
 TEST_F(WindowTest, AHeadingClickSortsUntilTheFolderIsReadAgain) {
