@@ -45,10 +45,13 @@ bool IsInput(QEvent::Type type) {
 }  // namespace
 
 ProgressBox::ProgressBox(QWidget* window)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), window_(window) {
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      window_(window) {
   setObjectName(QStringLiteral("frm_Progress"));
   setWindowTitle(QtText(app::messages::kProgressTitle));
   setWindowModality(Qt::ApplicationModal);
+  // The keyboard stays with the questions of the batch; Alt+P reaches the box from anywhere.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   file_ = new QLabel;
   file_->setObjectName(QStringLiteral("lbl_Progress"));
   file_->setMinimumWidth(320);
@@ -56,9 +59,12 @@ ProgressBox::ProgressBox(QWidget* window)
   bar_->setObjectName(QStringLiteral("pb_Progress"));
   bar_->setRange(0, kBarSteps);
   bar_->setTextVisible(false);
-  stop_ = new QPushButton(QtText(app::messages::kStopButton));
+  // Alt+P, also from a question of the batch: the keyboard's way to stop.
+  stop_ = new QPushButton(QLatin1Char('&') + QtText(app::messages::kStopButton));
   stop_->setObjectName(QStringLiteral("btn_Stop"));
-  stop_->setDefault(true);
+  // Enter, meant for the next question of the batch, must not stop it: the
+  // button takes Space, Alt+P or a click; Escape stops as well.
+  stop_->setAutoDefault(false);
   connect(stop_, &QPushButton::clicked, this, &ProgressBox::RequestStop);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(file_);
@@ -128,10 +134,14 @@ void ProgressBox::Pump() {
   if (!isVisible() && sinceStart_.elapsed() >= showAfterMs_) {
     if (window_) setFont(window_->font());
     adjustSize();
-    if (window_) move(window_->frameGeometry().center() - rect().center());
+    // Over the action buttons, which take nothing while the batch runs, and
+    // clear of the questions, which open in the middle of the window.
+    if (window_) {
+      const QRect frame = window_->frameGeometry();
+      move(frame.center().x() - width() / 2, frame.bottom() - height() - 40);
+    }
     show();
     raise();
-    activateWindow();
   } else if (sincePump_.elapsed() < kPumpEveryMs) {
     return;
   }
@@ -141,6 +151,16 @@ void ProgressBox::Pump() {
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
   if (!running_ || !watched->isWidgetType() || !window_) return false;
+  // Alt+P stops at once wherever the keyboard is, before any shortcut sees it
+  // (the button's own would click it only a moment later).
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_P && key->modifiers() == Qt::AltModifier) {
+      RequestStop();
+      event->accept();
+      return true;
+    }
+  }
   const QWidget* target = static_cast<QWidget*>(watched)->window();
   if (target != window_) return false;
   if (event->type() == QEvent::Close) {

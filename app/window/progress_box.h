@@ -3,8 +3,10 @@
 // has run for about a second. While a batch runs the window keeps painting
 // (the box lets the window system's events through between blocks of records),
 // but takes no clicks or keys: they are dropped, not kept for after the batch.
-// The box is a window of its own, so that "Przerwij" can be pressed also while
-// a question of the batch is open over the main window.
+// The box is a window of its own, kept above the others, so that "Przerwij"
+// can be pressed also while a question of the batch is open over the main
+// window (a box that belonged to the main window would be blocked by that
+// question); Alt+P stops the batch from wherever the keyboard is.
 #pragma once
 
 #include <QDialog>

@@ -509,7 +509,7 @@ class MainWindowTest : public QObject {
       title = box.windowTitle();
       file = box.findChild<QLabel*>("lbl_Progress")->text();
       auto* button = box.findChild<QPushButton*>("btn_Stop");
-      stop = button->text();
+      stop = button->text().remove('&');
       QTest::mouseClick(button, Qt::LeftButton);
     });
     bench.Click("btn_Adresy");
@@ -523,7 +523,13 @@ class MainWindowTest : public QObject {
     QVERIFY(!bench.window.Progress().isVisible());
   }
 
+  void stopCanBePressedWhileAQuestionIsOpen_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("a click on Przerwij") << false;
+    QTest::newRow("Alt+P in the question") << true;
+  }
   void stopCanBePressedWhileAQuestionIsOpen() {
+    QFETCH(bool, keyboard);
     TempFolder source;
     TempFolder target;
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
@@ -548,7 +554,10 @@ class MainWindowTest : public QObject {
         if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
         box->setProperty("answered", true);
         ++questions;
-        ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
+        if (keyboard)
+          QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
+        else
+          ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
         box->button(QMessageBox::Yes)->click();
       }
     });
