@@ -12,6 +12,22 @@ namespace {
 constexpr int kBarSteps = 1000;
 constexpr std::uint64_t kRedrawEveryMs = 100;
 
+// The batch that runs on this thread, for the Alt+P hook.
+thread_local ProgressBox* running = nullptr;
+
+// Alt+P stops the batch wherever the keyboard is, also in a question of the
+// batch, before any other control sees the key.
+LRESULT CALLBACK StopKey(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE && running != nullptr) {
+    MSG& message = *reinterpret_cast<MSG*>(lParam);
+    if (message.message == WM_SYSKEYDOWN && message.wParam == 'P') {
+      running->RequestStop();
+      message.message = WM_NULL;
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
          (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
@@ -20,6 +36,8 @@ bool IsInput(UINT message) {
 }  // namespace
 
 void ProgressBox::Started() {
+  running = this;
+  stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));
   running_ = true;
   stop_ = false;
   startedAt_ = ::GetTickCount64();
@@ -33,7 +51,14 @@ void ProgressBox::Ended() {
     ::EnableWindow(window_, TRUE);
     ::DestroyWindow(std::exchange(box_, nullptr));
   }
+  stopKey_.Reset();
+  if (running == this) running = nullptr;
   running_ = false;
+}
+
+void ProgressBox::RequestStop() {
+  stop_ = true;
+  if (box_ != nullptr) ::EnableWindow(::GetDlgItem(box_, IDCANCEL), FALSE);
 }
 
 void ProgressBox::FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) {
@@ -63,7 +88,7 @@ void ProgressBox::ShowWhenLong() {
                                 reinterpret_cast<LPARAM>(this));
     if (box_ != nullptr) {
       ::SetWindowTextW(box_, Wide(app::messages::kProgressTitle).c_str());
-      ::SetDlgItemTextW(box_, IDCANCEL, Wide(app::messages::kStopButton).c_str());
+      ::SetDlgItemTextW(box_, IDCANCEL, (L"&" + Wide(app::messages::kStopButton)).c_str());
       ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kBarSteps);
       // Centred on the window, which takes no input while the box is up.
       RECT window{}, box{};
@@ -124,9 +149,8 @@ INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPA
   }
   auto* self = reinterpret_cast<ProgressBox*>(::GetWindowLongPtrW(box, DWLP_USER));
   if (self != nullptr && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-    // Przerwij, Escape or the box's close button: the batch ends after the file in hand.
-    self->stop_ = true;
-    ::EnableWindow(::GetDlgItem(box, IDCANCEL), FALSE);
+    // Przerwij or Escape: the batch ends after the file in hand.
+    self->RequestStop();
     return TRUE;
   }
   return FALSE;

@@ -1,6 +1,7 @@
 // How a batch looks while it runs: once it has run for about a second, a modal
 // progress box "Konwersja..." shows the file in hand and a bar, and its button
-// "Przerwij" (or Escape) ends the batch after that file. While files are
+// "Przerwij" (or Escape, or Alt+P from anywhere, also from a question of the
+// batch) ends the batch after that file. While files are
 // converted the window keeps painting (the box pumps the thread's messages) but
 // takes no clicks or keys, and none are kept for later.
 #pragma once
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "app/progress.h"
-#include "app/win32/win32_api.h"
+#include "app/win32/handles.h"
 
 namespace orvex::win32 {
 
@@ -30,8 +31,8 @@ class ProgressBox final : public app::BatchProgress {
   // The batch has ended: the box closes and the window takes input again.
   void Ended();
   bool Running() const { return running_; }
-  // Ends the batch after the file in hand, as Przerwij does.
-  void RequestStop() { stop_ = true; }
+  // Ends the batch after the file in hand, as Przerwij and Alt+P do.
+  void RequestStop();
   // The box while it is shown.
   HWND Box() const { return box_; }
 
@@ -48,6 +49,7 @@ class ProgressBox final : public app::BatchProgress {
   void Pump();
 
   HWND window_ = nullptr;
+  UniqueHook stopKey_;  // Alt+P, while a batch runs
   HWND box_ = nullptr;
   bool running_ = false;
   bool stop_ = false;

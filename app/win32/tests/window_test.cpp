@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/kinds.h"
@@ -506,6 +507,32 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
     else
       EXPECT_FALSE(testing::Exists(target + "\\" + names[i])) << names[i];
   }
+}
+
+// Alt+P stops a batch from wherever the keyboard is: a press that is waiting
+// when the batch starts ends it before its second file.
+TEST_F(WindowTest, AltPStopsTheBatch) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(kAdresyRecord, 3));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'P', LPARAM{1} << 29);
+  Click(btn_Adresy);
+  EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
+  EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
+
+  // Outside a batch Alt+P is no shortcut of the window: the next batch runs whole.
+  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'P', LPARAM{1} << 29);
+  bool pumped = false;
+  WaitFor([&] { return std::exchange(pumped, true); });  // once through the message loop
+  Click(btn_Copy);
+  for (const std::string& name : names) EXPECT_TRUE(testing::Exists(target + "\\" + name)) << name;
 }
 
 }  // namespace
