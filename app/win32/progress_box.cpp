@@ -98,7 +98,9 @@ void ProgressBox::ShowWhenLong() {
                      (window.top + window.bottom - (box.bottom - box.top)) / 2, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       ::EnableWindow(window_, FALSE);
-      ::ShowWindow(box_, SW_SHOW);
+      // Shown without taking the keyboard from the batch's questions: Enter there
+      // answers them and never stops the batch; Alt+P stops it from anywhere.
+      ::ShowWindow(box_, SW_SHOWNOACTIVATE);
     }
   }
   if (box_ != nullptr) {
@@ -149,7 +151,7 @@ INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPA
   }
   auto* self = reinterpret_cast<ProgressBox*>(::GetWindowLongPtrW(box, DWLP_USER));
   if (self != nullptr && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-    // Przerwij or Escape: the batch ends after the file in hand.
+    // Przerwij, or Escape in the active box: the batch ends after the file in hand.
     self->RequestStop();
     return TRUE;
   }

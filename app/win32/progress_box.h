@@ -1,7 +1,7 @@
 // How a batch looks while it runs: once it has run for about a second, a modal
 // progress box "Konwersja..." shows the file in hand and a bar, and its button
-// "Przerwij" (or Escape, or Alt+P from anywhere, also from a question of the
-// batch) ends the batch after that file. While files are
+// "Przerwij" (a click, or Alt+P from anywhere, also from a question of the
+// batch; Escape once the box is active) ends the batch after that file. While files are
 // converted the window keeps painting (the box pumps the thread's messages) but
 // takes no clicks or keys, and none are kept for later.
 #pragma once
