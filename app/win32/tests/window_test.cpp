@@ -1,0 +1,550 @@
+// The Windows window, driven in-process as a user drives it: the real controls
+// get the messages that clicks and keys send (TVM_SELECTITEM, BM_CLICK,
+// LVM_SETITEMSTATE, a heading's HDN_ITEMCLICK), the boxes are answered by a
+// script (and once by a real box), and the tests check the files on disk and
+// what the panes show. Every wait is on the window's state, pumping messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/kinds.h"
+#include "app/win32/dialogs.h"
+#include "app/win32/main_window.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/text.h"
+#include "convert/fs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::win32 {
+namespace {
+
+using app::Pane;
+using testing::Bytes;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+constexpr std::size_t kAdresyRecord = 685;
+constexpr std::size_t kAdresyTarget = 557;
+
+// Pumps the thread's messages until `done` holds; false after 30 seconds.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+// What a reference conversion of one file writes: the core's converter, called directly.
+Bytes Converted(const TempFolder& folder, const std::string& name, app::TConversionKind kind) {
+  TempFolder reference;
+  app::FindKind(kind)->convert(name, folder.dir(), reference.dir(), {});
+  return ReadBytes(reference / name);
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(dialogs); }
+
+  void Open(app::Dialogs& boxes) {
+    window.reset();
+    window = std::make_unique<Tfrm_Main>(boxes);
+    window->Show(SW_SHOW);
+  }
+
+  HWND Control(ControlId id) const { return window->Control(id); }
+  void Click(ControlId id) { ::SendMessageW(Control(id), BM_CLICK, 0, 0); }
+  std::wstring Text(ControlId id) const { return WindowText(Control(id)); }
+
+  // Selects a folder in the tree, as a click on it does.
+  void ChooseInTree(const std::string& path) {
+    const HTREEITEM node = window->Tree().Reveal(path);
+    ASSERT_NE(node, nullptr) << path;
+    ::SendMessageW(Control(tv_1), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+  }
+
+  std::vector<std::wstring> Rows(Pane pane) {
+    std::vector<std::wstring> rows;
+    FilePane& shown = window->PaneOf(pane);
+    for (int row = 0; row < shown.RowCount(); ++row) rows.push_back(shown.RowName(row));
+    return rows;
+  }
+
+  std::vector<std::wstring> SelectedRows(Pane pane) {
+    std::vector<std::wstring> rows;
+    FilePane& shown = window->PaneOf(pane);
+    for (int row = 0; row < shown.RowCount(); ++row)
+      if (shown.RowSelected(row)) rows.push_back(shown.RowName(row));
+    return rows;
+  }
+
+  void Select(Pane pane, const std::wstring& name, bool selected = true) {
+    const std::vector<std::wstring> rows = Rows(pane);
+    const auto at = std::find(rows.begin(), rows.end(), name);
+    ASSERT_NE(at, rows.end());
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = selected ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+    ::SendMessageW(window->PaneOf(pane).Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(at - rows.begin()),
+                   reinterpret_cast<LPARAM>(&state));
+  }
+
+  // A click on a pane's column heading, as its header control reports it.
+  void ClickHeading(Pane pane, int column) {
+    const HWND list = window->PaneOf(pane).Handle();
+    NMHEADERW click{};
+    click.hdr.hwndFrom = ListView_GetHeader(list);
+    click.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(click.hdr.hwndFrom));
+    click.hdr.code = HDN_ITEMCLICKW;
+    click.iItem = column;
+    ::SendMessageW(list, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  }
+
+  // A key pressed while `target` has the focus, through the window's message loop.
+  bool Press(HWND target, WPARAM key) {
+    MSG message{target, WM_KEYDOWN, key, 0, 0, {}};
+    if (window->PreTranslate(message)) return true;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+    return false;
+  }
+
+  TempFolder folder;  // outlives the window, which watches folders in it
+  ScriptedDialogs dialogs;
+  std::unique_ptr<Tfrm_Main> window;
+};
+
+TEST_F(WindowTest, OpensWithTheStartTextsAndBothPanesAtDriveC) {
+  EXPECT_EQ(Text(lbl_Dir), L"<<nie wybrano katalogu>>");
+  EXPECT_EQ(Text(lbl_FilesIn), L"c:\\");
+  EXPECT_EQ(Text(lbl_FilesOUT), L"c:\\");
+  EXPECT_EQ(window->PaneRoot(Pane::Source), "C:\\");
+  EXPECT_EQ(window->PaneRoot(Pane::Target), "C:\\");
+  EXPECT_EQ(Text(btn_3), L"zmień katalog Ż&RÓDŁOWY");
+  EXPECT_EQ(Text(btn_Adresy), L">> &ADRESY >>");
+  // pnl_1Resize has run: the source side is half of the right part, the columns 130, 70 and hidden.
+  EXPECT_EQ(window->ColumnWidth(Pane::Source, app::kNameColumn), 130);
+  EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kSizeColumn), 70);
+  EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kTypeColumn), 0);
+  RECT client{}, source{};
+  ::GetClientRect(window->Handle(), &client);
+  ::GetWindowRect(Control(lv_1), &source);
+  EXPECT_EQ(source.right - source.left, window->RightPartWidth() / 2);
+}
+
+// The window opens centred inside the screen's work area, at the layout's client
+// size where it fits, and never smaller than its controls need.
+TEST_F(WindowTest, OpensInsideTheWorkAreaAtTheLayoutsSize) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame{}, client{};
+  ::GetWindowRect(window->Handle(), &frame);
+  ::GetClientRect(window->Handle(), &client);
+  const RECT& work = monitor.rcWork;
+  EXPECT_GE(frame.left, work.left);
+  EXPECT_GE(frame.top, work.top);
+  EXPECT_LE(frame.right, work.right);
+  EXPECT_LE(frame.bottom, work.bottom);
+  if (work.right - work.left >= 900 && work.bottom - work.top >= 720) {
+    EXPECT_EQ(client.right, 806);
+    EXPECT_EQ(client.bottom, 627);
+  }
+  MINMAXINFO limits{};
+  ::SendMessageW(window->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_GE(limits.ptMinTrackSize.x, 2 * 176);  // the two columns of action buttons
+}
+
+// Choose, confirm, 3a, select two files, convert: the converted files appear in
+// the target pane by themselves, through the folder watch.
+TEST_F(WindowTest, TakesADataFolderThroughStep3aAndConvertsTwoFiles) {
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  WriteBytes(data + "\\ADRESY.DAT", Pattern(3 * kAdresyRecord, 1));
+  WriteBytes(data + "\\KLIENCI ŁÓDŹ.DAT", Pattern(2 * kAdresyRecord, 2));
+  WriteBytes(data + "\\INNE.DAT", Pattern(100, 3));
+
+  ChooseInTree(data);
+  Click(btn_1);
+  ASSERT_EQ(::CompareStringOrdinal(Text(lbl_Dir).c_str(), -1, Wide(data).c_str(), -1, TRUE), CSTR_EQUAL);
+  const std::string chosen = Narrow(Text(lbl_Dir));
+
+  Click(btn_2);
+  ASSERT_EQ(dialogs.inputCaptions, std::vector<std::string>{"Podaj nazwę nowego folderu"});
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].title, "Potwierdzenie");
+  EXPECT_EQ(dialogs.shown[1].title, "Informacja");
+  const std::string backup = chosen + ".210";
+  EXPECT_EQ(window->PaneRoot(Pane::Source), backup);
+  EXPECT_EQ(window->PaneRoot(Pane::Target), chosen);
+  EXPECT_EQ(Narrow(Text(lbl_FilesIn)), backup);
+  EXPECT_EQ(Narrow(Text(lbl_FilesOUT)), chosen);
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"ADRESY.DAT", L"INNE.DAT", L"KLIENCI ŁÓDŹ.DAT"}));
+  EXPECT_TRUE(SelectedRows(Pane::Source).empty());
+  EXPECT_TRUE(Rows(Pane::Target).empty());
+
+  Select(Pane::Source, L"ADRESY.DAT");
+  Select(Pane::Source, L"KLIENCI ŁÓDŹ.DAT");
+  dialogs.shown.clear();
+  Click(btn_Adresy);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 2; }));
+  EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"ADRESY.DAT", L"KLIENCI ŁÓDŹ.DAT"}));
+
+  TempFolder backupCopy;
+  for (const char* name : {"ADRESY.DAT", "KLIENCI ŁÓDŹ.DAT"}) {
+    const Bytes converted = ReadBytes(chosen + "\\" + name);
+    EXPECT_EQ(converted.size() % kAdresyTarget, 0u);
+    WriteBytes(backupCopy / name, ReadBytes(backup + "\\" + name));
+    EXPECT_EQ(converted, Converted(backupCopy, name, app::ckAdresy)) << name;
+  }
+  EXPECT_FALSE(testing::Exists(chosen + "\\INNE.DAT"));
+}
+
+// Step 3b and then 3a on the same folder: the target pane keeps its root string,
+// but the folder there is the new, empty one, and that is the one it lists and watches.
+TEST_F(WindowTest, AfterStep3bAndStep3aTheTargetPaneFollowsTheNewDataFolder) {
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  WriteBytes(data + "\\ADRESY.DAT", Pattern(kAdresyRecord, 1));
+  window->SetDataFolderLabel(data);
+  Click(btn_33);
+  ASSERT_EQ(Rows(Pane::Target), std::vector<std::wstring>{L"ADRESY.DAT"});
+  Click(btn_2);
+  ASSERT_EQ(window->PaneRoot(Pane::Target), data);
+  EXPECT_TRUE(Rows(Pane::Target).empty());
+
+  Select(Pane::Source, L"ADRESY.DAT");
+  Click(btn_Adresy);
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 1; }));
+  EXPECT_EQ(fs::EntrySize(data + "\\ADRESY.DAT"), static_cast<std::int64_t>(kAdresyTarget));
+}
+
+// A real box: the input box and question C, answered by their buttons. The
+// question has the Polish buttons; "Nie" leaves the data folder as it was.
+TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  window->SetDataFolderLabel(data);
+
+  struct Seen {
+    std::vector<std::wstring> titles;
+    std::wstring yes, no;
+  };
+  static Seen seen;
+  seen = {};
+  // Answers each box as it comes up: OK in the input box, "Nie" in the question.
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
+    seen.titles.push_back(WindowText(box));
+    if (const HWND input = ::GetDlgItem(box, IDC_INPUT_TEXT); input != nullptr) {
+      ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    } else if (const HWND no = ::GetDlgItem(box, IDNO); no != nullptr) {
+      seen.yes = WindowText(::GetDlgItem(box, IDYES));
+      seen.no = WindowText(no);
+      ::SendMessageW(no, BM_CLICK, 0, 0);
+    } else {
+      ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    }
+  });
+  Click(btn_2);
+  ::KillTimer(nullptr, answering);
+
+  EXPECT_EQ(seen.titles, (std::vector<std::wstring>{L"Podaj nazwę nowego folderu", L"Potwierdzenie"}));
+  EXPECT_EQ(seen.yes, L"Tak");
+  EXPECT_EQ(seen.no, L"Nie");
+  EXPECT_TRUE(testing::Exists(data));
+  EXPECT_FALSE(testing::Exists(data + ".210"));
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+}
+
+TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
+  const std::vector<ControlId> order{tv_1, btn_1, btn_2, btn_33, btn_3, btn_4, lv_1, lv_2,
+                                     btn_Copy, btn_Generator, btn_Adresy, btn_Magazyn, btn_Sprzedaz, btn_Zakupy,
+                                     btn_PZ, btn_Wyroby};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const ControlId next = order[(i + 1) % order.size()];
+    EXPECT_EQ(::GetNextDlgTabItem(window->Handle(), Control(order[i]), FALSE), Control(next));
+    EXPECT_EQ(::GetNextDlgTabItem(window->Handle(), Control(next), TRUE), Control(order[i]));
+  }
+
+  ::SetForegroundWindow(window->Handle());
+  ::SetFocus(Control(lv_2));
+  EXPECT_TRUE(Press(Control(lv_2), VK_TAB));
+  EXPECT_EQ(::GetFocus(), Control(btn_Copy));
+
+  // Enter on 3b before a folder was confirmed: box A, as a click gives.
+  ::SetFocus(Control(btn_33));
+  EXPECT_TRUE(Press(Control(btn_33), VK_RETURN));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0], (testing::Box{"Muisz wybrać ISTNIEJĄCY katalog w punkie 2)", "Informacj",
+                                            app::Icon::Information, app::Buttons::Ok}));
+}
+
+TEST_F(WindowTest, TheTreeReadsAFolderAgainOnF5AndOnExpanding) {
+  const std::string parent = folder / "ROOT";
+  ASSERT_TRUE(::CreateDirectoryA(parent.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE").c_str(), nullptr));
+  ChooseInTree(parent + "\\DANE");
+  const HWND tree = Control(tv_1);
+  const auto namesUnder = [&](HTREEITEM node) {
+    std::vector<std::wstring> names;
+    for (HTREEITEM child = TreeView_GetChild(tree, node); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
+      wchar_t text[MAX_PATH] = {};
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = child;
+      item.pszText = text;
+      item.cchTextMax = MAX_PATH;
+      TreeView_GetItem(tree, &item);
+      names.push_back(text);
+    }
+    return names;
+  };
+  const auto shownUnderParent = [&] { return namesUnder(TreeView_GetParent(tree, TreeView_GetSelection(tree))); };
+
+  // A folder made beside the selected one (as step 3a makes its backup) appears on F5,
+  // and the selection stays on its folder.
+  ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE.210").c_str(), nullptr));
+  EXPECT_EQ(shownUnderParent(), std::vector<std::wstring>{L"DANE"});
+  ::SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
+  EXPECT_EQ(shownUnderParent(), (std::vector<std::wstring>{L"DANE", L"DANE.210"}));
+  EXPECT_TRUE(::CompareStringOrdinal(Wide(window->SelectedFolder()).c_str(), -1, Wide(parent + "\\DANE").c_str(), -1,
+                                     TRUE) == CSTR_EQUAL);
+
+  // A folder made inside a collapsed one appears when it is expanded again.
+  const HTREEITEM data = TreeView_GetSelection(tree);
+  TreeView_Expand(tree, data, TVE_COLLAPSE);
+  ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE\\NOWY").c_str(), nullptr));
+  ::SendMessageW(tree, WM_KEYDOWN, VK_RIGHT, 0);  // the key that expands the selected folder
+  EXPECT_EQ(namesUnder(data), std::vector<std::wstring>{L"NOWY"});
+}
+
+TEST_F(WindowTest, ANewRootStartsWithNothingSelectedAndAReadingKeepsTheSelection) {
+  const std::string one = folder / "ONE", two = folder / "TWO";
+  ASSERT_TRUE(::CreateDirectoryA(one.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(two.c_str(), nullptr));
+  WriteBytes(one + "\\GENERAT.DAT", Pattern(10, 1));
+  WriteBytes(one + "\\PZ.DAT", Pattern(10, 2));
+  WriteBytes(two + "\\GENERAT.DAT", Pattern(10, 3));
+  WriteBytes(two + "\\PZ.DAT", Pattern(10, 4));
+  dialogs.inputs = {one};
+  Click(btn_3);
+  Select(Pane::Source, L"GENERAT.DAT");
+  Select(Pane::Source, L"PZ.DAT");
+
+  // A new file in the same folder: the pane reads it again, the same files stay selected.
+  WriteBytes(one + "\\ADRESY.DAT", Pattern(10, 5));
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Source).size() == 3; }));
+  EXPECT_EQ(SelectedRows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
+
+  // Another folder with files of the same names: none of them is selected.
+  dialogs.inputs = {two};
+  Click(btn_3);
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
+  EXPECT_TRUE(SelectedRows(Pane::Source).empty());
+  EXPECT_EQ(::GetScrollPos(window->PaneOf(Pane::Source).Handle(), SB_HORZ), 0);
+
+  // Ctrl+A selects every file of the pane.
+  std::array<BYTE, 256> keys{};
+  ::GetKeyboardState(keys.data());
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys.data());
+  ::SendMessageW(window->PaneOf(Pane::Source).Handle(), WM_KEYDOWN, 'A', 0);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys.data());
+  EXPECT_EQ(SelectedRows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
+}
+
+TEST_F(WindowTest, AHeadingClickSortsUntilTheFolderIsReadAgain) {
+  WriteBytes(folder / "A.DAT", Pattern(3000, 1));
+  WriteBytes(folder / "B.DAT", Pattern(10, 2));
+  WriteBytes(folder / "C.DAT", Pattern(200, 3));
+  dialogs.inputs = {folder.path()};
+  Click(btn_4);
+  ClickHeading(Pane::Target, app::kSizeColumn);
+  EXPECT_EQ(window->Workbench().SortColumn, app::kSizeColumn);
+  EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
+  ClickHeading(Pane::Target, app::kSizeColumn);  // the same order again, not reversed
+  EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
+
+  WriteBytes(folder / "D.DAT", Pattern(1, 4));
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 4; }));
+  EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT", L"D.DAT"}));
+}
+
+TEST_F(WindowTest, RenamesInPlaceOnlyTheOneSelectedRowAndNeverOntoAnotherFile) {
+  WriteBytes(folder / "WYROBY.DAT", Pattern(100, 1));
+  WriteBytes(folder / "ZAKUPY.DAT", Pattern(200, 2));
+  dialogs.inputs = {folder.path()};
+  Click(btn_3);
+  const HWND list = window->PaneOf(Pane::Source).Handle();
+  ::SetFocus(list);
+
+  // Two rows selected: F2 starts no rename.
+  Select(Pane::Source, L"WYROBY.DAT");
+  Select(Pane::Source, L"ZAKUPY.DAT");
+  ::SendMessageW(list, WM_KEYDOWN, VK_F2, 0);
+  EXPECT_EQ(ListView_GetEditControl(list), nullptr);
+
+  // One row: F2 edits its name; a name that is taken is refused and both files stay.
+  Select(Pane::Source, L"ZAKUPY.DAT", false);
+  const auto rename = [&](const wchar_t* name) {
+    ::SendMessageW(list, WM_KEYDOWN, VK_F2, 0);
+    const HWND edit = ListView_GetEditControl(list);
+    if (edit == nullptr) return false;
+    ::SetWindowTextW(edit, name);
+    ::SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    return true;
+  };
+  ASSERT_TRUE(rename(L"ZAKUPY.DAT"));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].icon, app::Icon::Error);
+  EXPECT_EQ(dialogs.shown[0].title, "window_tests");
+  EXPECT_EQ(ReadBytes(folder / "WYROBY.DAT"), Pattern(100, 1));
+  EXPECT_EQ(ReadBytes(folder / "ZAKUPY.DAT"), Pattern(200, 2));
+
+  ASSERT_TRUE(rename(L"WYROBY ŁÓDŹ.DAT"));
+  EXPECT_EQ(ReadBytes(folder / "WYROBY ŁÓDŹ.DAT"), Pattern(100, 1));
+  EXPECT_FALSE(testing::Exists(folder / "WYROBY.DAT"));
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"WYROBY ŁÓDŹ.DAT", L"ZAKUPY.DAT"}; }));
+}
+
+// A long file: the window paints while it is converted, and takes no click meanwhile.
+TEST_F(WindowTest, PaintsWhileALargeFileIsConverted) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::size_t records = (64u << 20) / kAdresyRecord;
+  WriteBytes(source + "\\ADRESY.DAT", Pattern(records * kAdresyRecord, 7));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  Select(Pane::Source, L"ADRESY.DAT");
+
+  // Whatever paints the window while the batch runs is counted; a timer asks for paints.
+  static int paints = 0;
+  paints = 0;
+  ::SetWindowSubclass(
+      window->Handle(),
+      [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) -> LRESULT {
+        if (message == WM_PAINT) ++paints;
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+      },
+      1, 0);
+  const UINT_PTR invalidating = ::SetTimer(window->Handle(), 7, 10, [](HWND hwnd, UINT, UINT_PTR, DWORD) {
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+  });
+  // A click on another action button while the batch runs must not start a second batch.
+  ::PostMessageW(Control(btn_Copy), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  ::PostMessageW(Control(btn_Copy), WM_LBUTTONUP, 0, 0);
+  Click(btn_Adresy);
+  ::KillTimer(window->Handle(), invalidating);
+  const int paintedDuringBatch = paints;
+  EXPECT_GT(paintedDuringBatch, 0);
+  EXPECT_EQ(fs::EntrySize(target + "\\ADRESY.DAT"), static_cast<std::int64_t>(records * kAdresyTarget));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+}
+
+// Przerwij in the progress box ends the batch after the file in hand: the files
+// before it and that file are converted whole, none after it is touched.
+TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::size_t records = (24u << 20) / kAdresyRecord;
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT", "A4.DAT", "A5.DAT", "A6.DAT", "A7.DAT", "A8.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(records * kAdresyRecord, 9));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  static ProgressBox* progress = nullptr;
+  static std::wstring caption;
+  progress = &window->Progress();
+  caption.clear();
+  const UINT_PTR stopping = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = progress->Box();
+    if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
+    caption = WindowText(box);
+    ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+  });
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, stopping);
+
+  EXPECT_EQ(caption, L"Konwersja...");
+  EXPECT_EQ(window->Progress().Box(), nullptr);
+  std::size_t converted = 0;
+  while (converted < names.size() && testing::Exists(target + "\\" + names[converted])) ++converted;
+  EXPECT_GE(converted, 1u);
+  EXPECT_LT(converted, names.size()) << "the batch ran to its end";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i < converted)
+      EXPECT_EQ(fs::EntrySize(target + "\\" + names[i]), static_cast<std::int64_t>(records * kAdresyTarget));
+    else
+      EXPECT_FALSE(testing::Exists(target + "\\" + names[i])) << names[i];
+  }
+}
+
+// Alt+P stops a batch from wherever the keyboard is: a press that is waiting
+// when the batch starts ends it before its second file.
+TEST_F(WindowTest, AltPStopsTheBatch) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(kAdresyRecord, 3));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'P', LPARAM{1} << 29);
+  Click(btn_Adresy);
+  EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
+  EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
+
+  // Outside a batch Alt+P is no shortcut of the window: the next batch runs whole.
+  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'P', LPARAM{1} << 29);
+  bool pumped = false;
+  WaitFor([&] { return std::exchange(pumped, true); });  // once through the message loop
+  Click(btn_Copy);
+  for (const std::string& name : names) EXPECT_TRUE(testing::Exists(target + "\\" + name)) << name;
+}
+
+}  // namespace
+}  // namespace orvex::win32
+
+int main(int argc, char** argv) {
+  ::OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
+                                                     ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int status = RUN_ALL_TESTS();
+  ::OleUninitialize();
+  return status;
+}
