@@ -83,7 +83,7 @@ bool ProgressBox::StopRequested() {
 }
 
 void ProgressBox::ShowWhenLong() {
-  if (box_ == nullptr && running_ && ::GetTickCount64() - startedAt_ >= kShowAfterMs) {
+  if (box_ == nullptr && running_ && ::GetTickCount64() - startedAt_ >= showAfterMs_) {
     box_ = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PROGRESS), window_, BoxProc,
                                 reinterpret_cast<LPARAM>(this));
     if (box_ != nullptr) {

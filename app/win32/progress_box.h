@@ -16,10 +16,9 @@ namespace orvex::win32 {
 
 class ProgressBox final : public app::BatchProgress {
  public:
-  // After how long a batch shows the box.
-  static constexpr std::uint64_t kShowAfterMs = 1000;
-
   ProgressBox() = default;
+  // After how long a batch shows the box: about a second, so that short batches run without it.
+  void SetShowAfter(std::uint64_t milliseconds) { showAfterMs_ = milliseconds; }
   // The window that the box stands for while it is shown.
   void SetWindow(HWND window) { window_ = window; }
   ProgressBox(const ProgressBox&) = delete;
@@ -53,6 +52,7 @@ class ProgressBox final : public app::BatchProgress {
   HWND box_ = nullptr;
   bool running_ = false;
   bool stop_ = false;
+  std::uint64_t showAfterMs_ = 1000;
   std::uint64_t startedAt_ = 0;
   std::uint64_t shownAt_ = 0;  // when the box last showed the file in hand
   int index_ = 0;

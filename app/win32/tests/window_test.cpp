@@ -486,6 +486,8 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
   static std::wstring caption;
   progress = &window->Progress();
   caption.clear();
+  // The box comes at once, whatever the speed of the machine: the stop, not the delay, is tested here.
+  progress->SetShowAfter(0);
   const UINT_PTR stopping = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
     const HWND box = progress->Box();
     if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
