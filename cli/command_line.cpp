@@ -139,7 +139,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
 
   try {
     const app::BatchSummary summary = app::ConvertSelected(
-        kind->kind, FileArguments(files), TargetArgument(targetDir), progress, report, &progress);
+        kind->kind, FileArguments(files), TargetArgument(targetDir), progress, report,
+        errIsTerminal ? &progress : nullptr);
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0) return kExitSkipped;
     return kExitDone;
