@@ -56,9 +56,11 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
     const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
     const std::string targetDir = FolderString(target.Root());
     const std::string targetPath = targetDir + file.fileName;
-    if (progress != nullptr)
-      progress->FileStarted(index, count, file.sourceDir + file.fileName,
-                            std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName)));
+    std::int64_t bytes = 0;
+    if (progress != nullptr) {
+      bytes = std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName));
+      progress->FileStarted(index, count, file.sourceDir + file.fileName, bytes);
+    }
 
     FileOutcome outcome = FileOutcome::Done;
     if (kind == ckCopy && CopyOntoItself(file, targetDir)) {
@@ -70,6 +72,8 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
       outcome = FileOutcome::Skipped;
     } else {
       outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs, progress);
+      // A copy reports no bytes on its way: the file is done at once.
+      if (progress != nullptr && kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
     }
 
     switch (outcome) {
@@ -101,11 +105,7 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
   if (info == nullptr) return FileOutcome::Done;  // no button gives such a kind: nothing to do
   if (kind == ckCopy) {
     const int code = fs::CopyFile(sourcePath, targetDir + fileName);
-    if (code == 0) {
-      // The copy reports no bytes on its way: the file is done at once.
-      if (progress != nullptr) progress->FileBytesDone(GetFileSize64(targetDir + fileName));
-      return FileOutcome::Done;
-    }
+    if (code == 0) return FileOutcome::Done;
     dialogs.Message(messages::CopyFailed(sourcePath, convert::IoErrorText(code)), messages::kTitleError,
                     Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;

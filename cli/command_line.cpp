@@ -162,7 +162,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     };
     const app::BatchSummary summary = app::ConvertSelected(
         kind->kind, FileArguments(files), TargetArgument(WithNativeSeparators(targetDir)), progress, report,
-        &progress);
+        errIsTerminal ? &progress : nullptr);
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0) return kExitSkipped;
     return kExitDone;
