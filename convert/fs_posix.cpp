@@ -318,7 +318,9 @@ int CopyFile(const std::string& from, const std::string& to) {
   struct stat written {};
   if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
   if (!S_ISREG(written.st_mode)) return convert::kErrorAccessDenied;
-  if (::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
+  // Only a target with content is cut: on ext4 cutting a file, even an empty
+  // one, makes its close wait until the new content is on disk.
+  if (written.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
   // An existing target keeps its permissions, but never a setuid or setgid bit
   // over content that is not what the bit was given for.
   if ((written.st_mode & (S_ISUID | S_ISGID)) != 0 &&
