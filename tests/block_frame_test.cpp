@@ -30,6 +30,7 @@
 #include "records/adresy.h"
 #include "tests/support/converted.h"
 #include "tests/support/error_code.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
@@ -166,19 +167,12 @@ void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 class WriteCutShort : public ::testing::TestWithParam<LimitCase> {};
 
-void ExitWithCodeOfConversionLimitedTo(rlim_t limit, const std::string& in, const std::string& out) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit fileSize{limit, limit};
-  ::setrlimit(RLIMIT_FSIZE, &fileSize);
-  ::_exit(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); }));
-}
-
 TEST_P(WriteCutShort, TargetHoldsWhatFitted) {
   const LimitCase& c = GetParam();
   TempFolder in, out;
   const Bytes source = Pattern(c.records * kIn, 23);
   WriteBytes(in / "A.DAT", source);
-  EXPECT_EXIT(ExitWithCodeOfConversionLimitedTo(c.limit, in.dir(), out.dir()), ::testing::ExitedWithCode(c.code), "");
+  EXPECT_EXIT(testing::ExitWithCodeOfConversionLimitedTo(c.limit, in.dir(), out.dir()), ::testing::ExitedWithCode(c.code), "");
   const Bytes expected = Converted(source, c.records);
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(c.limit)));
 }

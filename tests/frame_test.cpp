@@ -26,6 +26,8 @@
 #include "records/adresy.h"
 #include "records/transfer.h"
 #include "tests/support/error_code.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
@@ -42,15 +44,7 @@ constexpr std::size_t kIn = records::kAdresySourceSize;
 constexpr std::size_t kOut = records::kAdresyTargetSize;
 
 // The expected ORVEX-A file for an ORVEX-B file: whole records only.
-Bytes Converted(const Bytes& source) {
-  Bytes target;
-  for (std::size_t at = 0; at + kIn <= source.size(); at += kIn) {
-    Bytes record(kOut, 0);
-    records::ApplyMap(records::kAdresyMap, std::span(source).subspan(at, kIn), record);
-    target.insert(target.end(), record.begin(), record.end());
-  }
-  return target;
-}
+Bytes Converted(const Bytes& source) { return testing::Converted(records::kAdresyMap, source); }
 
 using testing::ErrorCodeOf;
 
@@ -340,22 +334,13 @@ TEST(Faults, PipesSocketsAndDevicesAreRefusedAtOnce) {
   ::alarm(0);
 }
 
-// In a child process: converts A.DAT with files limited to `limit` bytes, and
-// exits with the error code (0 when none).
-void ExitWithCodeOfConversionLimitedTo(rlim_t limit, const std::string& in, const std::string& out) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit fileSize{limit, limit};
-  ::setrlimit(RLIMIT_FSIZE, &fileSize);
-  ::_exit(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); }));
-}
-
 // A write that stores less than a record: the file size limit of a child process
 // cuts the third record short. The two records before it stay written.
 TEST(Faults, ShortWriteGivesDiskFull) {
   TempFolder in, out;
   const Bytes source = Pattern(3 * kIn, 14);
   WriteBytes(in / "A.DAT", source);
-  EXPECT_EXIT(ExitWithCodeOfConversionLimitedTo(2 * kOut + 100, Dir(in), Dir(out)),
+  EXPECT_EXIT(testing::ExitWithCodeOfConversionLimitedTo(2 * kOut + 100, Dir(in), Dir(out)),
               ::testing::ExitedWithCode(101), "");
   const Bytes target = ReadBytes(out / "A.DAT");
   ASSERT_EQ(target.size(), 2 * kOut + 100);

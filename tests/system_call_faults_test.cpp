@@ -16,6 +16,7 @@
 #include "records/transfer.h"
 #include "tests/support/error_code.h"
 #include "tests/support/system_call_faults.h"
+#include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
@@ -34,15 +35,8 @@ using testing::WriteBytes;
 constexpr std::size_t kIn = records::kAdresySourceSize;
 constexpr std::size_t kOut = records::kAdresyTargetSize;
 
-Bytes Converted(const Bytes& source) {
-  Bytes target;
-  for (std::size_t at = 0; at + kIn <= source.size(); at += kIn) {
-    Bytes record(kOut, 0);
-    records::ApplyMap(records::kAdresyMap, std::span(source).subspan(at, kIn), record);
-    target.insert(target.end(), record.begin(), record.end());
-  }
-  return target;
-}
+// The expected ORVEX-A file for an ORVEX-B file: whole records only.
+Bytes Converted(const Bytes& source) { return testing::Converted(records::kAdresyMap, source); }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

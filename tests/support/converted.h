@@ -19,4 +19,9 @@ inline Bytes Converted(const records::FieldMap& map, const Bytes& source, std::s
   return target;
 }
 
+// The target file of the whole of `source`: its whole records, trailing bytes left out.
+inline Bytes Converted(const records::FieldMap& map, const Bytes& source) {
+  return Converted(map, source, source.size() / map.sourceSize);
+}
+
 }  // namespace orvex::testing
