@@ -1,0 +1,27 @@
+// The window's dialogs: Qt message boxes and input boxes, modal, with the
+// buttons labelled in Polish.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/dialogs.h"
+
+namespace orvex::qt {
+
+class QtDialogs final : public app::Dialogs {
+ public:
+  // Boxes are shown over `owner` (the main window), or over the whole
+  // application when there is none.
+  explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
+  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
+                      app::Buttons buttons) override;
+  std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) override;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace orvex::qt

@@ -1,0 +1,630 @@
+// The main window's own wiring, through scripted dialogs: its controls and
+// layout, the tree's selection, and every control reaching its workbench handler
+// with the real panes and labels. The workflow's rules are tested without a
+// window, over a fake view.
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QScreen>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/qt/computer_tree_model.h"
+#include "app/qt/file_pane.h"
+#include "app/qt/local_path.h"
+#include "app/qt/main_window.h"
+#include "app/qt/polish_translation.h"
+#include "app/qt/qt_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/system_call_faults.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/workflow_boxes.h"
+#include "tests/qt/window_test_support.h"
+
+using orvex::app::Buttons;
+using orvex::app::Icon;
+using orvex::testing::Box;
+using orvex::testing::BoxC;
+using orvex::testing::BoxD;
+using orvex::testing::BoxE;
+using orvex::testing::Exists;
+using orvex::testing::RowNames;
+using orvex::testing::ScriptedDialogs;
+using orvex::testing::TempFolder;
+using orvex::testing::WriteFileOfSize;
+using orvex::qt::FilePane;
+using orvex::qt::Tfrm_Main;
+
+namespace {
+
+using Boxes = std::vector<Box>;
+
+QString Q(const std::string& path) { return orvex::qt::QtPath(path); }
+
+// A shown main window over scripted dialogs, with a fresh folder to work in.
+struct Workbench {
+  explicit Workbench(orvex::app::Dialogs* dialogsToUse = nullptr)
+      : window(dialogsToUse != nullptr ? *dialogsToUse : dialogs) {
+    window.show();
+  }
+
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) qFatal("no control %s", name);
+    return child;
+  }
+  FilePane& Source() { return *Get<FilePane>("lv_1"); }
+  FilePane& Target() { return *Get<FilePane>("lv_2"); }
+  QString Label(const char* name) { return Get<QLabel>(name)->text(); }
+  // A button's caption as it reads, without the mark of its Alt letter.
+  QString Caption(const char* name) { return Get<QPushButton>(name)->text().remove('&'); }
+  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+
+  orvex::qt::ComputerTreeModel& Tree() {
+    return *static_cast<orvex::qt::ComputerTreeModel*>(Get<QTreeView>("tv_1")->model());
+  }
+  void SelectInTree(const QModelIndex& node) {
+    Get<QTreeView>("tv_1")->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+  }
+  // Steps 1 and 2: select the folder in the tree and confirm it.
+  void ConfirmFolder(const std::string& path) {
+    SelectInTree(Tree().mapFromSource(Tree().Folders().index(Q(path))));
+    Click("btn_1");
+    QCOMPARE(Label("lbl_Dir"), Q(path));
+  }
+  // Types a pane's folder through btn_3 or btn_4.
+  void TypeRoot(const char* button, const std::string& path) {
+    dialogs.inputs.push_back(path);
+    Click(button);
+  }
+  void ClickColumn(FilePane& pane, int column) {
+    QHeaderView* header = pane.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+  }
+
+  ScriptedDialogs dialogs;
+  Tfrm_Main window;
+};
+
+// A click that reaches the widget as the window system delivers it: a window
+// that a modal box blocks does not get it.
+void ClickThroughTheWindowSystem(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint at = widget->mapTo(window, widget->rect().center());
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// Runs `seen` for every event of one type that reaches a widget.
+class EventCounter final : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type, std::function<void()> seen)
+      : type_(type), seen_(std::move(seen)) {
+    widget.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) seen_();
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> seen_;
+};
+
+// The widths of a pane's first three columns.
+QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
+const QList<int> kLaidOut{130, 70, 0};
+const QList<int> kProposed{FilePane::kProposedWidths[0], FilePane::kProposedWidths[1], FilePane::kProposedWidths[2]};
+
+// A data folder with two files in it.
+struct DataFolder {
+  DataFolder() {
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/ADRESY.DAT", 685);
+    WriteFileOfSize(data + "/MAGAZYN.DAT", 699);
+  }
+  TempFolder temp;
+  std::string data = temp / "dane";
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(orvex::qt::InstallPolishTranslation(*QCoreApplication::instance())); }
+
+  void startsWithTheTextsAndLayoutOfTheWorkbench() {
+    Workbench bench;
+    QCOMPARE(bench.window.objectName(), QString("frm_Main"));
+    QCOMPARE(bench.window.windowTitle(), QString("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
+    QCOMPARE(bench.Label("lbl_Dir"), QString("<<nie wybrano katalogu>>"));
+    QCOMPARE(bench.Label("lbl_FilesIn"), QString("/"));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), QString("/"));
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
+    QCOMPARE(bench.Get("pnl_2")->width(), 353);
+    QCOMPARE(bench.Get<QSplitter>("spl1")->handleWidth(), 8);
+    QCOMPARE(bench.Get<QSplitter>("spl2")->handleWidth(), 8);
+    QCOMPARE(bench.Get("Panel1")->height(), 55);
+    QCOMPARE(bench.Get("pnl_6")->height(), 56);
+    QCOMPARE(bench.Get("pnl_8")->height(), 171);
+    QCOMPARE(bench.Get("btn_1")->size(), QSize(129, 25));
+    for (const char* step : {"btn_2", "btn_33"}) {
+      QCOMPARE(bench.Get(step)->size(), QSize(75, 25));
+      QCOMPARE(bench.Get(step)->x(), 176);
+    }
+    QCOMPARE(bench.Get("btn_3")->size(), QSize(185, 23));
+    QCOMPARE(bench.Caption("btn_3"), QString("zmień katalog ŻRÓDŁOWY"));
+    QCOMPARE(bench.Caption("btn_4"), QString("zmień katalog DOCELOWY"));
+    for (const char* ok : {"btn_1", "btn_2", "btn_33"}) {
+      QCOMPARE(bench.Caption(ok), QString("OK"));
+      QVERIFY(!bench.Get<QPushButton>(ok)->icon().isNull());
+    }
+    const struct {
+      const char* name;
+      const char* caption;
+      QRect place;
+    } actions[] = {
+        {"btn_Copy", ">> Kopiowanie bez konwersji >>", {1, 25, 176, 25}},
+        {"btn_Generator", ">>Generator faktur >>", {177, 25, 176, 25}},
+        {"btn_Adresy", ">> ADRESY >>", {1, 50, 176, 25}},
+        {"btn_Magazyn", ">>MAGAZYN >>", {177, 50, 176, 25}},
+        {"btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", {1, 75, 176, 25}},
+        {"btn_Zakupy", ">>ZAKUPY >>", {177, 75, 176, 25}},
+        {"btn_PZ", ">> PZ,WZ,PW,RW,MM >>", {1, 100, 176, 25}},
+        {"btn_Wyroby", ">> Wyroby >>", {177, 100, 176, 25}},
+    };
+    for (const auto& action : actions) {
+      QCOMPARE(bench.Caption(action.name), QString(action.caption));
+      QCOMPARE(bench.Get(action.name)->geometry(), action.place);
+      // Every caption fits its button.
+      QVERIFY(bench.Get(action.name)->fontMetrics().horizontalAdvance(action.caption) < 176 - 8);
+    }
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void tabAndShiftTabFollowTheReadingOrder() {
+    Workbench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    const QStringList order{"tv_1",          "btn_1",      "btn_2",      "btn_33",       "btn_3",      "btn_4",
+                            "lv_1",          "lv_2",       "btn_Copy",   "btn_Generator", "btn_Adresy", "btn_Magazyn",
+                            "btn_Sprzedaz",  "btn_Zakupy", "btn_PZ",     "btn_Wyroby"};
+    bench.Get(order.constFirst().toLatin1().constData())->setFocus();
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, order);
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backward, order);
+  }
+
+  void enterSpaceAndAltLetterPressAButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Enter") << "btn_3" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Podaj katalog ŹRÓDŁOWY";
+    QTest::newRow("keypad Enter") << "btn_4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("Space") << "btn_4" << int(Qt::Key_Space) << int(Qt::NoModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("Alt+R") << "tv_1" << int(Qt::Key_R) << int(Qt::AltModifier) << "Podaj katalog ŹRÓDŁOWY";
+    QTest::newRow("Alt+D") << "lv_1" << int(Qt::Key_D) << int(Qt::AltModifier) << "Podaj katalog DOCELOWY";
+  }
+  void enterSpaceAndAltLetterPressAButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, caption);
+    Workbench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    QWidget* focused = bench.Get(button.toLatin1().constData());
+    focused->setFocus();
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
+  }
+
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    // With a frame of 8 pixels at the sides and the bottom and 32 at the top.
+    QTest::newRow("large screen: drawn size, centred") << QRect(0, 0, 1920, 1040) << QRect(557, 218, 806, 627);
+    QTest::newRow("800 x 600 with a task bar") << QRect(0, 0, 800, 570) << QRect(8, 32, 784, 530);
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1024, 738) << QRect(2029, 67, 806, 627);
+    QTest::newRow("too small: the minimum, from the top left") << QRect(0, 0, 480, 360) << QRect(8, 32, 540, 400);
+  }
+  void fittedGeometryKeepsTheWindowInsideTheFreeArea() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(orvex::qt::FittedGeometry(available, QSize(806, 627), QSize(540, 400), QMargins(8, 32, 8, 8)),
+             expected);
+  }
+
+  void opensInsideTheScreensFreeAreaNeverBelowWhatTheControlsNeed() {
+    Workbench bench;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.contains(bench.window.geometry()));
+    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint());
+
+    // At its smallest, every button is whole and in view, and the two columns of
+    // action buttons fit their area.
+    bench.window.resize(bench.window.minimumSize());
+    QTRY_COMPARE(bench.window.size(), bench.window.minimumSize());
+    QVERIFY(bench.Get("pnl_8")->width() >= 2 + 2 * 176);
+    for (QPushButton* button : bench.window.findChildren<QPushButton*>()) {
+      if (button->window() != &bench.window) continue;
+      QVERIFY2(button->visibleRegion() == QRegion(button->rect()), qPrintable(button->objectName()));
+    }
+    QVERIFY(bench.Source().height() > 40);
+    QVERIFY(bench.Get("tv_1")->height() > 40);
+  }
+
+  void btn1TakesTheFolderSelectedInTheTree() {
+    TempFolder temp;
+    Workbench bench;
+    bench.ConfirmFolder(temp.path());
+    bench.ConfirmFolder("/");
+    // A right click selects the node under the mouse.
+    auto* tree = bench.Get<QTreeView>("tv_1");
+    const QModelIndex computer = bench.Tree().ComputerIndex();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(computer).center());
+    bench.Click("btn_1");
+    QCOMPARE(bench.Label("lbl_Dir"), QString("Komputer"));
+    tree->selectionModel()->clearSelection();
+    bench.Click("btn_1");
+    QCOMPARE(bench.Label("lbl_Dir"), QString());
+    QVERIFY(bench.dialogs.shown.empty());
+  }
+
+  void treeReadsAFolderAgainWhenOpenedAndOnF5() {
+    TempFolder temp;
+    std::filesystem::create_directory(temp / "stary");
+    Workbench bench;
+    auto* tree = bench.Get<QTreeView>("tv_1");
+    QFileSystemModel& folders = bench.Tree().Folders();
+    const auto node = [&] { return bench.Tree().mapFromSource(folders.index(Q(temp.path()))); };
+    const auto children = [&] {
+      QStringList names;
+      const QModelIndex parent = folders.index(Q(temp.path()));
+      for (int row = 0; row < folders.rowCount(parent); ++row) names << folders.index(row, 0, parent).data().toString();
+      names.sort();
+      return names;
+    };
+    for (QModelIndex open = node(); open.isValid(); open = open.parent()) tree->expand(open);
+    QTRY_COMPARE(children(), QStringList({"stary"}));
+
+    // A folder made since is there once the node is opened again.
+    std::filesystem::create_directory(temp / "nowy.210");
+    QTest::qWait(100);
+    QCOMPARE(children(), QStringList({"stary"}));  // the tree does not watch the disk
+    tree->collapse(node());
+    tree->expand(node());
+    QTRY_COMPARE(children(), QStringList({"nowy.210", "stary"}));
+
+    // F5, wherever the keyboard is, reads the open folders again: a removed folder goes.
+    std::filesystem::remove(temp / "stary");
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    bench.Source().setFocus();
+    QTest::keyClick(&bench.Source(), Qt::Key_F5);
+    QTRY_COMPARE(children(), QStringList({"nowy.210"}));
+  }
+
+  void treeOpensFoldersWithoutReadingTheFilesInThem() {
+    // /proc holds files whose reading blocks (/proc/kmsg waits for kernel
+    // messages): a tree that looked into files to name their type would hang
+    // here for good when the user opens that folder.
+    Workbench bench;
+    QFileSystemModel& folders = bench.Tree().Folders();
+    const QModelIndex proc = folders.index("/proc");
+    bench.Tree().fetchMore(bench.Tree().mapFromSource(proc));  // as opening its node does
+    QTRY_VERIFY(folders.rowCount(proc) > 0);
+    QVERIFY(folders.index("/proc/self").isValid());
+  }
+
+  void backupMovesTheDataAndRecreatesTheFolderEmpty() {
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    const std::string backup = folder.data + ".210";
+    bench.Click("btn_2");
+
+    QCOMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({"Podaj nazwę nowego folderu"}));
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxD(backup, folder.data)}));
+    QCOMPARE(bench.Source().Root(), Q(backup));
+    QCOMPARE(bench.Target().Root(), Q(folder.data));
+    QCOMPARE(bench.Label("lbl_FilesIn"), Q(backup));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), Q(folder.data));
+    QCOMPARE(RowNames(bench.Source()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    QCOMPARE(RowNames(bench.Target()), QStringList());
+    QVERIFY(std::filesystem::is_empty(folder.data));
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  // The data folder moved to its backup name, but not made anew (the system
+  // refuses the folder): box E, and the data stays whole under the backup name.
+  void backupMovedButFolderNotMadeAgainGivesBoxE() {
+    DataFolder folder;
+    const std::string backup = folder.data + ".210";
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    orvex::testing::SystemCallFaults faults;
+    faults.refusedFolder = folder.data;
+    const orvex::testing::ArmedFaults armed(faults);
+    bench.Click("btn_2");
+    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxE(backup)}));
+    QVERIFY(!Exists(folder.data));
+    QVERIFY(Exists(backup + "/ADRESY.DAT"));
+    QVERIFY(Exists(backup + "/MAGAZYN.DAT"));
+    QCOMPARE(bench.Source().Root(), QString("/"));
+    QCOMPARE(bench.Target().Root(), QString("/"));
+  }
+
+  void inPlaceStepShowsTheDataFolderInBothPanes() {
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.Get<FilePane>("lv_1")->setColumnWidth(0, 250);
+    bench.Click("btn_33");
+    QVERIFY(bench.dialogs.shown.empty());
+    QCOMPARE(bench.Source().Root(), Q(folder.data));
+    QCOMPARE(bench.Target().Root(), Q(folder.data));
+    QCOMPARE(bench.Label("lbl_FilesIn"), Q(folder.data));
+    QCOMPARE(bench.Label("lbl_FilesOUT"), Q(folder.data));
+    QCOMPARE(RowNames(bench.Source()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    QCOMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  void columnWidthsFollowResizesAndTheHandlersRoots() {
+    DataFolder folder;
+    TempFolder other;
+    Workbench bench;
+    QWidget* pnl_1 = bench.Get("pnl_1");
+    QWidget* pnl_9 = bench.Get("pnl_9");
+    QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
+
+    // A typed root keeps the widths the pane proposes for it.
+    bench.TypeRoot("btn_3", other.path());
+    QCOMPARE(Widths(bench.Source()), kProposed);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+
+    // Resizing the window lays the columns out again and halves pnl_1 anew.
+    bench.window.resize(1001, 700);
+    QTRY_COMPARE(pnl_1->width(), 1001 - 353 - 8);
+    QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+
+    // So does moving spl1, undoing widths that the user dragged.
+    bench.Source().setColumnWidth(0, 250);
+    bench.Target().setColumnWidth(1, 20);
+    auto* spl1 = bench.Get<QSplitter>("spl1");
+    spl1->setSizes({300, spl1->width() - 300 - 8});
+    QCOMPARE(pnl_1->width(), spl1->width() - 300 - 8);
+    QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+
+    // Step 3b changes both roots and lays them out at once.
+    bench.ConfirmFolder(folder.data);
+    bench.Source().setColumnWidth(0, 250);
+    bench.Click("btn_33");
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  void sortByClickedColumnLastsUntilTheFolderIsReadAgain() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "a.dat", 30);
+    WriteFileOfSize(source / "b.dat", 10);
+    WriteFileOfSize(source / "c.dat", 20);
+    WriteFileOfSize(target / "x.dat", 1);
+    WriteFileOfSize(target / "y.dat", 2);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.window.pnl_1Resize();  // the size column is shown
+
+    bench.ClickColumn(bench.Source(), 1);
+    QCOMPARE(bench.window.Workflow().SortColumn, 1);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
+    // The other pane sorts by its own clicked column.
+    bench.ClickColumn(bench.Target(), 0);
+    QCOMPARE(bench.window.Workflow().SortColumn, 0);
+    QCOMPARE(RowNames(bench.Target()), QStringList({"x.dat", "y.dat"}));
+    QCOMPARE(RowNames(bench.Source()), QStringList({"b.dat", "c.dat", "a.dat"}));
+
+    // A new file makes the pane read its folder again, in name order.
+    WriteFileOfSize(source / "d.dat", 5);
+    QTRY_COMPARE(RowNames(bench.Source()), QStringList({"a.dat", "b.dat", "c.dat", "d.dat"}));
+  }
+
+  void addressButtonConvertsTheSelectedFileIntoTheTargetPane() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "ADRESY.DAT", 2 * 685);
+    WriteFileOfSize(source / "INNE.DAT", 685);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectRow(0);  // ADRESY.DAT
+    bench.Click("btn_Adresy");
+
+    QVERIFY(bench.dialogs.shown.empty());
+    QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
+    QCOMPARE(bench.Target().Model().Item(0).size, 2 * 557);
+    QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
+  }
+
+  void windowPaintsWhileALargeFileIsConvertedAndDropsItsClicks() {
+    TempFolder source;
+    TempFolder target;
+    constexpr std::size_t kRecords = 98'000;  // about 64 MiB of addresses
+    WriteFileOfSize(source / "ADRESY.DAT", kRecords * 685);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectRow(0);
+
+    // Counts the window's paint events while the batch runs; asks for a repaint
+    // and clicks the copy button now and then, as an impatient user would.
+    int paintsDuringBatch = 0;
+    int clicksSent = 0;
+    EventCounter paints(bench.window, QEvent::Paint, [&] {
+      if (bench.window.Progress().BatchRunning()) ++paintsDuringBatch;
+    });
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, [&] {
+      if (!bench.window.Progress().BatchRunning()) return;
+      bench.window.update();
+      QTest::mouseClick(bench.Get("btn_Copy"), Qt::LeftButton);
+      ++clicksSent;
+    });
+    poke.start(20);
+    bench.Click("btn_Adresy");
+    poke.stop();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(std::filesystem::file_size(target / "ADRESY.DAT"), kRecords * 557);
+    QVERIFY2(clicksSent > 0, "the batch let no timer run");
+    QVERIFY(paintsDuringBatch > 0);
+    // The clicks on the copy button did nothing, then or later: no overwrite question.
+    QVERIFY(bench.dialogs.shown.empty());
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void progressBoxShowsTheFileAndItsStopEndsTheBatchAfterIt() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+
+    QString title, file, stop;
+    QTimer::singleShot(0, [&] {  // runs once the box lets events through
+      QWidget& box = bench.window.Progress();
+      QVERIFY(box.isVisible());
+      title = box.windowTitle();
+      file = box.findChild<QLabel*>("lbl_Progress")->text();
+      auto* button = box.findChild<QPushButton*>("btn_Stop");
+      stop = button->text().remove('&');
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    bench.Click("btn_Adresy");
+
+    QCOMPARE(title, QString("Konwersja..."));
+    QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
+    QCOMPARE(stop, QString("Przerwij"));
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QVERIFY(!Exists(target / "C.DAT"));
+    QVERIFY(!bench.window.Progress().isVisible());
+  }
+
+  void closingTheWindowDuringABatchStopsItAndClosesAfterTheFileInHand() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);  // events pass from the first file on
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    bool stillShownAfterClose = false;
+    QTimer::singleShot(0, [&] {  // runs once the batch lets events through
+      bench.window.close();
+      stillShownAfterClose = bench.window.isVisible();
+    });
+    bench.Click("btn_Adresy");
+    QVERIFY(stillShownAfterClose);  // not while the batch runs
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QTRY_VERIFY(!bench.window.isVisible());
+  }
+
+  void stopCanBePressedWhileAQuestionIsOpen_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("a click on Przerwij") << false;
+    QTest::newRow("Alt+P in the question") << true;
+  }
+  void stopCanBePressedWhileAQuestionIsOpen() {
+    QFETCH(bool, keyboard);
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteFileOfSize(source / name, 685);
+      WriteFileOfSize(target / name, 5);
+    }
+    orvex::qt::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.window.Progress().SetShowAfter(0);
+    bench.Source().SetRoot(Q(source.path()));  // real input boxes would wait for a user
+    bench.Target().SetRoot(Q(target.path()));
+    bench.Source().selectAll();
+
+    // At the first question: the user presses the stop button (a real click,
+    // which a box modal to the whole program would swallow), then answers Tak.
+    int questions = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
+        box->setProperty("answered", true);
+        ++questions;
+        if (keyboard)
+          QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
+        else
+          ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answer.start(10);
+    bench.Click("btn_Adresy");
+    answer.stop();
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
+    QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
+    QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
+  }
+
+  void failedRenameInAPaneReachesTheStandardErrorBox() {
+    TempFolder source;
+    WriteFileOfSize(source / "A.DAT", 1);
+    WriteFileOfSize(source / "B.DAT", 1);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    QVERIFY(!bench.Source().Model().setData(bench.Source().Model().index(0, 0), "B.DAT"));
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].icon, Icon::Error);
+    QVERIFY(Exists(source / "A.DAT"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,134 @@
+// The real dialogs answer: Qt message boxes and input boxes driven as a user
+// would, with the Polish texts of their buttons; and the standard error box's title.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/qt/polish_translation.h"
+#include "app/qt/qt_dialogs.h"
+#include "tests/qt/window_test_support.h"
+
+using orvex::app::Answer;
+using orvex::app::Buttons;
+using orvex::app::Icon;
+using orvex::testing::WhenModalShown;
+using orvex::qt::QtDialogs;
+
+namespace {
+
+QStringList ButtonTexts(QMessageBox* box) {
+  QStringList texts;
+  for (QAbstractButton* button : box->buttons()) texts << button->text();
+  texts.sort();
+  return texts;
+}
+
+QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
+  for (QAbstractButton* button : box->buttons())
+    if (button->text() == text) return button;
+  return nullptr;
+}
+
+}  // namespace
+
+class QtDialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(orvex::qt::InstallPolishTranslation(*QCoreApplication::instance())); }
+
+  void questionAnsweredByItsPolishButtons_data() {
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<Answer>("expected");
+    QTest::newRow("Tak") << "Tak" << Answer::Yes;
+    QTest::newRow("Nie") << "Nie" << Answer::No;
+  }
+  void questionAnsweredByItsPolishButtons() {
+    QFETCH(QString, pressed);
+    QFETCH(Answer, expected);
+    QtDialogs dialogs;
+    QStringList texts;
+    QString shownText;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      texts = ButtonTexts(box);
+      shownText = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      if (QAbstractButton* button = ButtonWithText(box, pressed)) button->click();
+    });
+    const Answer answer = dialogs.Message("Czy chcesz utworzyć katalog\r/dane.210\r?", "Potwierdzenie",
+                                          Icon::Question, Buttons::YesNo);
+    QCOMPARE(answer, expected);
+    QCOMPARE(texts, QStringList({"Nie", "Tak"}));
+    QCOMPARE(shownText, QString("Czy chcesz utworzyć katalog\n/dane.210\n?"));
+    QCOMPARE(title, QString("Potwierdzenie"));
+    QCOMPARE(icon, QMessageBox::Question);
+  }
+
+  void okBoxShowsItsIconAndOneOkButton_data() {
+    QTest::addColumn<Icon>("icon");
+    QTest::addColumn<QMessageBox::Icon>("shown");
+    QTest::newRow("information") << Icon::Information << QMessageBox::Information;
+    QTest::newRow("warning") << Icon::Warning << QMessageBox::Warning;
+    QTest::newRow("error") << Icon::Error << QMessageBox::Critical;
+  }
+  void okBoxShowsItsIconAndOneOkButton() {
+    QFETCH(Icon, icon);
+    QFETCH(QMessageBox::Icon, shown);
+    QtDialogs dialogs;
+    QStringList texts;
+    QMessageBox::Icon seen = QMessageBox::NoIcon;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      texts = ButtonTexts(box);
+      seen = box->icon();
+      if (QAbstractButton* ok = ButtonWithText(box, "OK")) ok->click();
+    });
+    QCOMPARE(dialogs.Message("Niepoprawny katalog", "Error", icon, Buttons::Ok), Answer::Ok);
+    QCOMPARE(texts, QStringList({"OK"}));
+    QCOMPARE(seen, shown);
+  }
+
+  void inputBoxGivesTheEditedTextOrTheDefaultAfterCancel_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("OK with a new name") << true << "/dane.kopia" << "/dane.kopia";
+    QTest::newRow("Cancel after editing") << false << "/inna" << "/dane.210";
+  }
+  void inputBoxGivesTheEditedTextOrTheDefaultAfterCancel() {
+    QFETCH(bool, accept);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QtDialogs dialogs;
+    QString caption;
+    QString shownDefault;
+    QString cancelText;
+    WhenModalShown([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      if (dialog == nullptr) return;
+      caption = dialog->windowTitle();
+      shownDefault = dialog->textValue();
+      cancelText = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text().remove('&');
+      dialog->findChild<QLineEdit*>()->setText(typed);
+      accept ? dialog->accept() : dialog->reject();
+    });
+    const std::string answer = dialogs.Input("Podaj nazwę nowego folderu", "", "/dane.210");
+    QCOMPARE(QString::fromStdString(answer), expected);
+    QCOMPARE(caption, QString("Podaj nazwę nowego folderu"));
+    QCOMPARE(shownDefault, QString("/dane.210"));
+    QCOMPARE(cancelText, QString("Anuluj"));  // Qt's own Polish text
+  }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "qt_dialogs_test.moc"

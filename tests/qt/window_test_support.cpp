@@ -1,0 +1,28 @@
+#include "tests/qt/window_test_support.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "tests/support/temp_folder.h"
+
+namespace orvex::testing {
+
+QStringList RowNames(const qt::FilePane& pane) {
+  QStringList names;
+  for (int row = 0; row < pane.RowCount(); ++row)
+    names << pane.Model().Item(row).name;
+  return names;
+}
+
+void WriteFileOfSize(const std::string& path, std::size_t size) { WriteBytes(path, Pattern(size, 7)); }
+
+void WhenModalShown(const std::function<void(QWidget*)>& act) {
+  QTimer::singleShot(10, [act] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
+      act(modal);
+    else
+      WhenModalShown(act);
+  });
+}
+
+}  // namespace orvex::testing
