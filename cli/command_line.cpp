@@ -191,7 +191,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     for (const std::string& arg : args) pointers.push_back(arg.c_str());
     cli.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
-    // The help and --kinds end here with status 0; CLI11 writes the help.
+    // The help, --kinds and --version end here with status 0; CLI11 writes the help.
     if (e.get_exit_code() == 0) return cli.exit(e, out, err) == 0 ? kExitDone : kExitUsage;
     return UsageError(err, ParseErrorText(e, cli));
   }
