@@ -187,6 +187,16 @@ TEST(Auto, AsksAndConvertsInPlaceLikeAnyKind) {
   EXPECT_NE(skipped.err.find("  -> Nie (-n): pominięto\n"), std::string::npos) << skipped.err;
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{7});
 
+  // A file of no kind is not asked about, even when its target exists.
+  WriteBytes(in / "INNY.DAT", Pattern(1000, 6));
+  WriteBytes(out / "INNY.DAT", {8});
+  const Outcome noKind = RunWith({"auto", in / "INNY.DAT", "-t", out.path()}, "t\n", true);
+  EXPECT_EQ(noKind.status, kExitSkipped);
+  EXPECT_EQ(noKind.err, "orvex-convert: nie ruszono pliku " + (in / "INNY.DAT") +
+                            ": 1000 bajtów nie pasuje do żadnego rodzaju\n");
+  EXPECT_EQ(ReadBytes(out / "INNY.DAT"), Bytes{8});
+  std::filesystem::remove(in / "INNY.DAT");
+
   const Outcome inPlace = RunWith({"auto", in / "A.DAT", in / "E.DAT", "-t", in.path(), "-y"});
   EXPECT_EQ(inPlace.status, kExitSkipped) << inPlace.err;
   EXPECT_EQ(ReadBytes(in / "A.DAT_210"), records);
