@@ -36,6 +36,12 @@ class BatchEnd {
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
+  return ConvertSelected([kind](const std::string&) { return std::optional(kind); }, source, target, dialogs,
+                         report, progress);
+}
+
+BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
+                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
   std::vector<std::string> paths;
@@ -63,7 +69,10 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
     }
 
     FileOutcome outcome = FileOutcome::Done;
-    if (kind == ckCopy && CopyOntoItself(file, targetDir)) {
+    const std::optional<TConversionKind> kind = kindOf(file.sourceDir + file.fileName);
+    if (!kind) {
+      outcome = FileOutcome::NoKind;
+    } else if (*kind == ckCopy && CopyOntoItself(file, targetDir)) {
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;
     } else if (fs::FileExists(targetPath) &&
@@ -71,9 +80,9 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
                                messages::kTitleQuestion, Icon::Warning, Buttons::YesNo) == Answer::No) {
       outcome = FileOutcome::Skipped;
     } else {
-      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs, progress);
+      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress);
       // A copy reports no bytes on its way: the file is done at once.
-      if (progress != nullptr && kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
+      if (progress != nullptr && *kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
     }
 
     switch (outcome) {
@@ -81,6 +90,7 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
       case FileOutcome::Refused: ++summary.refused; break;
       case FileOutcome::Skipped: ++summary.skipped; break;
       case FileOutcome::CopyFailed: ++summary.copyFailed; break;
+      case FileOutcome::NoKind: ++summary.noKind; break;
     }
     if (report) report(outcome, file.sourceDir + file.fileName, targetPath);
   }

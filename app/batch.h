@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/dialogs.h"
@@ -23,6 +24,7 @@ enum class FileOutcome {
   Refused,     // a copy onto itself
   Skipped,     // a No to a question
   CopyFailed,  // reported in a box; the batch goes on
+  NoKind,      // no kind was chosen for the file: it was not touched
 };
 
 struct BatchSummary {
@@ -30,6 +32,7 @@ struct BatchSummary {
   int refused = 0;
   int skipped = 0;
   int copyFailed = 0;
+  int noKind = 0;
   bool stopped = false;  // the user stopped the batch before its last file
 };
 
@@ -40,6 +43,15 @@ using FileReport =
 // `progress`, when given, hears of every file as its turn comes and of the bytes
 // done in it, and is asked before every file whether the user wants to stop.
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
+                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr);
+
+// Chooses the kind of one file of a batch when its turn comes, from its source
+// path; none leaves the file untouched (no question, nothing written).
+using KindChoice = std::function<std::optional<TConversionKind>(const std::string& sourcePath)>;
+
+// The same batch with each file's kind chosen by `kindOf` at its turn, before any
+// question about the file, instead of one kind for every file.
+BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr);
 
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,

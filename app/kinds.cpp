@@ -19,22 +19,20 @@ using namespace orvex::convert;
 using namespace orvex::records;
 
 constexpr std::array<KindInfo, 8> kKinds = {{
-    {ckCopy, "copy", "btn_Copy", ">> Kopiowanie bez konwersji >>", 0, 0, nullptr,
-     "any file, copied unchanged"},
+    {ckCopy, "copy", "btn_Copy", ">> Kopiowanie bez konwersji >>", 0, 0, nullptr},
     {ckAdresy, "adresy", "btn_Adresy", ">> ADRESY >>", kAdresyMap.sourceSize, kAdresyMap.targetSize,
-     &ConvertAdresy, "addresses"},
+     &ConvertAdresy},
     {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", kSprzedazMap.sourceSize,
-     kSprzedazMap.targetSize, &ConvertSprzedaz, "sales documents (invoices, receipts)"},
+     kSprzedazMap.targetSize, &ConvertSprzedaz},
     {ckMagazyn, "magazyn", "btn_Magazyn", ">>MAGAZYN >>", kMagazynMap.sourceSize, kMagazynMap.targetSize,
-     &ConvertMagazyn, "warehouse stock"},
+     &ConvertMagazyn},
     {ckZakupy, "zakupy", "btn_Zakupy", ">>ZAKUPY >>", kZakupyMap.sourceSize, kZakupyMap.targetSize,
-     &ConvertZakupy, "purchase documents"},
-    {ckPZ, "pz", "btn_PZ", ">> PZ,WZ,PW,RW,MM >>", kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ,
-     "warehouse documents (PZ, WZ, PW, RW, MM)"},
+     &ConvertZakupy},
+    {ckPZ, "pz", "btn_PZ", ">> PZ,WZ,PW,RW,MM >>", kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ},
     {ckWyroby, "wyroby", "btn_Wyroby", ">> Wyroby >>", kWyrobyMap.sourceSize, kWyrobyMap.targetSize,
-     &ConvertWyroby, "products"},
+     &ConvertWyroby},
     {ckGenerator, "generator", "btn_Generator", ">>Generator faktur >>", kGeneratorMap.sourceSize,
-     kGeneratorMap.targetSize, &ConvertGenerator, "invoice generator"},
+     kGeneratorMap.targetSize, &ConvertGenerator},
 }};
 
 constexpr bool NumberedInOrder() {
@@ -63,6 +61,22 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::span<const KindInfo> Kinds() { return kKinds; }
+
+std::vector<const KindInfo*> KindsFittingSize(std::int64_t size) {
+  std::vector<const KindInfo*> fitting;
+  if (size < 0) return fitting;
+  for (const KindInfo& info : kKinds)
+    if (info.sourceRecordSize != 0 && size % static_cast<std::int64_t>(info.sourceRecordSize) == 0)
+      fitting.push_back(&info);
+  return fitting;
+}
+
+std::optional<TConversionKind> KindBySize(std::int64_t size) {
+  if (size == 0) return ckCopy;
+  const std::vector<const KindInfo*> fitting = KindsFittingSize(size);
+  if (fitting.size() != 1) return std::nullopt;
+  return fitting.front()->kind;
+}
 
 const KindInfo* FindKind(int kind) {
   return kind >= 0 && kind < static_cast<int>(kKinds.size()) ? &kKinds[static_cast<std::size_t>(kind)]

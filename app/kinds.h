@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/progress_hook.h"
 
@@ -35,7 +36,6 @@ struct KindInfo {
   std::size_t sourceRecordSize;  // ORVEX-B; 0: no size check (copy)
   std::size_t targetRecordSize;  // ORVEX-A
   Converter convert;      // none for the copy
-  const char* holds;      // what such a file holds, for help texts
 };
 
 // All kinds, in the order of their numbers.
@@ -46,5 +46,17 @@ const KindInfo* FindKind(int kind);
 
 // The kind named by its word (any letter case) or its number; none when unknown.
 const KindInfo* ParseKind(std::string_view word);
+
+// The record kinds (the copy is none) of which a file of `size` bytes holds whole
+// records with no byte left over, in the order of their numbers: an empty file
+// fits all seven, a size of -1 (no such file) none. Two record sizes share a
+// multiple only from 478,815 bytes up, so a smaller file fits one kind
+// at most.
+std::vector<const KindInfo*> KindsFittingSize(std::int64_t size);
+
+// The kind that a file of `size` bytes is converted by when its size tells its
+// kind: the one record kind it fits; the copy for an empty file, whose conversion
+// by any kind is empty; none when it fits no kind or several.
+std::optional<TConversionKind> KindBySize(std::int64_t size);
 
 }  // namespace orvex::app

@@ -10,6 +10,14 @@
 #include "cli/console_stream.h"
 #include "cli/terminal_progress.h"
 
+#ifdef _WIN32
+// Names with * and ? are expanded to the files they match before main, as
+// Windows commands do (cmd.exe leaves that to the program): "C:\ORVEX.210\*"
+// names every file of the folder. A quoted name is taken as it is.
+extern "C" int _dowildcard;
+int _dowildcard = -1;
+#endif
+
 namespace {
 
 // Questions are asked only when standard input is a terminal.

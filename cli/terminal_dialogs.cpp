@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/cli_messages.h"
+
 namespace orvex::cli {
 namespace {
 
@@ -33,12 +35,12 @@ app::Answer TerminalDialogs::Message(const std::string& text, const std::string&
 
 app::Answer TerminalDialogs::Ask() {
   switch (answers_) {
-    case Answers::AllYes: err_ << "  -> Tak (-y)\n"; return app::Answer::Yes;
-    case Answers::AllNo: err_ << "  -> Nie (-n): skipped\n"; return app::Answer::No;
+    case Answers::AllYes: err_ << messages::kAnsweredYes << '\n'; return app::Answer::Yes;
+    case Answers::AllNo: err_ << messages::kAnsweredNo << '\n'; return app::Answer::No;
     case Answers::Ask: break;
   }
   if (!interactive_) {
-    err_ << "  -> Nie: no terminal to ask (use -y or -n): skipped\n";
+    err_ << messages::kNobodyToAsk << '\n';
     return app::Answer::No;
   }
   err_ << "  [t/N] " << std::flush;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/command_line.h"
+#include "orvex_version.h"
 #include "tests/support/command_line_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -63,7 +64,7 @@ TEST_F(CommandLine, ConvertsByWordOrNumberAndReportsWithVerbose) {
     EXPECT_EQ(ReadBytes(out / "A.DAT").size(), 2 * 557u);
   }
   const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", out.path(), "-v", "-y"});
-  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
+  EXPECT_EQ(run.out, "gotowe: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
 }
 
 // Without a terminal a question is answered No and the file is skipped (status 3);
@@ -98,15 +99,21 @@ TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
   EXPECT_EQ(run.err, "Błąd: Nie można nadpisać pliku na siebie!\n");
 }
 
+// A folder standing at the first file's target path: its target cannot be made,
+// and the file after it is not touched.
 TEST_F(CommandLine, IoErrorEndsWithItsTextAndStatus1) {
-  const Outcome run = RunWith({"adresy", in / "NONE.DAT", in / "A.DAT", "-t", out.path(), "-y"});
+  WriteBytes(in / "B.DAT", Pattern(685, 2));
+  std::filesystem::create_directory(out / "B.DAT");
+  const Outcome run = RunWith({"adresy", in / "B.DAT", in / "A.DAT", "-t", out.path(), "-y"});
   EXPECT_EQ(run.status, kExitFailed);
-  EXPECT_NE(run.err.find("orvex-convert: File not found.\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("orvex-convert: File access denied.\n"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists(out / "A.DAT"));
 }
 
 TEST_F(CommandLine, FailedCopyGivesStatus1AfterTheRest) {
-  const Outcome run = RunWith({"copy", in / "NONE.DAT", in / "A.DAT", "-t", out.path()});
+  WriteBytes(in / "B.DAT", Pattern(100, 2));
+  std::filesystem::create_directory(out / "B.DAT");
+  const Outcome run = RunWith({"copy", in / "B.DAT", in / "A.DAT", "-t", out.path()});
   EXPECT_EQ(run.status, kExitFailed);
   EXPECT_NE(run.err.find("Nie udało się skopiować pliku"), std::string::npos);
   EXPECT_EQ(ReadBytes(out / "A.DAT"), ReadBytes(in / "A.DAT"));
@@ -119,7 +126,7 @@ TEST_F(CommandLine, RelativePathsAreMadeAbsolute) {
   const Outcome run = RunWith({"adresy", "./A.DAT", "-t", out.path(), "-v"});
   std::filesystem::current_path(previous);
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
+  EXPECT_EQ(run.out, "gotowe: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
 }
 
 // Anything else that ends the batch is reported with its text and status 1,
@@ -142,7 +149,8 @@ TEST_F(CommandLine, AnyOtherErrorEndsWithItsTextAndStatus1) {
 TEST_F(CommandLine, WindowsHelpAndForwardSlashes) {
   const Outcome help = RunWith({"/?"});
   EXPECT_EQ(help.status, kExitDone);
-  EXPECT_NE(help.out.find("KIND is one of"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("RODZAJ (słowo albo numer):"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("orvex-convert " ORVEX_VERSION "\n"), std::string::npos) << help.out;
 
   const auto forward = [](std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -150,7 +158,7 @@ TEST_F(CommandLine, WindowsHelpAndForwardSlashes) {
   };
   const Outcome run = RunWith({"adresy", forward(in / "A.DAT"), "-t", forward(out.path()), "-v"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
-  EXPECT_EQ(run.out, "done: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
+  EXPECT_EQ(run.out, "gotowe: " + (in / "A.DAT") + " -> " + (out / "A.DAT") + "\n");
 
   // Within one folder the folder strings are equal: in place, with its backup.
   const Outcome inPlace = RunWith({"adresy", forward(in / "A.DAT"), "-t", forward(in.path()), "-y"});

@@ -103,7 +103,7 @@ TEST_F(ManyFiles, EachConvertedOnceInOrderWithSizeQuestionsWhereDue) {
   EXPECT_EQ(run.status, kExitDone) << run.err;
   std::vector<std::string> doneLines;
   for (const std::string& name : names)
-    doneLines.push_back("done: " + (source / name) + " -> " + (target / name) + "\n");
+    doneLines.push_back("gotowe: " + (source / name) + " -> " + (target / name) + "\n");
   const std::vector<std::size_t> at = PositionsOfEach(run.out, doneLines);
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << "files out of the order given";
   EXPECT_EQ(Count(run.out, "\n"), kFiles);

@@ -1,0 +1,44 @@
+#include "cli/kind_detection.h"
+
+#include <ostream>
+
+#include "app/batch.h"
+#include "cli/cli_messages.h"
+
+namespace orvex::cli {
+
+std::string FittingKindsText(std::int64_t size) {
+  if (size == 0) return messages::kFitsEveryKind;
+  const std::vector<const app::KindInfo*> fitting = app::KindsFittingSize(size);
+  if (fitting.empty()) return messages::kFitsNoKind;
+  std::string text;
+  for (const app::KindInfo* kind : fitting) {
+    if (!text.empty()) text += ", ";
+    text += std::string(kind->name) + " (" +
+            messages::Records(size / static_cast<std::int64_t>(kind->sourceRecordSize)) + ")";
+  }
+  return text;
+}
+
+void PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out) {
+  for (const std::string& path : paths) {
+    const std::int64_t size = app::GetFileSize64(path);
+    out << path << ": " << messages::Bytes(size) << ": " << FittingKindsText(size) << '\n';
+  }
+}
+
+std::optional<app::TConversionKind> KindsBySize::operator()(const std::string& sourcePath) {
+  size_ = app::GetFileSize64(sourcePath);
+  chosen_ = app::KindBySize(size_);
+  return chosen_;
+}
+
+std::string KindsBySize::Reason() const {
+  // Checked before the batch began, the file was there: it went while the batch ran.
+  if (size_ < 0) return messages::kFileGone;
+  const bool several = app::KindsFittingSize(size_).size() > 1;
+  return messages::Bytes(size_) + " " + (several ? std::string(messages::kFitsSeveralKinds) + ": " : "") +
+         FittingKindsText(size_);
+}
+
+}  // namespace orvex::cli

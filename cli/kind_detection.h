@@ -1,0 +1,40 @@
+// What a file's size says of its kind, for people who do not know which file is
+// which: --detect names the kinds that each file's size fits, and `auto` converts
+// each file by the one kind its size fits.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/kinds.h"
+
+namespace orvex::cli {
+
+// The kinds that `size` fits, in words: "adresy (2 rekordy)", several joined by
+// commas, or that it fits none, or (for 0 bytes) every kind.
+std::string FittingKindsText(std::int64_t size);
+
+// One line per file: "ADRESY.DAT: 1370 bajtów: adresy (2 rekordy)".
+void PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out);
+
+// The kind of each file of an `auto` batch, chosen by its size when its turn
+// comes (app::KindChoice); remembers what it found for the file in hand, so that
+// the file's report can say which kind it was converted as, or why it was not.
+class KindsBySize {
+ public:
+  std::optional<app::TConversionKind> operator()(const std::string& sourcePath);
+
+  // The kind chosen for the file in hand; none when it was not touched.
+  std::optional<app::TConversionKind> Chosen() const { return chosen_; }
+  // Why the file in hand was not touched: its size and the kinds that fit it.
+  std::string Reason() const;
+
+ private:
+  std::int64_t size_ = -1;
+  std::optional<app::TConversionKind> chosen_;
+};
+
+}  // namespace orvex::cli
