@@ -21,8 +21,8 @@ std::wstring FromUtf8(std::string_view text) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   // Without UTF-8 as its code page (Windows before 10 1903) the window would be garbled.
   if (!orvex::app::CodePageIsUtf8()) {
-    ::MessageBoxW(nullptr, FromUtf8(orvex::app::kOldWindowsText).c_str(), FromUtf8(orvex::app::kOldWindowsTitle).c_str(),
-                  MB_OK | MB_ICONERROR);
+    ::MessageBoxW(nullptr, FromUtf8(orvex::app::kOldWindowsText).c_str(),
+                  FromUtf8(orvex::app::kOldWindowsTitle).c_str(), MB_OK | MB_ICONERROR);
     return orvex::app::kOldWindowsStatus;
   }
   const orvex::app::RunningMark running;
