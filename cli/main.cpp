@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "app/windows_start.h"
 #include "cli/command_line.h"
 #include "cli/console_stream.h"
 #include "cli/terminal_progress.h"
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
   // The texts are UTF-8 (the program's code page, see its manifest).
   const orvex::cli::ConsoleStream out(std::cout, STD_OUTPUT_HANDLE);
   const orvex::cli::ConsoleStream err(std::cerr, STD_ERROR_HANDLE);
+  // Without UTF-8 as its code page (Windows before 10 1903) names would be garbled.
+  if (!orvex::app::CodePageIsUtf8()) {
+    std::cerr << orvex::app::kOldWindowsText << '\n';
+    return orvex::app::kOldWindowsStatus;
+  }
+  const orvex::app::RunningMark running;
 #endif
   return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal(),
                                     orvex::cli::StandardErrorIsTerminal());

@@ -7,6 +7,7 @@
 #include "app/access_keys.h"
 #include "app/kinds.h"
 #include "app/pane_root.h"
+#include "app/win32/dpi.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/text.h"
 
@@ -178,7 +179,7 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED: OnMouse(message, GET_X_LPARAM(lParam)); return 0;
     case WM_GETMINMAXINFO: {
       RECT frame = Box(0, 0, Scaled(kMinLeftWidth + kSplitterWidth + kMinRightWidth), Scaled(kMinClientHeight));
-      ::AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(dpi_));
+      AdjustWindowRectForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(dpi_));
       auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
       limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
       return 0;
@@ -220,17 +221,17 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Tfrm_Main::OnCreate() {
-  dpi_ = static_cast<int>(::GetDpiForWindow(window_));
+  dpi_ = static_cast<int>(DpiForWindow(window_));
   progress_.SetWindow(window_);
   MakeFonts();
   CreateControls();
   const auto instance = ::GetModuleHandleW(nullptr);
   icon_.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_ORVEX), IMAGE_ICON,
-                                              ::GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_)),
-                                              ::GetSystemMetricsForDpi(SM_CYICON, static_cast<UINT>(dpi_)), 0)));
+                                              SystemMetricForDpi(SM_CXICON, static_cast<UINT>(dpi_)),
+                                              SystemMetricForDpi(SM_CYICON, static_cast<UINT>(dpi_)), 0)));
   smallIcon_.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_ORVEX), IMAGE_ICON,
-                                                   ::GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)),
-                                                   ::GetSystemMetricsForDpi(SM_CYSMICON, static_cast<UINT>(dpi_)), 0)));
+                                                   SystemMetricForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)),
+                                                   SystemMetricForDpi(SM_CYSMICON, static_cast<UINT>(dpi_)), 0)));
   ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
   ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
@@ -295,7 +296,7 @@ void Tfrm_Main::Show(int how) {
   ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& work = monitor.rcWork;
   RECT frame = Box(0, 0, Scaled(kClientWidth), Scaled(kClientHeight));
-  ::AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT, static_cast<UINT>(dpi_));
+  AdjustWindowRectForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT, static_cast<UINT>(dpi_));
   MINMAXINFO limits{};
   ::SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
   const int width = std::max<int>(std::min<int>(frame.right - frame.left, work.right - work.left), limits.ptMinTrackSize.x);
