@@ -21,6 +21,7 @@
 #include "app/qt/file_pane.h"
 #include "app/qt/local_path.h"
 #include "app/qt/main_window.h"
+#include "app/window_layout.h"
 #include "app/qt/polish_translation.h"
 #include "app/qt/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
@@ -124,7 +125,8 @@ class EventCounter final : public QObject {
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
 const QList<int> kLaidOut{130, 70, 0};
-const QList<int> kProposed{FilePane::kProposedWidths[0], FilePane::kProposedWidths[1], FilePane::kProposedWidths[2]};
+const QList<int> kProposed{orvex::app::layout::kPaneColumns[0].proposedWidth, orvex::app::layout::kPaneColumns[1].proposedWidth,
+                           orvex::app::layout::kPaneColumns[2].proposedWidth};
 
 // A data folder with two files in it.
 struct DataFolder {
