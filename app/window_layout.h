@@ -192,11 +192,12 @@ inline constexpr auto kTabOrder = [] {
   return order;
 }();
 
-consteval bool CheckLayout() {
-  for (std::size_t i = 0; i < kControls.size(); ++i) {
-    const Control& control = kControls[i];
+template <std::size_t kCount, std::size_t kPlaces>
+consteval bool CheckLayout(const std::array<Control, kCount>& controls, const std::array<ActionPlace, kPlaces>& grid) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Control& control = controls[i];
     for (std::size_t j = 0; j < i; ++j)
-      if (Same(control.name, kControls[j].name)) layout_error("two controls of one name");
+      if (Same(control.name, controls[j].name)) layout_error("two controls of one name");
     if ((control.text == nullptr) != (control.look == Look::FolderTree || control.look == Look::FilePane))
       layout_error("a control without its text, or a tree or pane with one");
     if (control.accessKey != nullptr) {
@@ -206,9 +207,10 @@ consteval bool CheckLayout() {
       if (std::string_view(control.text).find(control.accessKey) == std::string_view::npos)
         layout_error("an access key that its caption does not hold");
       for (std::size_t j = 0; j < i; ++j)
-        if (AccessLetter(kControls[j]) == letter) layout_error("two buttons pressed by one letter");
+        if (AccessLetter(controls[j]) == letter) layout_error("two buttons pressed by one letter");
     }
-    if (control.size.width > kMinSideWidth) layout_error("a control wider than a side of the right part at its narrowest");
+    if (control.size.width > kMinSideWidth)
+      layout_error("a control wider than a side of the right part at its narrowest");
     if (control.look == Look::ActionButton &&
         (control.size.width != kActionButton.width || control.size.height != kActionButton.height))
       layout_error("an action button of another size");
@@ -216,26 +218,26 @@ consteval bool CheckLayout() {
   // The action buttons stand in the table row by row, as the grid places them,
   // so the Tab key reads them the same way; each kind once.
   std::size_t next = 0;
-  for (const Control& control : kControls) {
+  for (const Control& control : controls) {
     if (control.look != Look::ActionButton) continue;
-    if (next >= kActionGrid.size() || !Same(control.name, kActionGrid[next].button))
+    if (next >= grid.size() || !Same(control.name, grid[next].button))
       layout_error("the action buttons out of the grid's reading order");
     ++next;
   }
-  if (next != kActionGrid.size()) layout_error("an action button of the grid missing from the controls");
-  for (std::size_t i = 0; i < kActionGrid.size(); ++i) {
-    const ActionPlace& place = kActionGrid[i];
+  if (next != grid.size()) layout_error("an action button of the grid missing from the controls");
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    const ActionPlace& place = grid[i];
     if (place.column < 0 || place.column > 1 || place.row < 0 || place.row > 3)
       layout_error("an action button outside the two columns of four");
-    if (i > 0 && place.row * 2 + place.column != kActionGrid[i - 1].row * 2 + kActionGrid[i - 1].column + 1)
-      layout_error("the action grid out of reading order");
+    if (place.row * 2 + place.column != static_cast<int>(i))
+      layout_error("the action grid out of reading order, or with a gap");
     if (place.kind > ckGenerator) layout_error("an action button of no kind");
     for (std::size_t j = 0; j < i; ++j)
-      if (kActionGrid[j].kind == place.kind) layout_error("one kind on two buttons");
+      if (grid[j].kind == place.kind) layout_error("one kind on two buttons");
   }
   return true;
 }
-static_assert(CheckLayout());
+static_assert(CheckLayout(kControls, kActionGrid));
 
 // The caption of `control` with the letter that Alt presses marked, the way both
 // toolkits mark it: an '&' before it. A control without a key keeps its caption.

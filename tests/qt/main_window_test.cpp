@@ -321,6 +321,8 @@ class MainWindowTest : public QObject {
     focused->setFocus();
     QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
+    // An access key leaves the keyboard where it was.
+    QCOMPARE(QApplication::focusWidget(), focused);
   }
 
   void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {
