@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "app/messages.h"
 #include "convert/converters.h"
 #include "records/adresy.h"
 #include "records/generator.h"
@@ -19,19 +20,19 @@ using namespace orvex::convert;
 using namespace orvex::records;
 
 constexpr std::array<KindInfo, 8> kKinds = {{
-    {ckCopy, "copy", "btn_Copy", ">> Kopiowanie bez konwersji >>", 0, 0, nullptr},
-    {ckAdresy, "adresy", "btn_Adresy", ">> ADRESY >>", kAdresyMap.sourceSize, kAdresyMap.targetSize,
+    {ckCopy, "copy", "btn_Copy", messages::kCopyButton, 0, 0, nullptr},
+    {ckAdresy, "adresy", "btn_Adresy", messages::kAdresyButton, kAdresyMap.sourceSize, kAdresyMap.targetSize,
      &ConvertAdresy},
-    {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", ">>FAKTURY,PARAGONY >>", kSprzedazMap.sourceSize,
+    {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", messages::kSprzedazButton, kSprzedazMap.sourceSize,
      kSprzedazMap.targetSize, &ConvertSprzedaz},
-    {ckMagazyn, "magazyn", "btn_Magazyn", ">>MAGAZYN >>", kMagazynMap.sourceSize, kMagazynMap.targetSize,
+    {ckMagazyn, "magazyn", "btn_Magazyn", messages::kMagazynButton, kMagazynMap.sourceSize, kMagazynMap.targetSize,
      &ConvertMagazyn},
-    {ckZakupy, "zakupy", "btn_Zakupy", ">>ZAKUPY >>", kZakupyMap.sourceSize, kZakupyMap.targetSize,
+    {ckZakupy, "zakupy", "btn_Zakupy", messages::kZakupyButton, kZakupyMap.sourceSize, kZakupyMap.targetSize,
      &ConvertZakupy},
-    {ckPZ, "pz", "btn_PZ", ">> PZ,WZ,PW,RW,MM >>", kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ},
-    {ckWyroby, "wyroby", "btn_Wyroby", ">> Wyroby >>", kWyrobyMap.sourceSize, kWyrobyMap.targetSize,
+    {ckPZ, "pz", "btn_PZ", messages::kPZButton, kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ},
+    {ckWyroby, "wyroby", "btn_Wyroby", messages::kWyrobyButton, kWyrobyMap.sourceSize, kWyrobyMap.targetSize,
      &ConvertWyroby},
-    {ckGenerator, "generator", "btn_Generator", ">>Generator faktur >>", kGeneratorMap.sourceSize,
+    {ckGenerator, "generator", "btn_Generator", messages::kGeneratorButton, kGeneratorMap.sourceSize,
      kGeneratorMap.targetSize, &ConvertGenerator},
 }};
 

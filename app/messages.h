@@ -1,11 +1,46 @@
 // The texts that the workbench shows, word for word as ORVEX users know them
-// ("\r" is a line break in a box): the batch's questions and the folder
-// workflow's boxes.
+// ("\r" is a line break in a box): the window's captions and labels, the
+// batch's questions and the folder workflow's boxes.
 #pragma once
 
 #include <string>
 
 namespace orvex::app::messages {
+
+// The main window: its title, the labels of the numbered steps, the buttons and
+// the file panes' column headings (app/window_layout.h says where each stands).
+inline constexpr const char* kWindowCaption = "Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A";
+inline constexpr const char* kStep1 = "1) Katalog danych ORVEX";
+inline constexpr const char* kStep2 = "2) zatwierdź wybrany katalog";
+inline constexpr const char* kNoDataFolder = "<<nie wybrano katalogu>>";
+inline constexpr const char* kStep3a = "3a) zmień nazwę bieżącego folderu i pozostaw jako kopię zapasową (zalecane) ";
+inline constexpr const char* kStep3b =
+    "3b) nie ufam automatom. Sam dokonam wyboru folderów źródłowych i docelowych (niezalecane)";
+inline constexpr const char* kChangeSource = "zmień katalog ŻRÓDŁOWY";
+inline constexpr const char* kChangeTarget = "zmień katalog DOCELOWY";
+inline constexpr const char* kChooseAction = "Wskaż plik w katalogu źródłowym i wybierz odpowiednią akcję";
+inline constexpr const char* kComputer = "Komputer";  // the top of the folder tree
+
+// The action buttons, one for each kind.
+inline constexpr const char* kCopyButton = ">> Kopiowanie bez konwersji >>";
+inline constexpr const char* kAdresyButton = ">> ADRESY >>";
+inline constexpr const char* kSprzedazButton = ">>FAKTURY,PARAGONY >>";
+inline constexpr const char* kMagazynButton = ">>MAGAZYN >>";
+inline constexpr const char* kZakupyButton = ">>ZAKUPY >>";
+inline constexpr const char* kPZButton = ">> PZ,WZ,PW,RW,MM >>";
+inline constexpr const char* kWyrobyButton = ">> Wyroby >>";
+inline constexpr const char* kGeneratorButton = ">>Generator faktur >>";
+
+inline constexpr const char* kNameHeading = "Nazwa";
+inline constexpr const char* kSizeHeading = "Rozmiar";
+inline constexpr const char* kTypeHeading = "Typ";
+inline constexpr const char* kModifiedHeading = "Data modyfikacji";
+
+// The buttons of the boxes, in Polish whatever the system's language.
+inline constexpr const char* kOk = "OK";
+inline constexpr const char* kYes = "Tak";
+inline constexpr const char* kNo = "Nie";
+inline constexpr const char* kCancel = "Anuluj";
 
 inline constexpr const char* kTitleError = "Błąd";
 inline constexpr const char* kTitleQuestion = "Pytanie zasadnicze";

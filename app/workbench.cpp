@@ -4,6 +4,7 @@
 
 #include "app/batch.h"
 #include "app/messages.h"
+#include "app/window_layout.h"
 #include "convert/fs.h"
 #include "convert/io_error.h"
 
@@ -152,8 +153,8 @@ void Workbench::ShowRoots() {
 void Workbench::pnl_1Resize() {
   Guarded([this] {
     view_.SetSourceSideWidth(view_.RightPartWidth() / 2);
-    view_.SetColumnWidth(Pane::Source, kNameColumn, 130);
-    view_.SetColumnWidth(Pane::Source, kSizeColumn, 70);
+    view_.SetColumnWidth(Pane::Source, kNameColumn, layout::kLaidOutNameWidth);
+    view_.SetColumnWidth(Pane::Source, kSizeColumn, layout::kLaidOutSizeWidth);
     view_.SetColumnWidth(Pane::Source, kTypeColumn, 0);
     view_.SetColumnWidth(Pane::Target, kTypeColumn, 0);
     view_.SetColumnWidth(Pane::Target, kNameColumn, view_.ColumnWidth(Pane::Source, kNameColumn));
@@ -180,6 +181,27 @@ void Workbench::ConvertSelected(TConversionKind kind) {
     const ViewTargetRoot target(view_);
     app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
   });
+}
+
+bool Workbench::Click(std::string_view button) {
+  static constexpr struct {
+    const char* button;
+    void (Workbench::*handler)();
+  } kSteps[] = {
+      {"btn_1", &Workbench::btn_1Click}, {"btn_2", &Workbench::btn_2Click}, {"btn_33", &Workbench::btn_33Click},
+      {"btn_3", &Workbench::btn_3Click}, {"btn_4", &Workbench::btn_4Click},
+  };
+  for (const auto& step : kSteps)
+    if (button == step.button) {
+      (this->*step.handler)();
+      return true;
+    }
+  for (const layout::ActionPlace& action : layout::kActionGrid)
+    if (button == action.button) {
+      ConvertSelected(action.kind);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace orvex::app

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/dialogs.h"
 #include "app/kinds.h"
@@ -86,20 +87,26 @@ class Workbench {
   void lv_2ColumnClick(int column);
   // The eight action buttons: the batch over the source pane's selection.
   void ConvertSelected(TConversionKind kind);
+  // A click on the button called `button` (its name in the window's layout):
+  // the handler of its step, or the batch of its kind. False for a name that is no button.
+  bool Click(std::string_view button);
 
-  // Shows an error that escaped a handler in the standard error box.
+  // Shows an error in the standard error box: for what a window does by itself
+  // (a pane's rename), outside the handlers above.
   void ShowStandardError(const std::string& text);
-  // Runs a window's own handler; an error escaping it goes to the standard error box.
-  template <typename Handler>
-  void Guarded(Handler&& handler) {
+
+ private:
+  // The error boundary of the window: every handler above runs its work through
+  // it, so an error escaping the work goes to the standard error box and never
+  // into the window's event loop. The windows call the handlers plainly.
+  template <typename Work>
+  void Guarded(Work&& work) {
     try {
-      handler();
+      work();
     } catch (const std::exception& error) {
       ShowStandardError(error.what());
     }
   }
-
- private:
   // Steps 3a and 3b need an existing data folder; without one the user is told to choose it.
   bool DataFolderChosen(const std::string& dataFolder);
   void TypeRoot(const char* caption, Pane pane);

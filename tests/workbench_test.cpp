@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/access_keys.h"
+#include "app/window_layout.h"
 #include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
@@ -177,28 +177,28 @@ TEST(StandardErrorTitle, IsTheProgramNameCutAtItsFirstDotInLowerCaseAfterTheFirs
 }
 
 TEST(AccessKeys, MarkOneLetterOfEachCaptionAndNoLetterTwice) {
-  std::vector<std::pair<std::string, std::string>> buttons = {
-      {"btn_1", "OK"}, {"btn_2", "OK"}, {"btn_33", "OK"},
-      {"btn_3", "zmień katalog ŻRÓDŁOWY"}, {"btn_4", "zmień katalog DOCELOWY"}};
-  for (const KindInfo& kind : Kinds()) buttons.emplace_back(kind.button, kind.caption);
   std::string letters;
-  for (const auto& [button, caption] : buttons) {
-    SCOPED_TRACE(button);
-    const std::string marked = WithAccessKey(button, caption);
+  for (const layout::Control& control : layout::kControls) {
+    if (!layout::IsButton(control.look)) continue;
+    SCOPED_TRACE(control.name);
+    const std::string marked = layout::MarkedCaption(control);
     std::string read = marked;
     const std::size_t mark = read.find('&');
     if (mark == std::string::npos) {
-      EXPECT_EQ(button, "btn_33");  // both letters of OK are taken
+      EXPECT_STREQ(control.name, "btn_33");  // both letters of OK are taken
+      EXPECT_EQ(layout::ButtonOfAccessKey('O'), &layout::ControlNamed("btn_1"));
       continue;
     }
     read.erase(mark, 1);
-    EXPECT_EQ(read, caption);
+    EXPECT_EQ(read, control.text);
+    EXPECT_EQ(read.find('&'), std::string::npos);
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(marked[mark + 1])));
-    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(letter)));
-    EXPECT_EQ(letters.find(letter), std::string::npos) << letter;
+    EXPECT_EQ(layout::ButtonOfAccessKey(letter), &control);
+    EXPECT_EQ(layout::ButtonOfAccessKey(static_cast<char>(std::tolower(letter))), &control);
     letters += letter;
   }
-  EXPECT_EQ(letters, "OKRDBAFMZPWG");  // the step buttons, then the kinds by number
+  EXPECT_EQ(letters, "OKRDBGAMFZPW");  // in the order of the Tab key
+  EXPECT_EQ(layout::ButtonOfAccessKey('X'), nullptr);
 }
 
 TEST(Workbench, StepTwoTakesTheTreesSelectionWithoutATest) {

@@ -1,5 +1,7 @@
 #include "app/qt/file_pane.h"
 
+#include "app/window_layout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
@@ -88,7 +90,7 @@ void FilePane::SetRoot(const QString& typed) {
   scrollToTop();
   horizontalScrollBar()->setValue(0);
   for (int column = 0; column < kPaneColumnCount; ++column)
-    setColumnWidth(column, kProposedWidths[static_cast<std::size_t>(column)]);
+    setColumnWidth(column, app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
   Watch();
 }
 

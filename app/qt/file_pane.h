@@ -27,9 +27,6 @@ class FilePane : public QTableView {
   Q_OBJECT
 
  public:
-  // The column widths that a pane proposes for a folder it has just taken.
-  static constexpr std::array<int, kPaneColumnCount> kProposedWidths = {180, 90, 110, 130};
-
   explicit FilePane(const QString& root, QWidget* parent = nullptr);
 
   // Lists `root`, kept as the string given; the same string again changes nothing.

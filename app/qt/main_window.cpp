@@ -17,54 +17,28 @@
 #include <functional>
 #include <exception>
 
-#include "app/access_keys.h"
 #include "app/pane_root.h"
+#include "app/window_layout.h"
 #include "app/qt/local_path.h"
 
 namespace orvex::qt {
 namespace {
 
-constexpr int kWindowWidth = 806;
-constexpr int kWindowHeight = 627;
-constexpr int kSplitterWidth = 8;
-constexpr int kLeftPartWidth = 353;
-constexpr int kActionButtonWidth = 176;
-constexpr int kActionButtonHeight = 25;
+namespace layout = app::layout;
 
-const QColor kMaroon(0x80, 0x00, 0x00);
-
-void Paint(QLabel* label, const QColor& colour) {
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, colour);
-  label->setPalette(colours);
-}
-
-QLabel* Label(const char* name, const QString& text, QWidget* parent = nullptr) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-QLabel* BoldMaroonLabel(const char* name, const QString& text) {
-  QLabel* label = Label(name, text);
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  Paint(label, kMaroon);
-  return label;
-}
+QString Latin(const char* name) { return QString::fromLatin1(name); }
 
 QFrame* Panel(const char* name, QFrame::Shadow shadow = QFrame::Plain) {
   auto* panel = new QFrame;
-  panel->setObjectName(QString::fromLatin1(name));
+  panel->setObjectName(Latin(name));
   panel->setFrameStyle(shadow == QFrame::Plain ? QFrame::NoFrame : (QFrame::Panel | shadow));
   return panel;
 }
 
 QSplitter* Splitter(const char* name) {
   auto* splitter = new QSplitter(Qt::Horizontal);
-  splitter->setObjectName(QString::fromLatin1(name));
-  splitter->setHandleWidth(kSplitterWidth);
+  splitter->setObjectName(Latin(name));
+  splitter->setHandleWidth(layout::kSplitterWidth);
   splitter->setChildrenCollapsible(false);
   return splitter;
 }
@@ -84,20 +58,25 @@ QIcon CheckMark() {
   return QIcon(pixmap);
 }
 
-// Where each action button stands in the action area: column and row of four.
-struct ActionPlace {
-  app::TConversionKind kind;
-  void (Tfrm_Main::*handler)();
-  int column;
-  int row;
-};
-
-constexpr ActionPlace kActionPlaces[] = {
-    {app::ckCopy, &Tfrm_Main::btn_CopyClick, 0, 0},       {app::ckGenerator, &Tfrm_Main::btn_GeneratorClick, 1, 0},
-    {app::ckAdresy, &Tfrm_Main::btn_AdresyClick, 0, 1},   {app::ckMagazyn, &Tfrm_Main::btn_MagazynClick, 1, 1},
-    {app::ckSprzedaz, &Tfrm_Main::btn_SprzedazClick, 0, 2}, {app::ckZakupy, &Tfrm_Main::btn_ZakupyClick, 1, 2},
-    {app::ckPZ, &Tfrm_Main::btn_PZClick, 0, 3},           {app::ckWyroby, &Tfrm_Main::btn_WyrobyClick, 1, 3},
-};
+// A label of the layout, drawn as its look says.
+QLabel* MakeLabel(const char* name) {
+  const layout::Control& control = layout::ControlNamed(name);
+  QLabel* label = control.look == layout::Look::FolderLabel ? new PathLabel(QtText(control.text))
+                                                            : new QLabel(QtText(control.text));
+  label->setObjectName(Latin(name));
+  if (control.look == layout::Look::WrappedLabel) {
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  } else if (control.look == layout::Look::Heading) {
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(layout::kHeadingPixels);
+    label->setFont(arial);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    label->setPalette(colours);
+  }
+  return label;
+}
 
 }  // namespace
 
@@ -115,13 +94,13 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       progressBox_(std::make_unique<ProgressBox>(this)),
       workbench_(*this, dialogs, progressBox_.get()) {
-  setObjectName(QStringLiteral("frm_Main"));
-  setWindowTitle(QStringLiteral("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
+  setObjectName(Latin(layout::kWindowName));
+  setWindowTitle(QtText(app::messages::kWindowCaption));
   // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and
   // widths the layout was drawn for, so that the longest captions fit their buttons.
   QFont small = font();
   small.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), small.family()});
-  small.setPixelSize(11);
+  small.setPixelSize(layout::kFontPixels);
   setFont(small);
 
   QSplitter* spl1 = Splitter("spl1");
@@ -129,10 +108,10 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
   spl1->addWidget(BuildRightPart());
   spl1->setStretchFactor(0, 0);
   spl1->setStretchFactor(1, 1);
-  spl1->setSizes({kLeftPartWidth, kWindowWidth - kLeftPartWidth - kSplitterWidth});
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(spl1);
+  spl1->setSizes({layout::kLeftPartWidth, layout::kClient.width - layout::kLeftPartWidth - layout::kSplitterWidth});
+  auto* whole = new QVBoxLayout(this);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addWidget(spl1);
   sourceRows_ = std::make_unique<PaneRows>(*lv_1);
   SetUpKeyboard();
 
@@ -141,7 +120,8 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
   setMinimumSize(minimumSizeHint());
   // The frame that a window manager puts around the window is known only once
   // it is shown; the window is fitted again then (FitFrameIntoScreen).
-  setGeometry(FittedGeometry(FreeArea(), QSize(kWindowWidth, kWindowHeight), minimumSize(), QMargins()));
+  setGeometry(FittedGeometry(FreeArea(), QSize(layout::kClient.width, layout::kClient.height), minimumSize(),
+                             QMargins()));
   pnl_1->installEventFilter(this);
 }
 
@@ -152,25 +132,29 @@ Tfrm_Main::~Tfrm_Main() {
   delete fileSystem_;
 }
 
-QPushButton* Tfrm_Main::OkButton(const char* name, int width) {
-  auto* button = new QPushButton(CheckMark(), QStringLiteral("OK"));
-  button->setObjectName(QString::fromLatin1(name));
-  button->setFixedSize(width, 25);
+QPushButton* Tfrm_Main::MakeButton(const char* name, QWidget* parent) {
+  const layout::Control& control = layout::ControlNamed(name);
+  auto* button = new QPushButton(QtText(layout::MarkedCaption(control)), parent);
+  button->setObjectName(Latin(name));
+  if (control.look == layout::Look::OkButton) button->setIcon(CheckMark());
+  button->setFixedSize(control.size.width, control.size.height);
+  connect(button, &QPushButton::clicked, this, [this, name] { workbench_.Click(name); });
+  button->installEventFilter(this);  // Enter presses it, as Space does
   return button;
 }
 
 QWidget* Tfrm_Main::BuildLeftPart() {
   QFrame* pnl_2 = Panel("pnl_2");
-  auto* layout = new QVBoxLayout(pnl_2);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  auto* column = new QVBoxLayout(pnl_2);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
 
   auto* top = new QWidget;
-  top->setFixedHeight(25);
+  top->setFixedHeight(layout::kTreeHeadingHeight);
   auto* topLayout = new QHBoxLayout(top);
   topLayout->setContentsMargins(6, 0, 6, 0);
-  topLayout->addWidget(Label("lbl_1", QStringLiteral("1) Katalog danych ORVEX")));
-  layout->addWidget(top);
+  topLayout->addWidget(MakeLabel("lbl_1"));
+  column->addWidget(top);
 
   auto* fileSystem = new QFileSystemModel(this);
   fileSystem_ = fileSystem;
@@ -196,154 +180,110 @@ QWidget* Tfrm_Main::BuildLeftPart() {
   connect(readAgain, &QShortcut::activated, this, &Tfrm_Main::ReadOpenFoldersAgain);
   tv_1->expand(folders_->ComputerIndex());
   tv_1->expand(folders_->mapFromSource(fileSystem->index(QtPath(app::kStartRoot))));
-  layout->addWidget(tv_1, 1);
+  column->addWidget(tv_1, 1);
 
   auto* bottom = new QWidget;
-  bottom->setFixedHeight(83);
+  bottom->setFixedHeight(layout::kConfirmHeight);
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(6, 4, 6, 4);
   bottomLayout->setSpacing(4);
-  bottomLayout->addWidget(Label("lbl_2", QStringLiteral("2) zatwierdź wybrany katalog")));
-  QPushButton* btn_1 = OkButton("btn_1", 129);
-  connect(btn_1, &QPushButton::clicked, this, &Tfrm_Main::btn_1Click);
-  bottomLayout->addWidget(btn_1, 0, Qt::AlignLeft);
-  lbl_Dir = BoldMaroonLabel("lbl_Dir", QStringLiteral("<<nie wybrano katalogu>>"));
+  bottomLayout->addWidget(MakeLabel("lbl_2"));
+  bottomLayout->addWidget(MakeButton("btn_1"), 0, Qt::AlignLeft);
+  lbl_Dir = static_cast<PathLabel*>(MakeLabel("lbl_Dir"));
   bottomLayout->addWidget(lbl_Dir);
   bottomLayout->addStretch(1);
-  layout->addWidget(bottom);
+  column->addWidget(bottom);
   return pnl_2;
 }
 
-QWidget* Tfrm_Main::BuildStepPanel(const char* name, int height, const char* labelName, const QString& text,
-                                   QPushButton* button) {
+QWidget* Tfrm_Main::BuildStepPanel(const char* name, int height, const char* labelName, const char* buttonName) {
   QFrame* panel = Panel(name, QFrame::Raised);
   panel->setFixedHeight(height);
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(4, 1, 4, 1);
-  layout->setSpacing(0);
-  QLabel* label = Label(labelName, text);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  layout->addWidget(label, 1);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(4, 1, 4, 1);
+  column->setSpacing(0);
+  column->addWidget(MakeLabel(labelName), 1);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
-  // The button stands 176 pixels from the panel's edge.
-  row->addSpacing(176 - panel->frameWidth() - layout->contentsMargins().left());
-  row->addWidget(button);
+  row->addSpacing(layout::kStepButtonLeft - panel->frameWidth() - column->contentsMargins().left());
+  row->addWidget(MakeButton(buttonName));
   row->addStretch(1);
-  layout->addLayout(row);
+  column->addLayout(row);
   return panel;
 }
 
-QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, QLabel*& label, const char* buttonName,
-                                  const QString& buttonText, void (Tfrm_Main::*click)(), FilePane*& pane,
+QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, const char* buttonName, FilePane*& pane,
                                   const char* paneName) {
   QFrame* side = Panel(name);
-  auto* layout = new QVBoxLayout(side);
-  layout->setContentsMargins(0, 2, 0, 0);
-  layout->setSpacing(2);
-  label = BoldMaroonLabel(labelName, QtText(app::kStartLabel));
+  auto* column = new QVBoxLayout(side);
+  column->setContentsMargins(0, 2, 0, 0);
+  column->setSpacing(2);
+  QLabel* label = MakeLabel(labelName);
   label->setContentsMargins(4, 0, 0, 0);
-  layout->addWidget(label);
-  auto* button = new QPushButton(buttonText);
-  button->setObjectName(QString::fromLatin1(buttonName));
-  button->setFixedSize(185, 23);
-  connect(button, &QPushButton::clicked, this, click);
-  layout->addWidget(button, 0, Qt::AlignLeft);
+  column->addWidget(label);
+  column->addWidget(MakeButton(buttonName), 0, Qt::AlignLeft);
   pane = new FilePane(QtPath(app::kStartRoot));
-  pane->setObjectName(QString::fromLatin1(paneName));
-  layout->addWidget(pane, 1);
+  pane->setObjectName(Latin(paneName));
+  column->addWidget(pane, 1);
   return side;
 }
 
 QWidget* Tfrm_Main::BuildRightPart() {
-  QFrame* right = Panel("pnl_1");
-  pnl_1 = right;
-  auto* layout = new QVBoxLayout(right);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  QPushButton* btn_2 = OkButton("btn_2", 75);
-  connect(btn_2, &QPushButton::clicked, this, &Tfrm_Main::btn_2Click);
-  layout->addWidget(BuildStepPanel(
-      "Panel1", 55, "Label1",
-      QStringLiteral("3a) zmień nazwę bieżącego folderu i pozostaw jako kopię zapasową (zalecane) "), btn_2));
-  QPushButton* btn_33 = OkButton("btn_33", 75);
-  connect(btn_33, &QPushButton::clicked, this, &Tfrm_Main::btn_33Click);
-  layout->addWidget(BuildStepPanel(
-      "pnl_6", 56, "Label2",
-      QStringLiteral("3b) nie ufam automatom. Sam dokonam wyboru folderów źródłowych i docelowych (niezalecane)"),
-      btn_33));
+  pnl_1 = Panel("pnl_1");
+  auto* column = new QVBoxLayout(pnl_1);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(BuildStepPanel("Panel1", layout::kStep3aHeight, "Label1", "btn_2"));
+  column->addWidget(BuildStepPanel("pnl_6", layout::kStep3bHeight, "Label2", "btn_33"));
 
   QFrame* pnl_7 = Panel("pnl_7");
   auto* sides = new QVBoxLayout(pnl_7);
   sides->setContentsMargins(0, 0, 0, 0);
   sides->setSpacing(0);
   spl2 = Splitter("spl2");
-  spl2->addWidget(BuildPaneSide("pnl_9", "lbl_FilesIn", lbl_FilesIn, "btn_3",
-                                QStringLiteral("zmień katalog ŻRÓDŁOWY"), &Tfrm_Main::btn_3Click, lv_1, "lv_1"));
-  spl2->addWidget(BuildPaneSide("pnl_10", "lbl_FilesOUT", lbl_FilesOUT, "btn_4",
-                                QStringLiteral("zmień katalog DOCELOWY"), &Tfrm_Main::btn_4Click, lv_2, "lv_2"));
+  spl2->addWidget(BuildPaneSide("pnl_9", "lbl_FilesIn", "btn_3", lv_1, "lv_1"));
+  spl2->addWidget(BuildPaneSide("pnl_10", "lbl_FilesOUT", "btn_4", lv_2, "lv_2"));
   spl2->setStretchFactor(1, 1);
   sides->addWidget(spl2, 1);
   sides->addWidget(BuildActionArea());
-  layout->addWidget(pnl_7, 1);
+  column->addWidget(pnl_7, 1);
 
   connect(lv_1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_1ColumnClick);
   connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
   for (FilePane* pane : {lv_1, lv_2})
     connect(&pane->Model(), &PaneModel::RenameFailed, this,
             [this](const QString& text) { workbench_.ShowStandardError(CoreText(text)); });
-  return right;
+  return pnl_1;
 }
 
 QWidget* Tfrm_Main::BuildActionArea() {
   QFrame* pnl_8 = Panel("pnl_8");
-  pnl_8->setFixedHeight(171);
+  pnl_8->setFixedHeight(layout::kActionAreaHeight);
   // The buttons stand at fixed places, outside any layout: the area keeps room for both columns.
-  pnl_8->setMinimumWidth(2 + 2 * kActionButtonWidth);
-  auto* layout = new QVBoxLayout(pnl_8);
-  layout->setContentsMargins(0, 0, 0, 0);
+  pnl_8->setMinimumWidth(2 + 2 * layout::kActionButton.width);
+  auto* column = new QVBoxLayout(pnl_8);
+  column->setContentsMargins(0, 0, 0, 0);
   QFrame* header = Panel("", QFrame::Raised);
-  header->setFixedHeight(25);
+  header->setFixedHeight(layout::kActionHeadingHeight);
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(6, 0, 6, 0);
-  QLabel* lbl_3 =
-      Label("lbl_3", QStringLiteral("Wskaż plik w katalogu źródłowym i wybierz odpowiednią akcję"));
-  QFont arial(QStringLiteral("Arial"));
-  arial.setPixelSize(13);
-  lbl_3->setFont(arial);
-  Paint(lbl_3, kMaroon);
-  headerLayout->addWidget(lbl_3);
-  layout->addWidget(header);
-  layout->addStretch(1);
-
-  for (const ActionPlace& place : kActionPlaces) {
-    const app::KindInfo& info = *app::FindKind(place.kind);
-    auto* button = new QPushButton(QString::fromUtf8(info.caption), pnl_8);
-    button->setObjectName(QString::fromLatin1(info.button));
-    button->setGeometry(1 + place.column * kActionButtonWidth, kActionButtonHeight * (place.row + 1),
-                        kActionButtonWidth, kActionButtonHeight);
-    connect(button, &QPushButton::clicked, this, place.handler);
+  headerLayout->addWidget(MakeLabel("lbl_3"));
+  column->addWidget(header);
+  column->addStretch(1);
+  for (const layout::ActionPlace& place : layout::kActionGrid) {
+    const layout::Rect at = layout::ActionButtonRect(place);
+    MakeButton(place.button, pnl_8)->move(at.x, at.y);
   }
   return pnl_8;
 }
 
 void Tfrm_Main::SetUpKeyboard() {
-  // The window's reading order: the tree and its OK, steps 3a and 3b, the folder
-  // buttons, the panes, then the action buttons row by row.
-  std::vector<const char*> order = {"tv_1", "btn_1", "btn_2", "btn_33", "btn_3", "btn_4", "lv_1", "lv_2"};
-  for (const ActionPlace& place : kActionPlaces) order.push_back(app::FindKind(place.kind)->button);
   QWidget* previous = nullptr;
-  for (const char* name : order) {
-    auto* control = findChild<QWidget*>(QString::fromLatin1(name));
+  for (const char* name : layout::kTabOrder) {
+    auto* control = findChild<QWidget*>(Latin(name));
     control->setFocusPolicy(Qt::StrongFocus);
     if (previous != nullptr) setTabOrder(previous, control);
     previous = control;
-  }
-  for (QPushButton* button : findChildren<QPushButton*>()) {
-    button->setText(QtText(app::WithAccessKey(CoreText(button->objectName()), CoreText(button->text()))));
-    button->installEventFilter(this);  // Enter presses it, as Space does
   }
   tv_1->setFocus();
 }
@@ -397,22 +337,9 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void Tfrm_Main::btn_1Click() { workbench_.btn_1Click(); }
-void Tfrm_Main::btn_2Click() { workbench_.btn_2Click(); }
-void Tfrm_Main::btn_33Click() { workbench_.btn_33Click(); }
-void Tfrm_Main::btn_3Click() { workbench_.btn_3Click(); }
-void Tfrm_Main::btn_4Click() { workbench_.btn_4Click(); }
 void Tfrm_Main::pnl_1Resize() { workbench_.pnl_1Resize(); }
 void Tfrm_Main::lv_1ColumnClick(int column) { workbench_.lv_1ColumnClick(column); }
 void Tfrm_Main::lv_2ColumnClick(int column) { workbench_.lv_2ColumnClick(column); }
-void Tfrm_Main::btn_CopyClick() { workbench_.ConvertSelected(app::ckCopy); }
-void Tfrm_Main::btn_AdresyClick() { workbench_.ConvertSelected(app::ckAdresy); }
-void Tfrm_Main::btn_SprzedazClick() { workbench_.ConvertSelected(app::ckSprzedaz); }
-void Tfrm_Main::btn_MagazynClick() { workbench_.ConvertSelected(app::ckMagazyn); }
-void Tfrm_Main::btn_ZakupyClick() { workbench_.ConvertSelected(app::ckZakupy); }
-void Tfrm_Main::btn_PZClick() { workbench_.ConvertSelected(app::ckPZ); }
-void Tfrm_Main::btn_WyrobyClick() { workbench_.ConvertSelected(app::ckWyroby); }
-void Tfrm_Main::btn_GeneratorClick() { workbench_.ConvertSelected(app::ckGenerator); }
 
 std::string Tfrm_Main::SelectedFolder() const {
   const QModelIndexList selected = tv_1->selectionModel()->selectedRows();
@@ -425,10 +352,11 @@ std::string Tfrm_Main::SelectedFolder() const {
 
 std::string Tfrm_Main::DataFolderLabel() const { return CoreText(lbl_Dir->text()); }
 
-void Tfrm_Main::SetDataFolderLabel(const std::string& text) { lbl_Dir->setText(QtText(text)); }
+void Tfrm_Main::SetDataFolderLabel(const std::string& text) { lbl_Dir->SetPath(QtText(text)); }
 
 void Tfrm_Main::SetPaneLabel(app::Pane pane, const std::string& text) {
-  (pane == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT)->setText(QtText(text));
+  findChild<PathLabel*>(pane == app::Pane::Source ? QStringLiteral("lbl_FilesIn") : QStringLiteral("lbl_FilesOUT"))
+      ->SetPath(QtText(text));
 }
 
 std::string Tfrm_Main::PaneRoot(app::Pane pane) const { return CorePath(PaneOf(pane).Root()); }

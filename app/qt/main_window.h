@@ -1,7 +1,8 @@
 // The main window: the folder tree, the step buttons, the two file panes and the
 // eight action buttons, as a view over the workbench, which holds the folder
-// workflow and starts the batches. Every control carries its ORVEX name as its
-// objectName; every slot hands its event to the workbench's handler of that name.
+// workflow and starts the batches. The controls are made from the layout's
+// table (app/window_layout.h) and carry their ORVEX names as objectName; every
+// click and every slot goes to the workbench's handler of that name.
 #pragma once
 
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include "app/qt/computer_tree_model.h"
 #include "app/qt/file_pane.h"
 #include "app/qt/folder_icon_provider.h"
+#include "app/qt/path_label.h"
 #include "app/qt/pane_adapters.h"
 #include "app/qt/progress_box.h"
 
@@ -41,22 +43,9 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   ProgressBox& Progress() { return *progressBox_; }
 
  public slots:
-  void btn_1Click();
-  void btn_2Click();
-  void btn_33Click();
-  void btn_3Click();
-  void btn_4Click();
   void pnl_1Resize();
   void lv_1ColumnClick(int column);
   void lv_2ColumnClick(int column);
-  void btn_CopyClick();
-  void btn_AdresyClick();
-  void btn_SprzedazClick();
-  void btn_MagazynClick();
-  void btn_ZakupyClick();
-  void btn_PZClick();
-  void btn_WyrobyClick();
-  void btn_GeneratorClick();
 
  protected:
   bool event(QEvent* event) override;
@@ -65,14 +54,13 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
  private:
   QWidget* BuildLeftPart();
   QWidget* BuildRightPart();
-  QWidget* BuildStepPanel(const char* name, int height, const char* labelName, const QString& text,
-                          QPushButton* button);
-  QWidget* BuildPaneSide(const char* name, const char* labelName, QLabel*& label, const char* buttonName,
-                         const QString& buttonText, void (Tfrm_Main::*click)(), FilePane*& pane,
+  QWidget* BuildStepPanel(const char* name, int height, const char* labelName, const char* buttonName);
+  QWidget* BuildPaneSide(const char* name, const char* labelName, const char* buttonName, FilePane*& pane,
                          const char* paneName);
   QWidget* BuildActionArea();
-  QPushButton* OkButton(const char* name, int width);
-  // Tab order, Alt letters and Enter on the buttons.
+  // A button of the layout; a click on it goes to the workbench's handler of its name.
+  QPushButton* MakeButton(const char* name, QWidget* parent = nullptr);
+  // The tab order of the layout.
   void SetUpKeyboard();
   // F5: the tree reads every folder that is open in it again.
   void ReadOpenFoldersAgain();
@@ -100,10 +88,8 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   QFileSystemModel* fileSystem_ = nullptr;
   ComputerTreeModel* folders_ = nullptr;
   QTreeView* tv_1 = nullptr;
-  QLabel* lbl_Dir = nullptr;
-  QLabel* lbl_FilesIn = nullptr;
-  QLabel* lbl_FilesOUT = nullptr;
-  QWidget* pnl_1 = nullptr;
+  PathLabel* lbl_Dir = nullptr;
+  QFrame* pnl_1 = nullptr;
   QSplitter* spl2 = nullptr;
   FilePane* lv_1 = nullptr;
   FilePane* lv_2 = nullptr;

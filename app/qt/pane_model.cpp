@@ -1,5 +1,7 @@
 #include "app/qt/pane_model.h"
 
+#include "app/window_layout.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
@@ -87,14 +89,12 @@ QVariant PaneModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant PaneModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-    case kNameColumn: return QStringLiteral("Nazwa");
-    case kSizeColumn: return QStringLiteral("Rozmiar");
-    case kTypeColumn: return QStringLiteral("Typ");
-    case kModifiedColumn: return QStringLiteral("Data modyfikacji");
-    default: return {};
-  }
+  if (orientation != Qt::Horizontal || section < 0 || section >= kPaneColumnCount) return {};
+  const app::layout::PaneColumnSpec& column = app::layout::kPaneColumns[static_cast<std::size_t>(section)];
+  if (role == Qt::DisplayRole) return QtText(column.heading);
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue((column.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return {};
 }
 
 Qt::ItemFlags PaneModel::flags(const QModelIndex& index) const {

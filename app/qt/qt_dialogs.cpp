@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/messages.h"
+#include "app/qt/local_path.h"
+
 namespace orvex::qt {
 namespace {
 
@@ -33,13 +36,13 @@ app::Answer QtDialogs::Message(const std::string& text, const std::string& title
   // question of the batch is open.
   if (owner_) box.setWindowModality(Qt::WindowModal);
   if (buttons == app::Buttons::Ok) {
-    box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.addButton(QMessageBox::Ok)->setText(QtText(app::messages::kOk));
     box.exec();
     return app::Answer::Ok;
   }
   QPushButton* yes = box.addButton(QMessageBox::Yes);
-  yes->setText(QStringLiteral("Tak"));
-  box.addButton(QMessageBox::No)->setText(QStringLiteral("Nie"));
+  yes->setText(QtText(app::messages::kYes));
+  box.addButton(QMessageBox::No)->setText(QtText(app::messages::kNo));
   box.setDefaultButton(yes);
   box.exec();
   // Closing the box counts as No, as every answer but Yes does.
@@ -54,6 +57,8 @@ std::string QtDialogs::Input(const std::string& caption, const std::string& prom
   dialog.setWindowTitle(QString::fromStdString(caption));
   dialog.setLabelText(QString::fromStdString(prompt));
   dialog.setTextValue(QString::fromStdString(defaultText));
+  dialog.setOkButtonText(QtText(app::messages::kOk));
+  dialog.setCancelButtonText(QtText(app::messages::kCancel));
   dialog.resize(std::max(dialog.sizeHint().width(), 360), dialog.sizeHint().height());
   // Cancel gives back the default text, and the caller goes on with it.
   if (dialog.exec() != QDialog::Accepted) return defaultText;

@@ -1,5 +1,6 @@
 #include "app/win32/dialogs.h"
 
+#include "app/messages.h"
 #include "app/win32/handles.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/text.h"
@@ -28,9 +29,9 @@ LRESULT CALLBACK PolishButtons(int code, WPARAM wParam, LPARAM lParam) {
     wchar_t className[16] = {};
     ::GetClassNameW(box, className, 16);
     if (::lstrcmpW(className, L"#32770") == 0) {
-      ::SetDlgItemTextW(box, IDYES, L"Tak");
-      ::SetDlgItemTextW(box, IDNO, L"Nie");
-      ::SetDlgItemTextW(box, IDOK, L"OK");
+      ::SetDlgItemTextW(box, IDYES, Wide(app::messages::kYes).c_str());
+      ::SetDlgItemTextW(box, IDNO, Wide(app::messages::kNo).c_str());
+      ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
     }
   }
   return ::CallNextHookEx(boxHook, code, wParam, lParam);
@@ -51,6 +52,8 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       ::SetWindowTextW(box, input->caption.c_str());
       ::SetDlgItemTextW(box, IDC_INPUT_PROMPT, input->prompt.c_str());
       ::SetDlgItemTextW(box, IDC_INPUT_TEXT, input->text.c_str());
+      ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
+      ::SetDlgItemTextW(box, IDCANCEL, Wide(app::messages::kCancel).c_str());
       const HWND edit = ::GetDlgItem(box, IDC_INPUT_TEXT);
       ::SendMessageW(edit, EM_SETSEL, 0, -1);
       ::SetFocus(edit);

@@ -8,6 +8,7 @@
 #include "app/pane_root.h"
 #include "app/win32/handles.h"
 #include "app/win32/text.h"
+#include "app/window_layout.h"
 #include "app/workbench.h"
 #include "convert/fs.h"
 #include "convert/io_error.h"
@@ -15,18 +16,7 @@
 namespace orvex::win32 {
 namespace {
 
-// The headings, and the widths the pane proposes for a new folder (at 96 dpi).
-struct ColumnInfo {
-  const wchar_t* heading;
-  int width;
-  int format;
-};
-constexpr std::array<ColumnInfo, app::kPaneColumnCount> kColumns{{
-    {L"Nazwa", 180, LVCFMT_LEFT},
-    {L"Rozmiar", 80, LVCFMT_RIGHT},
-    {L"Typ", 120, LVCFMT_LEFT},
-    {L"Data modyfikacji", 120, LVCFMT_LEFT},
-}};
+using app::layout::kPaneColumns;
 
 constexpr UINT_PTR kRenameTimer = 1;
 
@@ -146,12 +136,13 @@ FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed)
                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   ListView_SetImageList(list_, icons, LVSIL_SMALL);
   for (int column = 0; column < app::kPaneColumnCount; ++column) {
-    const ColumnInfo& column_ = kColumns[static_cast<std::size_t>(column)];
+    const app::layout::PaneColumnSpec& spec = kPaneColumns[static_cast<std::size_t>(column)];
+    std::wstring text = Wide(spec.heading);
     LVCOLUMNW heading{};
     heading.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    heading.fmt = column_.format;
-    heading.cx = column_.width;
-    heading.pszText = const_cast<wchar_t*>(column_.heading);
+    heading.fmt = spec.alignRight ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    heading.cx = spec.proposedWidth;
+    heading.pszText = text.data();
     heading.iSubItem = column;
     ListView_InsertColumn(list_, column, &heading);
   }
@@ -181,7 +172,7 @@ void FilePane::SetRoot(const std::string& typed) {
   Watch();  // before the reading, so that no change after it goes unseen
   Fill(ListFolder(folder_), false);
   for (int column = 0; column < app::kPaneColumnCount; ++column)
-    SetColumnWidth(column, kColumns[static_cast<std::size_t>(column)].width);
+    SetColumnWidth(column, kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
 }
 
 void FilePane::Watch() {

@@ -1,14 +1,13 @@
 #include "app/win32/folder_tree.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "app/messages.h"
+#include "app/ordering.h"
 #include "app/win32/text.h"
 
 namespace orvex::win32 {
 namespace {
-
-constexpr const wchar_t* kComputerName = L"Komputer";
 
 ComPtr<IShellFolder> Desktop() {
   ComPtr<IShellFolder> desktop;
@@ -57,7 +56,7 @@ FolderTree::FolderTree(HWND parent, int id)
   TreeView_SetImageList(tree_, icons, TVSIL_NORMAL);
   PIDLIST_ABSOLUTE computer = nullptr;
   if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
-    computer_ = Insert(TVI_ROOT, UniquePidl(computer), kComputerName, true);
+    computer_ = Insert(TVI_ROOT, UniquePidl(computer), Wide(app::messages::kComputer), true);
     Open(computer_);
   }
 }
@@ -113,13 +112,15 @@ void FolderTree::FillChildren(HTREEITEM item) {
       found.push_back({std::move(relative), NameOf(*folder.get(), child, SHGDN_INFOLDER),
                        (attributes & SFGAO_HASSUBFOLDER) != 0});
     }
-    // In the shell's own order of the folder (its comparison by name).
-    std::sort(found.begin(), found.end(), [&](const Child& a, const Child& b) {
-      const HRESULT order = folder->CompareIDs(0, reinterpret_cast<PCUIDLIST_RELATIVE>(a.relative.get()),
-                                               reinterpret_cast<PCUIDLIST_RELATIVE>(b.relative.get()));
-      return static_cast<short>(HRESULT_CODE(order)) < 0;
+    // In the shell's own order of the folder (its comparison by name), by an
+    // order that stays within the list whatever the comparison answers.
+    const std::vector<std::size_t> order = app::OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
+      const HRESULT answer = folder->CompareIDs(0, reinterpret_cast<PCUIDLIST_RELATIVE>(found[a].relative.get()),
+                                                reinterpret_cast<PCUIDLIST_RELATIVE>(found[b].relative.get()));
+      return static_cast<short>(HRESULT_CODE(answer));
     });
-    for (Child& each : found) {
+    for (const std::size_t at : order) {
+      Child& each = found[at];
       UniquePidl absolute(::ILCombine(node->pidl.get(), reinterpret_cast<PCUIDLIST_RELATIVE>(each.relative.get())));
       const HTREEITEM inserted = Insert(item, std::move(absolute), each.name, each.hasChildren);
       const std::wstring path = ParsingName(inserted);
@@ -203,6 +204,14 @@ void FolderTree::Reload(HTREEITEM node) {
   selectAgain_.clear();
 }
 
+void FolderTree::ReadAgain() {
+  // The selected folder's own level (a new folder beside it) and its open
+  // folders; the computer's drives when the computer itself, or nothing, is selected.
+  const HTREEITEM selected = TreeView_GetSelection(tree_);
+  const HTREEITEM parent = selected != nullptr ? TreeView_GetParent(tree_, selected) : nullptr;
+  Reload(parent != nullptr ? parent : computer_);
+}
+
 bool FolderTree::OnNotify(const NMHDR& header, LRESULT& result) {
   switch (header.code) {
     case TVN_ITEMEXPANDINGW: {
@@ -218,10 +227,7 @@ bool FolderTree::OnNotify(const NMHDR& header, LRESULT& result) {
       return true;
     case TVN_KEYDOWN:
       if (reinterpret_cast<const NMTVKEYDOWN*>(&header)->wVKey == VK_F5) {
-        // The selected folder's own level (a new folder beside it) and its children.
-        const HTREEITEM selected = TreeView_GetSelection(tree_);
-        const HTREEITEM parent = selected != nullptr ? TreeView_GetParent(tree_, selected) : nullptr;
-        Reload(parent != nullptr ? parent : computer_);
+        ReadAgain();
         result = TRUE;
         return true;
       }

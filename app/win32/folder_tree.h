@@ -1,8 +1,9 @@
 // The folder tree (tv_1): the shell's folders under the computer node
 // "Komputer" (drives, their folders and the shell's other folders there), with
 // the shell's icons. A folder's children are read again each time it is
-// expanded, and F5 reads the selected folder's level and children again, so a
-// folder made since (a backup folder of step 3a) appears.
+// expanded, and F5 reads the selected folder's level and its open folders
+// again (with "Komputer" selected, the drives), so a folder made since (a
+// backup folder of step 3a) or a drive added since appears.
 #pragma once
 
 #include <set>
@@ -30,6 +31,9 @@ class FolderTree {
   // The node's children, read anew; expanded children stay expanded, and the
   // selection stays on its folder when that is still there.
   void Reload(HTREEITEM node);
+  // F5: the selected folder's level and its open folders, read anew; with the
+  // computer or nothing selected, the computer's drives.
+  void ReadAgain();
 
   // Notifications of the tree view; gives true and `result` when it took one.
   bool OnNotify(const NMHDR& header, LRESULT& result);

@@ -1,8 +1,9 @@
 // The main window frm_Main on Windows: the layout of the ORVEX converter's one
 // window with the system's own controls, a thin view over the workbench, which
 // holds every rule of the folder workflow and the batch. The window creates the
-// controls, lays them out from the client size, hands each click to the
-// workbench's handler and shows what the workbench sets.
+// controls from the layout's table and places them where the layout arranges
+// them for the client size, hands each click to the workbench's handler and
+// shows what the workbench sets.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "app/win32/folder_tree.h"
 #include "app/win32/handles.h"
 #include "app/win32/progress_box.h"
+#include "app/window_layout.h"
 #include "app/workbench.h"
 
 namespace orvex::win32 {
@@ -38,9 +40,12 @@ class Tfrm_Main final : public app::WorkbenchView {
   // Opens the window inside the screen's work area, centred.
   void Show(int how);
   // The keyboard of the message loop: Tab and Shift+Tab between the controls,
-  // Enter and Space on a focused button, Alt with a button's letter. True when
-  // the message was handled.
+  // Enter and Space on a focused button, Alt with a button's letter (which
+  // leaves the focus where it was), F5 anywhere for the tree. True when the
+  // message was handled.
   bool PreTranslate(MSG& message);
+  // The tooltip of a folder label: its whole path.
+  std::wstring TipOf(ControlId label) const;
 
   // What the workbench reads and sets.
   std::string SelectedFolder() const override;
@@ -59,7 +64,6 @@ class Tfrm_Main final : public app::WorkbenchView {
 
  private:
   enum class Splitter { None, Spl1, Spl2 };
-  struct Layout;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -76,24 +80,28 @@ class Tfrm_Main final : public app::WorkbenchView {
 
   void CreateControls();
   void MakeFonts();
-  Layout Measure() const;
+  // The window's fonts and the OK buttons' check mark on every control.
+  void SetFonts(BOOL redraw);
+  // A folder label's path, and its tooltip.
+  void SetLabel(ControlId label, const std::string& text);
+  app::layout::Arrangement Measure() const;
   void Place();
   int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   Splitter SplitterAt(int x, int y) const;
   void RunBatch(app::TConversionKind kind);
-  HWND LabelOf(app::Pane pane) const;
 
   app::Dialogs& dialogs_;
   HWND window_ = nullptr;
   int dpi_ = 96;
-  int leftWidth_ = 353;    // pnl_2, at 96 dpi
-  int sourceWidth_ = 222;  // pnl_9, at 96 dpi
+  int leftWidth_ = app::layout::kLeftPartWidth;  // pnl_2, at 96 dpi
+  int sourceWidth_ = 222;                         // pnl_9, at 96 dpi
   Splitter dragging_ = Splitter::None;
-  bool closedByOwner_ = false;
-  bool closeAfterBatch_ = false;  // the window was closed while a batch ran  // the object goes away, not the user closing the window
-  HWND focus_ = nullptr;
+  bool closedByOwner_ = false;    // the object goes away, not the user closing the window
+  bool closeAfterBatch_ = false;  // the window was closed while a batch ran
+  HWND focus_ = nullptr;          // the control that has the focus when the window is left
   using ReadTime = std::uint64_t;
-  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)  // the control that has the focus when the window is left
+  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)
+  HWND tips_ = nullptr;                 // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;
   std::unique_ptr<FolderTree> tree_;

@@ -12,6 +12,7 @@
 #include "app/qt/file_pane.h"
 #include "app/qt/local_path.h"
 #include "app/qt/pane_item.h"
+#include "app/window_layout.h"
 #include "tests/support/temp_folder.h"
 #include "tests/qt/window_test_support.h"
 
@@ -210,7 +211,7 @@ class FilePaneTest : public QObject {
     pane.setColumnWidth(2, 0);
     pane.SetRoot(Q(two.path()));
     for (int column = 0; column < orvex::qt::kPaneColumnCount; ++column)
-      QCOMPARE(pane.columnWidth(column), FilePane::kProposedWidths[static_cast<std::size_t>(column)]);
+      QCOMPARE(pane.columnWidth(column), orvex::app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
   }
 
   void comparesByColumnWithNameOrderOnTies_data() {

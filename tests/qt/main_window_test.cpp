@@ -21,6 +21,8 @@
 #include "app/qt/file_pane.h"
 #include "app/qt/local_path.h"
 #include "app/qt/main_window.h"
+#include "app/qt/path_label.h"
+#include "app/window_layout.h"
 #include "app/qt/polish_translation.h"
 #include "app/qt/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
@@ -124,7 +126,8 @@ class EventCounter final : public QObject {
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
 const QList<int> kLaidOut{130, 70, 0};
-const QList<int> kProposed{FilePane::kProposedWidths[0], FilePane::kProposedWidths[1], FilePane::kProposedWidths[2]};
+const QList<int> kProposed{orvex::app::layout::kPaneColumns[0].proposedWidth, orvex::app::layout::kPaneColumns[1].proposedWidth,
+                           orvex::app::layout::kPaneColumns[2].proposedWidth};
 
 // A data folder with two files in it.
 struct DataFolder {
@@ -197,6 +200,84 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.dialogs.shown.empty());
   }
 
+  // Every control of the layout's table, drawn as its look says, at its size;
+  // the action buttons where the grid places them; the panes' headings.
+  void drawsEveryControlOfTheLayoutTable() {
+    namespace layout = orvex::app::layout;
+    Workbench bench;
+    for (const layout::Control& control : layout::kControls) {
+      QWidget* drawn = bench.Get(control.name);
+      const QByteArray name(control.name);
+      switch (control.look) {
+        case layout::Look::FolderTree: QVERIFY2(qobject_cast<QTreeView*>(drawn) != nullptr, name); break;
+        case layout::Look::FilePane: QVERIFY2(qobject_cast<FilePane*>(drawn) != nullptr, name); break;
+        case layout::Look::OkButton:
+        case layout::Look::Button:
+        case layout::Look::ActionButton: {
+          auto* button = qobject_cast<QPushButton*>(drawn);
+          QVERIFY2(button != nullptr, name);
+          QCOMPARE(button->text(), orvex::qt::QtText(layout::MarkedCaption(control)));
+          QCOMPARE(!button->icon().isNull(), control.look == layout::Look::OkButton);
+          break;
+        }
+        default: {
+          auto* label = qobject_cast<QLabel*>(drawn);
+          QVERIFY2(label != nullptr, name);
+          QCOMPARE(label->text(), orvex::qt::QtText(control.text));
+          QCOMPARE(qobject_cast<orvex::qt::PathLabel*>(drawn) != nullptr, control.look == layout::Look::FolderLabel);
+          QCOMPARE(label->font().bold(), control.look == layout::Look::FolderLabel);
+          QCOMPARE(label->wordWrap(), control.look == layout::Look::WrappedLabel);
+          if (control.look == layout::Look::Heading) QCOMPARE(label->font().pixelSize(), layout::kHeadingPixels);
+          break;
+        }
+      }
+      if (control.size.width != 0) QCOMPARE(drawn->size(), QSize(control.size.width, control.size.height));
+    }
+    for (const layout::ActionPlace& place : layout::kActionGrid) {
+      const layout::Rect at = layout::ActionButtonRect(place);
+      QCOMPARE(bench.Get(place.button)->parentWidget(), bench.Get("pnl_8"));
+      QCOMPARE(bench.Get(place.button)->geometry(), QRect(at.x, at.y, at.width, at.height));
+    }
+    QCOMPARE(bench.Get("pnl_2")->width(), layout::kLeftPartWidth);
+    QCOMPARE(bench.Get("Panel1")->height(), layout::kStep3aHeight);
+    QCOMPARE(bench.Get("pnl_6")->height(), layout::kStep3bHeight);
+    QCOMPARE(bench.Get("pnl_8")->height(), layout::kActionAreaHeight);
+    QCOMPARE(bench.Get("btn_2")->x(), layout::kStepButtonLeft);
+    QCOMPARE(bench.Get("btn_33")->x(), layout::kStepButtonLeft);
+    for (int column = 0; column < orvex::app::kPaneColumnCount; ++column)
+      for (FilePane* pane : {&bench.Source(), &bench.Target()})
+        QCOMPARE(pane->model()->headerData(column, Qt::Horizontal).toString(),
+                 orvex::qt::QtText(layout::kPaneColumns[static_cast<std::size_t>(column)].heading));
+  }
+
+  // A path longer than its label is shortened in the middle, its last folder
+  // whole; the label keeps the whole path as its text and its tooltip.
+  void folderLabelsShortenLongPathsInTheMiddle() {
+    TempFolder temp;
+    std::string deep = temp.path();
+    for (const char* part : {"/Dokumenty", "/Księgowość", "/ORVEX", "/DANE.210"}) {
+      deep += part;
+      std::filesystem::create_directory(deep);
+    }
+    Workbench bench;
+    bench.TypeRoot("btn_3", deep);
+    bench.ConfirmFolder(deep);
+    for (const char* name : {"lbl_FilesIn", "lbl_Dir"}) {
+      auto* label = bench.Get<orvex::qt::PathLabel>(name);
+      QCOMPARE(label->text(), Q(deep));
+      QCOMPARE(label->toolTip(), Q(deep));
+      const QFontMetrics metrics(label->font());
+      QVERIFY(metrics.horizontalAdvance(Q(deep)) > label->contentsRect().width());  // it must be shortened
+      const QString shown = label->ShownText();
+      QVERIFY2(shown.endsWith(QStringLiteral("…/DANE.210")), qPrintable(shown));
+      QVERIFY2(shown.startsWith(Q(temp.path()).left(4)), qPrintable(shown));
+      QVERIFY(metrics.horizontalAdvance(shown) <= label->contentsRect().width());
+    }
+    // A path that fits is shown whole.
+    bench.TypeRoot("btn_4", temp.path());
+    QCOMPARE(bench.Get<orvex::qt::PathLabel>("lbl_FilesOUT")->ShownText(), Q(temp.path()));
+  }
+
   void tabAndShiftTabFollowTheReadingOrder() {
     Workbench bench;
     QVERIFY(QTest::qWaitForWindowActive(&bench.window));
@@ -240,6 +321,8 @@ class MainWindowTest : public QObject {
     focused->setFocus();
     QTest::keyClick(focused, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(bench.dialogs.inputCaptions, std::vector<std::string>({caption.toStdString()}));
+    // An access key leaves the keyboard where it was.
+    QCOMPARE(QApplication::focusWidget(), focused);
   }
 
   void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/kinds.h"
+#include "app/window_layout.h"
 #include "app/win32/dialogs.h"
 #include "app/win32/main_window.h"
 #include "app/win32/resource_ids.h"
@@ -280,13 +281,12 @@ TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
 }
 
 TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
-  const std::vector<ControlId> order{tv_1, btn_1, btn_2, btn_33, btn_3, btn_4, lv_1, lv_2,
-                                     btn_Copy, btn_Generator, btn_Adresy, btn_Magazyn, btn_Sprzedaz, btn_Zakupy,
-                                     btn_PZ, btn_Wyroby};
+  std::vector<int> order;
+  for (const char* name : app::layout::kTabOrder) order.push_back(IdOf(name));
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const ControlId next = order[(i + 1) % order.size()];
-    EXPECT_EQ(::GetNextDlgTabItem(window->Handle(), Control(order[i]), FALSE), Control(next));
-    EXPECT_EQ(::GetNextDlgTabItem(window->Handle(), Control(next), TRUE), Control(order[i]));
+    const ControlId next = static_cast<ControlId>(order[(i + 1) % order.size()]);
+    EXPECT_EQ(::GetNextDlgTabItem(window->Handle(), Control(static_cast<ControlId>(order[i])), FALSE), Control(next));
+    EXPECT_EQ(::GetNextDlgTabItem(window->Handle(), Control(next), TRUE), Control(static_cast<ControlId>(order[i])));
   }
 
   ::SetForegroundWindow(window->Handle());
@@ -300,6 +300,176 @@ TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0], (testing::Box{"Muisz wybrać ISTNIEJĄCY katalog w punkie 2)", "Informacj",
                                             app::Icon::Information, app::Buttons::Ok}));
+}
+
+// Every control as the layout's table has it: its kind of control, its caption
+// with its access letter, and its place for the window's client size.
+TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
+  RECT client{};
+  ::GetClientRect(window->Handle(), &client);
+  const int dpi = static_cast<int>(::GetDpiForWindow(window->Handle()));
+  const app::layout::Arrangement at = app::layout::Arrange(
+      {client.right, client.bottom}, app::layout::kLeftPartWidth, window->RightPartWidth() / 2, dpi);
+  for (const app::layout::Control& control : app::layout::kControls) {
+    SCOPED_TRACE(control.name);
+    const HWND drawn = Control(static_cast<ControlId>(IdOf(control.name)));
+    ASSERT_NE(drawn, nullptr);
+    wchar_t className[32] = {};
+    ::GetClassNameW(drawn, className, 32);
+    const std::wstring kind = className;
+    switch (control.look) {
+      case app::layout::Look::FolderTree: EXPECT_EQ(kind, WC_TREEVIEWW); break;
+      case app::layout::Look::FilePane: EXPECT_EQ(kind, WC_LISTVIEWW); break;
+      default:
+        EXPECT_EQ(kind, app::layout::IsButton(control.look) ? L"Button" : L"Static");
+        EXPECT_EQ(Narrow(WindowText(drawn)), app::layout::MarkedCaption(control));
+        break;
+    }
+    RECT box{};
+    ::GetWindowRect(drawn, &box);
+    ::MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ((app::layout::Rect{box.left, box.top, box.right - box.left, box.bottom - box.top}),
+              at.Of(control.name));
+    if (dpi == 96 && control.size.width != 0) {
+      EXPECT_EQ(box.right - box.left, control.size.width);
+      EXPECT_EQ(box.bottom - box.top, control.size.height);
+    }
+  }
+  // The panes' headings, and the widths a pane proposes for a folder it has just taken.
+  dialogs.inputs = {folder.path()};
+  Click(btn_4);
+  const HWND header = ListView_GetHeader(window->PaneOf(Pane::Target).Handle());
+  ASSERT_EQ(Header_GetItemCount(header), app::kPaneColumnCount);
+  for (int column = 0; column < app::kPaneColumnCount; ++column) {
+    const app::layout::PaneColumnSpec& spec = app::layout::kPaneColumns[static_cast<std::size_t>(column)];
+    wchar_t heading[64] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT | HDI_FORMAT;
+    item.pszText = heading;
+    item.cchTextMax = 64;
+    Header_GetItem(header, column, &item);
+    EXPECT_EQ(Narrow(heading), spec.heading);
+    EXPECT_EQ((item.fmt & HDF_RIGHT) != 0, spec.alignRight) << spec.heading;
+    EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), spec.proposedWidth);
+  }
+}
+
+// The folder labels shorten a long path in the middle, keeping its last folder
+// whole (the system's path ellipsis), and show the whole path as their tooltip.
+TEST_F(WindowTest, FolderLabelsShortenLongPathsInTheMiddleAndShowThemWholeAsTooltips) {
+  std::string deep = folder.path();
+  for (const char* part : {"\\Dokumenty", "\\Księgowość", "\\ORVEX", "\\DANE.210"}) {
+    deep += part;
+    ASSERT_TRUE(::CreateDirectoryW(Wide(deep).c_str(), nullptr)) << deep;
+  }
+  window->SetDataFolderLabel(deep);
+  Click(btn_33);
+  for (const ControlId label : {lbl_Dir, lbl_FilesIn, lbl_FilesOUT}) {
+    EXPECT_EQ(::GetWindowLongW(Control(label), GWL_STYLE) & SS_ELLIPSISMASK, SS_PATHELLIPSIS);
+    EXPECT_EQ(Narrow(Text(label)), deep);  // the label keeps the whole path; it only draws it shorter
+    EXPECT_EQ(Narrow(window->TipOf(label)), deep);
+  }
+  // Drawn as the label draws it, the path is cut before its last folder.
+  RECT box{};
+  ::GetClientRect(Control(lbl_FilesIn), &box);
+  box.right = 120;
+  std::wstring shown = Text(lbl_FilesIn) + std::wstring(8, L'\0');
+  const HDC dc = ::GetDC(Control(lbl_FilesIn));
+  const auto old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(Control(lbl_FilesIn), WM_GETFONT, 0, 0)));
+  ::DrawTextW(dc, shown.data(), -1, &box, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Control(lbl_FilesIn), dc);
+  shown = shown.c_str();
+  EXPECT_NE(shown, Text(lbl_FilesIn));
+  EXPECT_EQ(shown.substr(shown.size() - 9), L"\\DANE.210");
+}
+
+// Alt with a button's letter presses the button and leaves the keyboard where
+// it was: the arrows go on moving the pane's selection.
+TEST_F(WindowTest, AnAccessKeyPressesItsButtonAndLeavesTheFocusWhereItWas) {
+  ::SetForegroundWindow(window->Handle());
+  ::SetFocus(Control(lv_1));
+  dialogs.inputs = {folder.path()};
+  MSG altD{Control(lv_1), WM_SYSKEYDOWN, 'D', LPARAM{1} << 29, 0, {}};
+  EXPECT_TRUE(window->PreTranslate(altD));
+  EXPECT_EQ(dialogs.inputCaptions, std::vector<std::string>{"Podaj katalog DOCELOWY"});
+  EXPECT_EQ(window->PaneRoot(Pane::Target), folder.path());
+  EXPECT_EQ(::GetFocus(), Control(lv_1));
+  // A letter that no button has is left to the system.
+  MSG altQ{Control(lv_1), WM_SYSKEYDOWN, 'Q', LPARAM{1} << 29, 0, {}};
+  window->PreTranslate(altQ);
+  EXPECT_EQ(dialogs.inputCaptions.size(), 1u);
+  EXPECT_EQ(::GetFocus(), Control(lv_1));
+}
+
+// F5 wherever the keyboard is (here on step 3a's OK button, where it stands after
+// 3a, and in a pane) reads the tree again, as F5 in the tree does.
+TEST_F(WindowTest, F5AnywhereInTheWindowReadsTheTreesOpenFoldersAgain) {
+  const std::string parent = folder / "ROOT";
+  ASSERT_TRUE(::CreateDirectoryA(parent.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE").c_str(), nullptr));
+  ChooseInTree(parent + "\\DANE");
+  const HWND tree = Control(tv_1);
+  const auto siblings = [&] {
+    std::vector<std::wstring> names;
+    const HTREEITEM up = TreeView_GetParent(tree, TreeView_GetSelection(tree));
+    for (HTREEITEM child = TreeView_GetChild(tree, up); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
+      wchar_t text[MAX_PATH] = {};
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = child;
+      item.pszText = text;
+      item.cchTextMax = MAX_PATH;
+      TreeView_GetItem(tree, &item);
+      names.push_back(text);
+    }
+    return names;
+  };
+  ::SetForegroundWindow(window->Handle());
+  for (const ControlId where : {btn_2, lv_1}) {
+    const std::string made = parent + (where == btn_2 ? "\\DANE.210" : "\\DANE.211");
+    ASSERT_TRUE(::CreateDirectoryA(made.c_str(), nullptr));
+    ::SetFocus(Control(where));
+    EXPECT_TRUE(Press(Control(where), VK_F5));
+    EXPECT_EQ(::GetFocus(), Control(where));
+  }
+  EXPECT_EQ(siblings(), (std::vector<std::wstring>{L"DANE", L"DANE.210", L"DANE.211"}));
+}
+
+// A drive added while the program runs appears under "Komputer" on F5.
+TEST_F(WindowTest, F5ListsTheComputersDrivesAgain) {
+  const HWND tree = Control(tv_1);
+  const HTREEITEM computer = TreeView_GetRoot(tree);
+  ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(computer));
+  const auto drives = [&] {
+    std::vector<std::wstring> names;
+    for (HTREEITEM child = TreeView_GetChild(tree, computer); child != nullptr;
+         child = TreeView_GetNextSibling(tree, child)) {
+      wchar_t text[MAX_PATH] = {};
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = child;
+      item.pszText = text;
+      item.cchTextMax = MAX_PATH;
+      TreeView_GetItem(tree, &item);
+      names.push_back(text);
+    }
+    return names;
+  };
+  wchar_t letter = L'Q';
+  while (letter > L'D' && (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0) --letter;
+  const std::wstring drive = std::wstring(1, letter) + L":";
+  const auto names = [&](const std::vector<std::wstring>& shown) {
+    return std::count_if(shown.begin(), shown.end(),
+                         [&](const std::wstring& name) { return name.find(drive) != std::wstring::npos; });
+  };
+  ASSERT_EQ(names(drives()), 0);
+  ASSERT_TRUE(::DefineDosDeviceW(0, drive.c_str(), Wide(folder.path()).c_str())) << ::GetLastError();
+  EXPECT_EQ(names(drives()), 0);  // the tree does not watch the computer
+  ::SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
+  const std::vector<std::wstring> after = drives();
+  ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+  EXPECT_EQ(names(after), 1);
 }
 
 TEST_F(WindowTest, TheTreeReadsAFolderAgainOnF5AndOnExpanding) {
