@@ -318,6 +318,10 @@ int CopyFile(const std::string& from, const std::string& to) {
   struct stat written {};
   if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
   if (!S_ISREG(written.st_mode)) return convert::kErrorAccessDenied;
+  // The last line of defence: the name checked above may lead to the source by
+  // now (another program linked it there). The open target is compared with the
+  // open source before anything is cut.
+  if (written.st_dev == st.st_dev && written.st_ino == st.st_ino) return convert::kErrorSharingViolation;
   // Only a target with content is cut: on ext4 cutting a file, even an empty
   // one, makes its close wait until the new content is on disk.
   if (written.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
@@ -348,8 +352,8 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
   return RecordFile(OpenRecordFile(path, O_RDWR));
 }
 
-RecordFile RecordFile::CreateAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT | O_TRUNC));
+RecordFile RecordFile::OpenAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT));
 }
 
 RecordFile::~RecordFile() {
@@ -366,6 +370,19 @@ std::int64_t RecordFile::Size() const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
   return st.st_size;
+}
+
+std::optional<FileId> RecordFile::Identity() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+void RecordFile::Cut() {
+  // Only a file with content is cut: on ext4 cutting a file, even an empty one,
+  // makes its close wait until the new content is on disk.
+  if (Size() != 0 && ::ftruncate(static_cast<int>(handle_), 0) != 0) throw IoError(WindowsCode(errno, {}));
+  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(WindowsCode(errno, {}));
 }
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {

@@ -2,6 +2,7 @@
 // error codes of GetLastError passed on unchanged.
 #include "convert/windows_api.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "convert/fs.h"
@@ -33,12 +34,24 @@ std::optional<WIN32_FIND_DATAA> FindEntry(const std::string& path) {
   return data;
 }
 
-// Volume serial number and file index: one file, whatever name it is reached by.
+// One file, whatever name it is reached by: the volume's serial number and the
+// 128-bit file id, which is unique on ReFS too, where the 64-bit file index is
+// not; the file index where the file system gives no 128-bit id. An id of all
+// zeros is what some network file systems give for every file: no identity.
 std::optional<FileId> IdentityOfHandle(HANDLE handle) {
+  FILE_ID_INFO id{};
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    if (low == 0 && high == 0) return std::nullopt;
+    return FileId{id.VolumeSerialNumber, low, high};
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber,
-                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  if (index == 0) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, index, 0};
 }
 
 // An entry at `path` that is not a file on a disk: a named pipe, a console, a
@@ -174,6 +187,8 @@ int CopyFile(const std::string& from, const std::string& to) {
   // wait on it for ever: refused at once, as at the source so at the target.
   if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
   // CopyFileA onto the file itself would truncate what it is about to read.
+  // CopyFileA opens the target itself, so the two files are compared by their
+  // names just before it; the frame compares its two open files.
   const auto source = IdentityOf(from);
   if (source && source == IdentityOf(to)) return convert::kErrorSharingViolation;
   return ::CopyFileA(from.c_str(), to.c_str(), FALSE) ? 0 : LastError();
@@ -195,8 +210,8 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
   return RecordFile(OpenRecordFile(path, OPEN_EXISTING));
 }
 
-RecordFile RecordFile::CreateAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, CREATE_ALWAYS));
+RecordFile RecordFile::OpenAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, OPEN_ALWAYS));
 }
 
 RecordFile::~RecordFile() {
@@ -217,6 +232,14 @@ std::int64_t RecordFile::Size() const {
   const DWORD low = ::GetFileSize(AsHandle(handle_), &high);
   if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) throw IoError(LastError());
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+}
+
+std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
+
+void RecordFile::Cut() {
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(AsHandle(handle_)))
+    throw IoError(LastError());
 }
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
