@@ -66,6 +66,16 @@ std::string FullPath(const std::string& path);
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> EntryNames(const std::string& folder);
 
+// Every entry under `folder` at any depth, as a path relative to it (names
+// joined by the separator). Folders are gone into; links to folders (junctions
+// and other reparse points on Windows) are entries, not gone into.
+std::vector<std::string> EntriesUnder(const std::string& folder);
+
+// The folder is the root of a drive or of another file system mounted in a
+// folder (D:\, \\server\share\, a mounted volume; /, a mount point): a folder
+// that no rename can move. A link to such a folder is a name of its own.
+bool IsVolumeRoot(const std::string& folder);
+
 // Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
 // 183 when `to` exists, also on file systems that cannot rename without replacing.
 // A missing `from` gives 2, a missing folder on either side 3. Gives 0 or the

@@ -226,6 +226,36 @@ std::vector<std::string> EntryNames(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
+  for (const std::string& name : EntryNames(folder)) {
+    const std::string path = folder + kSeparator + name;
+    const std::string entry = relative.empty() ? name : relative + kSeparator + name;
+    entries.push_back(entry);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) CollectEntriesUnder(path, entry, entries);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+  std::vector<std::string> entries;
+  std::string start = folder;
+  while (start.size() > 1 && start.back() == kSeparator) start.pop_back();
+  CollectEntriesUnder(start, {}, entries);
+  return entries;
+}
+
+bool IsVolumeRoot(const std::string& folder) {
+  struct stat st {}, parent {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::stat((folder + kSeparator + "..").c_str(), &parent) != 0) return false;
+  // The root's ".." is the root itself; a mount point's lies on another device.
+  return st.st_dev != parent.st_dev || st.st_ino == parent.st_ino;
+}
+
 int Rename(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return RenameCode(errno, from, to);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "convert/fs.h"
 #include "convert/io_error.h"
@@ -170,6 +171,47 @@ std::vector<std::string> EntryNames(const std::string& folder) {
   } while (::FindNextFileA(search, &data));
   ::FindClose(search);
   return names;
+}
+
+namespace {
+
+void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::string base = folder.back() == kSeparator ? folder : folder + kSeparator;
+  std::vector<std::pair<std::string, std::string>> folders;  // path, entry
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string entry = relative.empty() ? name : relative + kSeparator + name;
+    entries.push_back(entry);
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+      folders.emplace_back(base + name, entry);
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  for (const auto& [path, entry] : folders) CollectEntriesUnder(path, entry, entries);
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+  std::vector<std::string> entries;
+  if (!folder.empty()) CollectEntriesUnder(folder, {}, entries);
+  return entries;
+}
+
+bool IsVolumeRoot(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  std::string full = FullPath(folder);
+  if (full.empty()) return false;
+  if (full.back() != kSeparator) full += kSeparator;
+  std::string volume(full.size() + MAX_PATH, '\0');
+  if (!::GetVolumePathNameA(full.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+  volume.resize(std::strlen(volume.c_str()));
+  return ::lstrcmpiA(full.c_str(), volume.c_str()) == 0;
 }
 
 int Rename(const std::string& from, const std::string& to) {
