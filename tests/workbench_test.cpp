@@ -329,6 +329,7 @@ TEST(Workbench, BackupOfADriveRootIsRefusedBeforeAnyQuestion) {
     SCOPED_TRACE(root);
     Bench bench;
     bench.Confirm(root);
+    bench.dialogs.answers.push_back(Answer::No);  // were question C ever asked
     bench.workbench.btn_2Click();
     EXPECT_EQ(bench.dialogs.shown,
               Boxes({{"Katalogu głównego dysku\r" + root +
