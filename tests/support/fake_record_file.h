@@ -20,8 +20,8 @@ namespace orvex::testing {
 
 enum class Failing { WholeCalls, PartialCounts };
 
-inline constexpr int kErrorDiskFullCode = 112;  // ERROR_DISK_FULL
-inline constexpr int kErrorCrc = 23;            // ERROR_CRC: a bad sector
+inline constexpr int kErrorDiskFullSystem = 112;  // ERROR_DISK_FULL, not the 101 of a short write
+inline constexpr int kErrorCrc = 23;  // ERROR_CRC: a bad sector
 
 class FakeRecordFile {
  public:
@@ -49,7 +49,7 @@ class FakeRecordFile {
   std::size_t WriteBlock(std::span<const std::uint8_t> block) {
     std::size_t count = block.size();
     if (room && position_ + count > *room) {
-      if (failing_ == Failing::WholeCalls || position_ >= *room) throw convert::IoError(kErrorDiskFullCode);
+      if (failing_ == Failing::WholeCalls || position_ >= *room) throw convert::IoError(kErrorDiskFullSystem);
       count = *room - position_;
     }
     if (content.size() < position_ + count) content.resize(position_ + count);
