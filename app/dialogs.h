@@ -3,6 +3,7 @@
 // terminal, and the tests answer from a script.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace orvex::app {
@@ -20,6 +21,12 @@ class Dialogs {
   // A modal input box. Gives the edited text after OK and the default text after Cancel.
   virtual std::string Input(const std::string& caption, const std::string& prompt,
                             const std::string& defaultText) = 0;
+  // The same input box, telling Cancel (and Esc) apart: the edited text after OK,
+  // none after Cancel. Dialogs that have no Cancel give Input's text.
+  virtual std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
+                                                   const std::string& defaultText) {
+    return Input(caption, prompt, defaultText);
+  }
 };
 
 }  // namespace orvex::app

@@ -102,6 +102,20 @@ inline constexpr const char* kTitleInformation = "Informacja";
 // E: the move or the new folder failed.
 inline std::string BackupFailed(const std::string& backup) { return "Błąd tworzenia KOPII!\r" + backup; }
 
+// Step 3a at the root of a drive, said before anything is asked: no rename
+// can move a drive's root folder.
+inline std::string DriveRootCannotBeMoved(const std::string& data) {
+  return "Katalogu głównego dysku\r" + data + "\r" + "nie można przenieść do kopii." + "\r" +
+         "Użyj punktu 3b) albo wybierz w punkcie 2) katalog poniżej katalogu głównego.";
+}
+
+// Step 3a refused before anything moves: under the backup name (or in the data
+// folder made anew) a file's path would be longer than the system allows.
+inline std::string PathTooLongAfterMove(const std::string& backup, const std::string& path) {
+  return "Nie można przenieść danych do\r" + backup + "\r" + "Ścieżka pliku byłaby dłuższa, niż pozwala system:" +
+         "\r" + path + "\r" + "Podaj krótszą nazwę kopii albo wybierz katalog danych o krótszej ścieżce.";
+}
+
 // F: a typed folder does not exist.
 inline constexpr const char* kInvalidFolder = "Niepoprawny katalog";
 inline constexpr const char* kTitleInvalidFolder = "Error";

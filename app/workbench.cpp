@@ -1,6 +1,7 @@
 #include "app/workbench.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/batch.h"
 #include "app/messages.h"
@@ -63,6 +64,27 @@ std::size_t FirstCharacterLength(const std::string& text) {
   return std::min(length, text.size());
 }
 
+// `folder` and `entry` as one path.
+std::string Joined(const std::string& folder, const std::string& entry) {
+  return !folder.empty() && folder.back() == fs::kSeparator ? folder + entry : folder + fs::kSeparator + entry;
+}
+
+// The longest path that moving `dataFolder` to `backup` would leave beyond the
+// system's limit, under the backup name or in the data folder made anew, where
+// the converted files go; empty when every path fits.
+std::string PathBeyondTheLimit(const std::string& dataFolder, const std::string& backup) {
+  std::string longest;
+  const auto check = [&](const std::string& path) {
+    if (!fs::PathFits(path) && path.size() > longest.size()) longest = path;
+  };
+  check(backup);
+  for (const std::string& entry : fs::EntriesUnder(dataFolder)) {
+    check(Joined(backup, entry));
+    check(Joined(dataFolder, entry));
+  }
+  return longest;
+}
+
 }  // namespace
 
 std::string StandardErrorTitle(const std::string& programFileName) {
@@ -87,9 +109,26 @@ void Workbench::btn_2Click() {
   Guarded([this] {
     const std::string dataFolder = view_.DataFolderLabel();
     if (!DataFolderChosen(dataFolder)) return;
-    const std::string backup = dialogs_.Input(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
+    // A drive's root cannot be renamed: said at once, with the ways that work.
+    if (fs::IsVolumeRoot(dataFolder)) {
+      dialogs_.Message(messages::DriveRootCannotBeMoved(dataFolder), messages::kTitleInformation, Icon::Information,
+                       Buttons::Ok);
+      return;
+    }
+    // Anuluj (or Esc) ends the step with nothing changed.
+    const std::optional<std::string> typed =
+        dialogs_.InputOrCancel(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
+    if (!typed) return;
+    const std::string& backup = *typed;
     if (fs::FolderExists(backup)) {
       dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, Icon::Warning, Buttons::Ok);
+      return;
+    }
+    // A move that would leave a file where the system can no longer open it is
+    // refused before anything moves.
+    if (const std::string tooLong = PathBeyondTheLimit(dataFolder, backup); !tooLong.empty()) {
+      dialogs_.Message(messages::PathTooLongAfterMove(backup, tooLong), messages::kTitleError, Icon::Warning,
+                       Buttons::Ok);
       return;
     }
     if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, Icon::Question,

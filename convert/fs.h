@@ -66,6 +66,16 @@ std::string FullPath(const std::string& path);
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> EntryNames(const std::string& folder);
 
+// Every entry under `folder` at any depth, as a path relative to it (names
+// joined by the separator). Folders are gone into; links to folders (junctions
+// and other reparse points on Windows) are entries, not gone into.
+std::vector<std::string> EntriesUnder(const std::string& folder);
+
+// The folder is the root of a drive or of another file system mounted in a
+// folder (D:\, \\server\share\, a mounted volume; /, a mount point): a folder
+// that no rename can move. A link to such a folder is a name of its own.
+bool IsVolumeRoot(const std::string& folder);
+
 // Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
 // 183 when `to` exists, also on file systems that cannot rename without replacing.
 // A missing `from` gives 2, a missing folder on either side 3. Gives 0 or the
@@ -82,15 +92,19 @@ int CreateFolder(const std::string& path);
 // existing target (CopyFileA with "fail if exists" false). A read-only target or a
 // folder gives 5; so does a pipe, socket or device as the source or at the target,
 // at once and without waiting on it; the file onto itself gives 32 and nothing is
-// touched. The copy never carries the setuid and setgid bits.
+// touched. The posix backend cuts the target only once the open target is known
+// not to be the open source; on Windows CopyFileA opens the target itself, and
+// the two names' identities are compared just before it. The copy never carries the setuid and setgid bits.
 // Gives 0 or the Windows error code.
 int CopyFile(const std::string& from, const std::string& to);
 
-// What makes a file the same file under another name: device and inode here,
-// volume serial number and file index on Windows.
+// What makes a file the same file under another name: device and inode here;
+// on Windows the volume serial number and the 128-bit file id (unique on ReFS
+// too), or the 64-bit file index where the file system gives no such id.
 struct FileId {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  std::uint64_t indexHigh = 0;  // the upper half of a 128-bit file id; 0 elsewhere
   auto operator<=>(const FileId&) const = default;
 };
 
@@ -111,9 +125,11 @@ class RecordFile {
   // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
   // A file marked read-only is refused with 5, also for an administrator.
   static RecordFile OpenExisting(const std::string& path);
-  // Creates a file, or cuts an existing one to length zero (CreateFileA, CREATE_ALWAYS).
-  // A link there is followed: the file it leads to is written.
-  static RecordFile CreateAlways(const std::string& path);
+  // Opens a file with read and write access, creating it when there is none, and
+  // never cutting it (CreateFileA, OPEN_ALWAYS): the frame first makes sure that
+  // it is not the source and then cuts it with Cut(). The two together are
+  // CREATE_ALWAYS. A link there is followed: the file it leads to is written.
+  static RecordFile OpenAlways(const std::string& path);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -123,6 +139,11 @@ class RecordFile {
 
   std::int64_t Position() const;  // bytes from the start
   std::int64_t Size() const;      // bytes
+  // The identity of the open file itself, whatever name it was opened by; none
+  // when the system cannot tell it.
+  std::optional<FileId> Identity() const;
+  // Cuts the file to length zero, the position at its start (SetEndOfFile).
+  void Cut();
 
   // Reads record.size() bytes at the position; fewer gives 100. A call that a
   // signal interrupts before it moved a byte is made again.

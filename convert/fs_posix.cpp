@@ -226,6 +226,36 @@ std::vector<std::string> EntryNames(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
+  for (const std::string& name : EntryNames(folder)) {
+    const std::string path = folder + kSeparator + name;
+    const std::string entry = relative.empty() ? name : relative + kSeparator + name;
+    entries.push_back(entry);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) CollectEntriesUnder(path, entry, entries);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+  std::vector<std::string> entries;
+  std::string start = folder;
+  while (start.size() > 1 && start.back() == kSeparator) start.pop_back();
+  CollectEntriesUnder(start, {}, entries);
+  return entries;
+}
+
+bool IsVolumeRoot(const std::string& folder) {
+  struct stat st {}, parent {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::stat((folder + kSeparator + "..").c_str(), &parent) != 0) return false;
+  // The root's ".." is the root itself; a mount point's lies on another device.
+  return st.st_dev != parent.st_dev || st.st_ino == parent.st_ino;
+}
+
 int Rename(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return RenameCode(errno, from, to);
@@ -318,6 +348,10 @@ int CopyFile(const std::string& from, const std::string& to) {
   struct stat written {};
   if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
   if (!S_ISREG(written.st_mode)) return convert::kErrorAccessDenied;
+  // The last line of defence: the name checked above may lead to the source by
+  // now (another program linked it there). The open target is compared with the
+  // open source before anything is cut.
+  if (written.st_dev == st.st_dev && written.st_ino == st.st_ino) return convert::kErrorSharingViolation;
   // Only a target with content is cut: on ext4 cutting a file, even an empty
   // one, makes its close wait until the new content is on disk.
   if (written.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
@@ -348,8 +382,8 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
   return RecordFile(OpenRecordFile(path, O_RDWR));
 }
 
-RecordFile RecordFile::CreateAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT | O_TRUNC));
+RecordFile RecordFile::OpenAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT));
 }
 
 RecordFile::~RecordFile() {
@@ -366,6 +400,19 @@ std::int64_t RecordFile::Size() const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
   return st.st_size;
+}
+
+std::optional<FileId> RecordFile::Identity() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+void RecordFile::Cut() {
+  // Only a file with content is cut: on ext4 cutting a file, even an empty one,
+  // makes its close wait until the new content is on disk.
+  if (Size() != 0 && ::ftruncate(static_cast<int>(handle_), 0) != 0) throw IoError(WindowsCode(errno, {}));
+  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(WindowsCode(errno, {}));
 }
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {

@@ -2,7 +2,9 @@
 // error codes of GetLastError passed on unchanged.
 #include "convert/windows_api.h"
 
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "convert/fs.h"
 #include "convert/io_error.h"
@@ -33,12 +35,24 @@ std::optional<WIN32_FIND_DATAA> FindEntry(const std::string& path) {
   return data;
 }
 
-// Volume serial number and file index: one file, whatever name it is reached by.
+// One file, whatever name it is reached by: the volume's serial number and the
+// 128-bit file id, which is unique on ReFS too, where the 64-bit file index is
+// not; the file index where the file system gives no 128-bit id. An id of all
+// zeros is what some network file systems give for every file: no identity.
 std::optional<FileId> IdentityOfHandle(HANDLE handle) {
+  FILE_ID_INFO id{};
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    if (low == 0 && high == 0) return std::nullopt;
+    return FileId{id.VolumeSerialNumber, low, high};
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber,
-                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  if (index == 0) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, index, 0};
 }
 
 // An entry at `path` that is not a file on a disk: a named pipe, a console, a
@@ -159,6 +173,47 @@ std::vector<std::string> EntryNames(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::string base = folder.back() == kSeparator ? folder : folder + kSeparator;
+  std::vector<std::pair<std::string, std::string>> folders;  // path, entry
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string entry = relative.empty() ? name : relative + kSeparator + name;
+    entries.push_back(entry);
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+      folders.emplace_back(base + name, entry);
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  for (const auto& [path, entry] : folders) CollectEntriesUnder(path, entry, entries);
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+  std::vector<std::string> entries;
+  if (!folder.empty()) CollectEntriesUnder(folder, {}, entries);
+  return entries;
+}
+
+bool IsVolumeRoot(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  std::string full = FullPath(folder);
+  if (full.empty()) return false;
+  if (full.back() != kSeparator) full += kSeparator;
+  std::string volume(full.size() + MAX_PATH, '\0');
+  if (!::GetVolumePathNameA(full.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+  volume.resize(std::strlen(volume.c_str()));
+  return ::lstrcmpiA(full.c_str(), volume.c_str()) == 0;
+}
+
 int Rename(const std::string& from, const std::string& to) {
   return ::MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
 }
@@ -174,6 +229,8 @@ int CopyFile(const std::string& from, const std::string& to) {
   // wait on it for ever: refused at once, as at the source so at the target.
   if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
   // CopyFileA onto the file itself would truncate what it is about to read.
+  // CopyFileA opens the target itself, so the two files are compared by their
+  // names just before it; the frame compares its two open files.
   const auto source = IdentityOf(from);
   if (source && source == IdentityOf(to)) return convert::kErrorSharingViolation;
   return ::CopyFileA(from.c_str(), to.c_str(), FALSE) ? 0 : LastError();
@@ -195,8 +252,8 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
   return RecordFile(OpenRecordFile(path, OPEN_EXISTING));
 }
 
-RecordFile RecordFile::CreateAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, CREATE_ALWAYS));
+RecordFile RecordFile::OpenAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, OPEN_ALWAYS));
 }
 
 RecordFile::~RecordFile() {
@@ -217,6 +274,14 @@ std::int64_t RecordFile::Size() const {
   const DWORD low = ::GetFileSize(AsHandle(handle_), &high);
   if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) throw IoError(LastError());
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+}
+
+std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
+
+void RecordFile::Cut() {
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(AsHandle(handle_)))
+    throw IoError(LastError());
 }
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {

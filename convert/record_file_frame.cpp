@@ -12,7 +12,15 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
                        RecordBuilder build, const ProgressHook& progress) {
   const ConversionPaths paths = PrepareConversion(fileName, sourceDir, targetDir);
   fs::RecordFile source = fs::RecordFile::OpenExisting(paths.source);
-  fs::RecordFile target = fs::RecordFile::CreateAlways(paths.target);
+  fs::RecordFile target = fs::RecordFile::OpenAlways(paths.target);
+  // The last line of defence: whatever road the paths took (a link made since
+  // they were checked, a file system whose names the checks cannot see through),
+  // the target is cut only when the open target is not the open source. When it
+  // is, the file is refused with nothing touched, as the copy refuses a file
+  // onto itself.
+  const auto sourceId = source.Identity();
+  if (sourceId && sourceId == target.Identity()) throw IoError(kErrorSharingViolation);
+  target.Cut();
 
   ConvertRecords(source, target, map, build, progress);
   source.Close();

@@ -17,7 +17,9 @@ using RecordBuilder = void (*)(std::span<const records::Byte> source, std::span<
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
 // with the separator). When both name the same folder, or the target is the
 // source file itself, the file is first moved to its backup name and read from
-// there (see PrepareConversion). Throws IoError on the first
+// there (see PrepareConversion). The target is cut only once the open target is
+// known not to be the open source; one that is (a road the paths did not show)
+// is refused with 32, nothing touched. Throws IoError on the first
 // failed file operation; both files are closed on the way out. `map` gives the
 // record sizes, `build` makes each record. `progress` hears the source bytes
 // done as the conversion goes on.

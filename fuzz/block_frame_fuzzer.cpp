@@ -1,19 +1,25 @@
 // The block loop against the record-by-record reference, on random files and
 // random failure points.
 //
-// Input: byte 0 picks a kind, byte 1 the block capacity (1 to 8 records, so
-// that small inputs span many blocks), bytes 2-3 a file size limit for the
-// target (a full disk at a record boundary or inside a record, or none), byte 4
-// the number of records after which another program changes the source, bytes
-// 5-6 its size after the change (shorter, or longer with more records, whole or
-// with a piece of a record); the rest is the source file.
+// Input: byte 0 picks a kind, byte 1 the block capacity (bits 0-2: 1 to 8
+// records, so that small inputs span many blocks) and the system (bit 7), bytes
+// 2-3 a failure point (a full disk at a record boundary or inside a record, or
+// none; with bit 6 of byte 1 on a fake system, a bad sector of the source
+// there instead), byte 4 the number of records after which another program
+// changes the source, bytes 5-6 its size after the change (shorter, or longer
+// with more records, whole or with a piece of a record); the rest is the source
+// file.
 //
-// The same file is converted twice on real files, with the same file size
-// limit (a real one: RLIMIT_FSIZE): by ConvertRecords, and by the frame's
+// The same file is converted twice, by ConvertRecords and by the frame's
 // record-by-record loop (the end test, one read, ApplyMap and one write per
-// record). The source changes after the same record in both runs: where the
-// block loop's progress report saw it first. Both must end with the same code
-// and leave the same bytes in the target.
+// record), on the same system:
+//   - Linux's (bit 7 of byte 1 clear): real files, the full disk a real file
+//     size limit (RLIMIT_FSIZE); calls move what they can and give short counts;
+//   - Windows' (bit 7 set): fake files in memory whose calls fail whole and
+//     move nothing when they meet the full disk or the bad sector, as NTFS's do.
+// The source changes after the same record in both runs: where the block
+// loop's progress report saw it first. Both must end with the same code and
+// leave the same bytes in the target.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -41,6 +48,8 @@
 #include "records/unrolled_map.h"
 #include "records/wyroby.h"
 #include "records/zakupy.h"
+#include "tests/support/fake_record_file.h"
+#include "tests/support/record_by_record.h"
 
 namespace {
 
@@ -123,7 +132,9 @@ class FileSizeLimit {
 struct Case {
   const Kind* kind;
   std::size_t blockBytes;
-  std::optional<rlim_t> limit;
+  bool wholeCalls = false;               // a fake system whose calls fail whole
+  std::optional<rlim_t> limit;           // target bytes the disk takes
+  std::optional<std::size_t> badByte;    // a source byte that cannot be read (fake system)
   std::size_t changeAfter;  // records; 0: the source does not change
   Bytes source;             // at the start
   Bytes changed;            // after the change
@@ -140,24 +151,6 @@ void ChangeSource(const std::string& path, const Case& c, FileSizeLimit& limit) 
   limit.Lift([&] { WriteAll(path, c.changed); });
 }
 
-// The frame's loop as it was, one record at a time; the source changes after
-// the record that ends at `changeAt` bytes.
-void RecordByRecord(RecordFile& source, RecordFile& target, const Case& c, std::optional<std::int64_t> changeAt,
-                    const std::string& sourcePath, FileSizeLimit& limit) {
-  const FieldMap& map = *c.kind->map;
-  const auto size = static_cast<std::int64_t>(map.sourceSize);
-  Bytes sourceRecord(map.sourceSize), targetRecord(map.targetSize);
-  std::int64_t done = 0;
-  while (source.Position() / size < source.Size() / size) {
-    std::fill(targetRecord.begin(), targetRecord.end(), std::uint8_t{0});
-    source.ReadRecord(sourceRecord);
-    orvex::records::ApplyMap(map, sourceRecord, targetRecord);
-    target.WriteRecord(targetRecord);
-    done += size;
-    if (changeAt && done == *changeAt) ChangeSource(sourcePath, c, limit);
-  }
-}
-
 // Runs one loop on fresh files; gives its outcome, and for the block loop the
 // bytes done when the source was changed.
 template <class Loop>
@@ -169,7 +162,8 @@ Outcome Run(const Case& c, const Workspace& w, Loop loop) {
     FileSizeLimit limit(c.limit);
     try {
       RecordFile source = RecordFile::OpenExisting(sourcePath);
-      RecordFile target = RecordFile::CreateAlways(targetPath);
+      RecordFile target = RecordFile::OpenAlways(targetPath);
+      target.Cut();
       loop(source, target, sourcePath, limit);
       source.Close();
       target.Close();
@@ -181,10 +175,31 @@ Outcome Run(const Case& c, const Workspace& w, Loop loop) {
   return outcome;
 }
 
+// The same two loops on fake files whose calls fail whole; `loop` gets the two
+// fake files.
+template <class Loop>
+Outcome RunOnFakes(const Case& c, Loop loop) {
+  orvex::testing::FakeRecordFile source(orvex::testing::Failing::WholeCalls, c.source);
+  orvex::testing::FakeRecordFile target(orvex::testing::Failing::WholeCalls);
+  source.badByte = c.badByte;
+  if (c.limit) target.room = static_cast<std::size_t>(*c.limit);
+  Outcome outcome;
+  try {
+    loop(source, target);
+  } catch (const IoError& e) {
+    outcome.code = e.code();
+  }
+  outcome.target = target.content;
+  return outcome;
+}
+
 void Fail(const Case& c, const char* what) {
-  std::fprintf(stderr, "kind %s, block of %zu bytes, limit %lld, change after %zu records to %zu bytes: %s\n",
-               c.kind->name, c.blockBytes, c.limit ? static_cast<long long>(*c.limit) : -1LL, c.changeAfter,
-               c.changed.size(), what);
+  std::fprintf(stderr,
+               "kind %s, block of %zu bytes, %s, limit %lld, bad byte %lld, change after %zu records to %zu bytes: "
+               "%s\n",
+               c.kind->name, c.blockBytes, c.wholeCalls ? "calls fail whole" : "partial counts",
+               c.limit ? static_cast<long long>(*c.limit) : -1LL, c.badByte ? static_cast<long long>(*c.badByte) : -1LL,
+               c.changeAfter, c.changed.size(), what);
   std::abort();
 }
 
@@ -205,35 +220,64 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.kind = &kKinds[data[0] % std::size(kKinds)];
   const FieldMap& map = *c.kind->map;
   c.blockBytes = (1 + data[1] % 8) * map.sourceSize;
+  c.wholeCalls = (data[1] & 0x80) != 0;
   c.source.assign(data + kHeader, data + size);
   const std::size_t records = c.source.size() / map.sourceSize;
-  // A limit at a record boundary (byte 3 zero) or inside a record, up to one
-  // record past the whole result; byte 2 from 0xF0 on means none.
-  if (data[2] < 0xF0) c.limit = static_cast<rlim_t>(At(data[2] % (records + 2), data[3], map.targetSize));
+  // A failure point at a record boundary (byte 3 zero) or inside a record, up
+  // to one record past the whole file; byte 2 from 0xF0 on means none.
+  if (data[2] < 0xF0) {
+    if (c.wholeCalls && (data[1] & 0x40) != 0)
+      c.badByte = At(data[2] % (records + 2), data[3], map.sourceSize);
+    else
+      c.limit = static_cast<rlim_t>(At(data[2] % (records + 2), data[3], map.targetSize));
+  }
   c.changeAfter = data[4];
   // The changed source keeps the bytes it had and continues with them again.
   const std::size_t changedSize = At(data[5] % (2 * records + 2), data[6], map.sourceSize);
   for (std::size_t i = 0; i < changedSize; ++i)
     c.changed.push_back(c.source.empty() ? static_cast<std::uint8_t>(i) : c.source[i % c.source.size()]);
 
+  // The block loop hears its progress; the source changes once the records
+  // asked for are done.
   std::optional<std::int64_t> changedAt;
-  const Outcome blocks = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
-                                               FileSizeLimit& limit) {
-    std::int64_t last = 0;
-    const orvex::convert::ProgressHook hear = [&](std::int64_t done) {
+  const auto hearing = [&](const std::function<void()>& change) {
+    return [&, change, last = std::int64_t{0}](std::int64_t done) mutable {
       if (done < last) Fail(c, "progress went back");
       last = done;
       if (c.changeAfter != 0 && !changedAt && done >= static_cast<std::int64_t>(c.changeAfter * map.sourceSize)) {
         changedAt = done;
-        ChangeSource(path, c, limit);
+        change();
       }
     };
-    orvex::convert::ConvertRecords(source, target, map, c.kind->unrolled, hear, c.blockBytes);
-  });
-  const Outcome reference = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
-                                                  FileSizeLimit& limit) {
-    RecordByRecord(source, target, c, changedAt, path, limit);
-  });
+  };
+  // The reference changes the source after the same record.
+  const auto afterRecord = [&](const std::function<void()>& change) {
+    return [&, change](std::int64_t done) {
+      if (changedAt && done == *changedAt) change();
+    };
+  };
+
+  Outcome blocks, reference;
+  if (c.wholeCalls) {
+    const auto blockLoop = [&](auto& source, auto& target) {
+      orvex::convert::ConvertRecords(source, target, map, c.kind->unrolled,
+                                     hearing([&] { source.content = c.changed; }), c.blockBytes);
+    };
+    blocks = RunOnFakes(c, blockLoop);
+    reference = RunOnFakes(c, [&](auto& source, auto& target) {
+      orvex::testing::ConvertRecordByRecord(source, target, map, afterRecord([&] { source.content = c.changed; }));
+    });
+  } else {
+    blocks = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
+                                   FileSizeLimit& limit) {
+      orvex::convert::ConvertRecords(source, target, map, c.kind->unrolled,
+                                     hearing([&] { ChangeSource(path, c, limit); }), c.blockBytes);
+    });
+    reference = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
+                                      FileSizeLimit& limit) {
+      orvex::testing::ConvertRecordByRecord(source, target, map, afterRecord([&] { ChangeSource(path, c, limit); }));
+    });
+  }
 
   if (blocks.code != reference.code) {
     std::fprintf(stderr, "blocks ended with %d, record by record with %d\n", blocks.code, reference.code);

@@ -1,7 +1,8 @@
 // The record loop in blocks, on real files: files that end at and around block
 // edges, a source that shrinks or grows between blocks, a write cut short at or
-// inside a record of a block, and a read cut short under the reader. Each case
-// leaves on disk what converting one record at a time would have left.
+// inside a record of a block, and a read cut short under the reader; on fake
+// files, calls that fail whole as on Windows. Each case leaves on disk what
+// converting one record at a time would have left.
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,9 +31,13 @@
 #include "convert/io_error.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
+#include "records/unrolled_map.h"
 #include "tests/support/converted.h"
 #include "tests/support/error_code.h"
+#include "tests/support/fake_record_file.h"
+#include "tests/support/fault_test_means.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/record_by_record.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::convert {
@@ -151,6 +158,86 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn, 30}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Calls that meet a full disk or a bad sector: on Windows they fail whole and
+// move nothing, on Linux they move what they can and give a short count. On
+// fake files that fail either way, the block loop leaves the bytes and the error
+// that the record loop leaves on the same files, and both are the ones below.
+struct Outcome {
+  int code;
+  std::size_t targetBytes;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) { *out << "code " << o.code << ", " << o.targetBytes << " bytes"; }
+
+struct CallFailureCase {
+  const char* name;
+  std::optional<std::size_t> room;     // target bytes the disk takes
+  std::optional<std::size_t> badByte;  // the source byte that cannot be read
+  Outcome wholeCalls;                  // Windows
+  Outcome partialCounts;               // Linux
+};
+
+void PrintTo(const CallFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class CallFailures : public ::testing::TestWithParam<CallFailureCase> {};
+
+// 40 records in blocks of at most 8: blocks start at records 0, 1, 3, 7, 15,
+// 23, 31 and 39. The source has 10 bytes more than its whole records.
+constexpr std::size_t kRecords = 40;
+constexpr std::size_t kSmallBlock = 8 * kIn;
+
+TEST_P(CallFailures, LeaveWhatRecordByRecordLeaves) {
+  const CallFailureCase& c = GetParam();
+  const Bytes source = Pattern(kRecords * kIn + 10, 26);
+  for (const testing::Failing failing : {testing::Failing::WholeCalls, testing::Failing::PartialCounts}) {
+    const bool whole = failing == testing::Failing::WholeCalls;
+    SCOPED_TRACE(whole ? "calls fail whole" : "calls give partial counts");
+    const auto run = [&](const auto& loop) {
+      testing::FakeRecordFile in(failing, source), out(failing);
+      in.badByte = c.badByte;
+      out.room = c.room;
+      const int code = ErrorCodeOf([&] { loop(in, out); });
+      return std::pair(Outcome{code, out.content.size()}, out.content);
+    };
+    const auto [blocks, blockTarget] = run([](auto& in, auto& out) {
+      ConvertRecords(in, out, records::kAdresyMap, &records::ApplyUnrolledMap<records::kAdresyMap>, {}, kSmallBlock);
+    });
+    const auto [reference, referenceTarget] =
+        run([](auto& in, auto& out) { testing::ConvertRecordByRecord(in, out, records::kAdresyMap); });
+
+    EXPECT_EQ(blocks, reference);
+    EXPECT_EQ(blocks, whole ? c.wholeCalls : c.partialCounts);
+    EXPECT_EQ(blockTarget, referenceTarget);
+    const Bytes expected = Converted(source, kRecords);
+    EXPECT_TRUE(std::equal(blockTarget.begin(), blockTarget.end(), expected.begin()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallFailures,
+    ::testing::Values(
+        CallFailureCase{"disk_full_at_the_start", 0, {}, {112, 0}, {112, 0}},
+        CallFailureCase{"disk_full_inside_the_first_record", 100, {}, {112, 0}, {101, 100}},
+        CallFailureCase{"disk_full_at_a_block_edge", 7 * kOut, {}, {112, 7 * kOut}, {112, 7 * kOut}},
+        CallFailureCase{"disk_full_at_a_record_inside_a_block", 10 * kOut, {}, {112, 10 * kOut}, {112, 10 * kOut}},
+        CallFailureCase{"disk_full_inside_a_record_inside_a_block", 10 * kOut + 100, {},
+                        {112, 10 * kOut}, {101, 10 * kOut + 100}},
+        CallFailureCase{"disk_full_a_byte_short_of_the_end", kRecords * kOut - 1, {},
+                        {112, (kRecords - 1) * kOut}, {101, kRecords * kOut - 1}},
+        CallFailureCase{"disk_just_large_enough", kRecords * kOut, {}, {0, kRecords * kOut}, {0, kRecords * kOut}},
+        CallFailureCase{"bad_sector_in_the_first_record", {}, 5, {23, 0}, {100, 0}},
+        CallFailureCase{"bad_sector_at_a_record_inside_a_block", {}, 10 * kIn, {23, 10 * kOut}, {23, 10 * kOut}},
+        CallFailureCase{"bad_sector_inside_a_record_inside_a_block", {}, 10 * kIn + 100,
+                        {23, 10 * kOut}, {100, 10 * kOut}},
+        CallFailureCase{"bad_sector_in_the_last_record", {}, kRecords * kIn - 1,
+                        {23, (kRecords - 1) * kOut}, {100, (kRecords - 1) * kOut}},
+        CallFailureCase{"bad_sector_after_the_whole_records", {}, kRecords * kIn + 5,
+                        {0, kRecords * kOut}, {0, kRecords * kOut}},
+        CallFailureCase{"bad_sector_and_full_disk_in_one_block", 12 * kOut, 10 * kIn + 100,
+                        {23, 10 * kOut}, {100, 10 * kOut}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 #ifndef _WIN32
 // A file size limit in a child process stops the target at a chosen byte: at a
 // record boundary the next write is refused with the system's code (223, the
@@ -226,7 +313,7 @@ TEST(FullDisk, FillsUpInsideABlock) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannotStage) GTEST_SKIP() << "no file system of its own can be mounted here";
+  if (WEXITSTATUS(status) == kCannotStage) ORVEX_CANNOT_STAGE_FAULT("no file system of its own can be mounted here");
   EXPECT_EQ(WEXITSTATUS(status), 101);
 }
 
@@ -300,7 +387,7 @@ TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
   int code = -1;
   {
     ReadCutter cutter(in / "A.DAT", c.cutAt, c.cutTo);
-    if (!cutter.ready()) GTEST_SKIP() << "file access permission watches are not available here";
+    if (!cutter.ready()) ORVEX_CANNOT_STAGE_FAULT("file access permission watches are not available here");
     code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
   }
   EXPECT_EQ(code, c.code);

@@ -26,6 +26,7 @@
 #include "records/adresy.h"
 #include "records/transfer.h"
 #include "tests/support/error_code.h"
+#include "tests/support/fault_test_means.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
@@ -274,7 +275,7 @@ TEST(Faults, FullDiskGivesTheSystemCode) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannotStage) GTEST_SKIP() << "no file system of its own can be mounted here";
+  if (WEXITSTATUS(status) == kCannotStage) ORVEX_CANNOT_STAGE_FAULT("no file system of its own can be mounted here");
   EXPECT_EQ(WEXITSTATUS(status), 112);
   EXPECT_EQ(WithFullStop(IoErrorText(112)), "I/O error 112.");
   EXPECT_EQ(ReadBytes(in / "A.DAT"), Pattern(kIn, 13));
@@ -355,7 +356,7 @@ TEST(Faults, SourceShrinkingDuringTheRunGivesReadBeyondEnd) {
   const Bytes source = Pattern(3 * kIn, 15);
   WriteBytes(in / "A.DAT", source);
   const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-  if (watch < 0) GTEST_SKIP() << "file access permission watches are not available here";
+  if (watch < 0) ORVEX_CANNOT_STAGE_FAULT("file access permission watches are not available here");
   ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, (in / "A.DAT").c_str()), 0);
 
   std::thread cutter([&] {

@@ -3,8 +3,10 @@
 // between the choice and the rename, a file system without RENAME_NOREPLACE
 // (NFS, many FUSE mounts), a rename reported as failed that happened all the
 // same, reads, writes and copies interrupted by a signal, copies where the
-// kernel cannot copy file to file.
+// kernel cannot copy file to file, a target name linked to the source between
+// the checks of the paths and the open.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -234,6 +236,37 @@ TEST(InterruptedCalls, CopiesAreMadeAgain) {
     EXPECT_EQ(testing::Faults().interruptedWrites, 0);
   }
   EXPECT_EQ(ReadBytes(folder / "C.DAT"), content);
+}
+
+// Another program links the source under the target's name after every check of
+// the paths and just before the target is opened. The open target is then the
+// open source: the conversion and the copy refuse it (32) with nothing cut, and
+// the source keeps every record.
+TEST(LinkRace, TargetThatBecameTheSourceIsNeverCut) {
+  const struct {
+    const char* name;
+    std::function<int(const TempFolder& in, const TempFolder& out)> action;
+  } actions[] = {
+      {"conversion", [](const TempFolder& in, const TempFolder& out) {
+         return ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
+       }},
+      {"copy", [](const TempFolder& in, const TempFolder& out) { return fs::CopyFile(in / "A.DAT", out / "A.DAT"); }},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.name);
+    TempFolder in, out;
+    const Bytes source = Pattern(3 * kIn, 6);
+    WriteBytes(in / "A.DAT", source);
+    WriteBytes(out / "A.DAT", Text("an older target"));
+    SystemCallFaults faults;
+    faults.linkedOnOpen = out / "A.DAT";
+    faults.linkTarget = in / "A.DAT";
+    const ArmedFaults armed(faults);
+    EXPECT_EQ(action.action(in, out), 32);
+    EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the link was made before the open";
+    EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
+    EXPECT_TRUE(fs::SameEntry(in / "A.DAT", out / "A.DAT"));
+  }
 }
 
 }  // namespace

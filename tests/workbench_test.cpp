@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -124,6 +125,10 @@ class DialogsWithHook final : public Dialogs {
   std::string Input(const std::string& caption, const std::string& prompt, const std::string& text) override {
     return inner_.Input(caption, prompt, text);
   }
+  std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
+                                           const std::string& text) override {
+    return inner_.InputOrCancel(caption, prompt, text);
+  }
 
  private:
   ScriptedDialogs& inner_;
@@ -231,7 +236,7 @@ TEST(Workbench, StepsThreeWithoutAnExistingFolderShowBoxAAndChangeNothing) {
 
 TEST(Workbench, BackupMovesTheDataAwayAndMakesTheDataFolderAnewEmpty) {
   for (const bool typed : {false, true}) {
-    SCOPED_TRACE(typed ? "a typed name" : "Cancel keeps the proposed name");
+    SCOPED_TRACE(typed ? "a typed name" : "the proposed name taken with OK");
     Bench bench;
     bench.Confirm(bench.data);
     const std::string backup = typed ? bench.temp / "kopia" : bench.data + ".210";
@@ -262,7 +267,7 @@ TEST(Workbench, BackupAnsweredNoChangesNothing) {
 
 TEST(Workbench, BackupUnderAnExistingFolderNameShowsBoxB) {
   for (const bool typed : {false, true}) {
-    SCOPED_TRACE(typed ? "a typed name" : "Cancel keeps the proposed name");
+    SCOPED_TRACE(typed ? "a typed name" : "the proposed name taken with OK");
     Bench bench;
     const std::string backup = typed ? bench.temp / "kopia" : bench.data + ".210";
     std::filesystem::create_directory(backup);
@@ -289,6 +294,95 @@ TEST(Workbench, BackupThatCannotBeMadeShowsBoxEAndKeepsTheData) {
     EXPECT_EQ(bench.dialogs.shown, Boxes({BoxC(backup, bench.data), BoxE(backup)}));
     EXPECT_TRUE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT"));
     EXPECT_EQ(std::filesystem::file_size(bench.temp / "plik"), 3u);
+    bench.ExpectPanesUntouched();
+  }
+}
+
+// Anuluj (or Esc) in the input box ends step 3a: no question follows, nothing
+// moves, whether or not a folder of the proposed name exists.
+TEST(Workbench, BackupCancelledInTheInputBoxChangesNothing) {
+  for (const bool proposedExists : {false, true}) {
+    SCOPED_TRACE(proposedExists ? "the proposed name taken" : "the proposed name free");
+    Bench bench;
+    if (proposedExists) std::filesystem::create_directory(bench.data + ".210");
+    bench.Confirm(bench.data);
+    bench.dialogs.inputs.push_back(ScriptedDialogs::kCancel);
+    bench.workbench.btn_2Click();
+    EXPECT_EQ(bench.dialogs.inputCaptions, std::vector<std::string>({"Podaj nazwę nowego folderu"}));
+    EXPECT_TRUE(bench.dialogs.shown.empty());
+    EXPECT_EQ(Exists(bench.data + ".210"), proposedExists);
+    EXPECT_TRUE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT"));
+    bench.ExpectPanesUntouched();
+  }
+}
+
+// The root of a drive (or of a mounted file system) cannot be renamed: step 3a
+// says so at once, before any input box, and points to the ways that work.
+TEST(Workbench, BackupOfADriveRootIsRefusedBeforeAnyQuestion) {
+#ifdef _WIN32
+  const TempFolder temp;
+  const std::vector<std::string> roots = {fs::FullPath(temp.path()).substr(0, 3)};
+#else
+  const std::vector<std::string> roots = {"/", "/proc"};
+#endif
+  for (const std::string& root : roots) {
+    SCOPED_TRACE(root);
+    Bench bench;
+    bench.Confirm(root);
+    bench.dialogs.answers.push_back(Answer::No);  // were question C ever asked
+    bench.workbench.btn_2Click();
+    EXPECT_EQ(bench.dialogs.shown,
+              Boxes({{"Katalogu głównego dysku\r" + root +
+                          "\rnie można przenieść do kopii.\r"
+                          "Użyj punktu 3b) albo wybierz w punkcie 2) katalog poniżej katalogu głównego.",
+                      "Informacja", Icon::Information, Buttons::Ok}}));
+    EXPECT_TRUE(bench.dialogs.inputCaptions.empty());
+    EXPECT_FALSE(Exists(root + ".210"));
+    bench.ExpectPanesUntouched();
+  }
+}
+
+// Under the backup name every path grows by the name's extra length. A file
+// whose path would then pass the system's limit (259 characters on Windows,
+// PATH_MAX - 1 elsewhere) stops the step before anything moves, with a box that
+// names the path; one that reaches the limit exactly is moved.
+TEST(Workbench, BackupThatWouldPushAPathBeyondTheLimitIsRefusedBeforeAnythingMoves) {
+#ifdef _WIN32
+  constexpr std::size_t kLimit = 259;
+#else
+  constexpr std::size_t kLimit = PATH_MAX - 1;
+#endif
+  for (const std::size_t over : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(over == 0 ? "at the limit" : "one past it");
+    Bench bench;
+    const std::string backup = bench.data + ".210";
+    // Folders of 199 characters and a file that make the path under the backup
+    // name `over` characters longer than the limit.
+    std::size_t left = kLimit + over - backup.size() - 1;
+    std::string entry;
+    while (left > 200) {
+      entry += std::string(199, 'k') + fs::kSeparator;
+      left -= 200;
+    }
+    std::filesystem::create_directories(bench.data + fs::kSeparator + entry);
+    entry += std::string(left, 'p');
+    WriteBytes(bench.data + fs::kSeparator + entry, Pattern(3, 4));
+    ASSERT_EQ((backup + fs::kSeparator + entry).size(), kLimit + over);
+
+    bench.Confirm(bench.data);
+    bench.dialogs.answers.push_back(Answer::No);
+    bench.workbench.btn_2Click();
+    if (over == 0) {
+      EXPECT_EQ(bench.dialogs.shown, Boxes({BoxC(backup, bench.data)}));
+    } else {
+      EXPECT_EQ(bench.dialogs.shown,
+                Boxes({{"Nie można przenieść danych do\r" + backup +
+                            "\rŚcieżka pliku byłaby dłuższa, niż pozwala system:\r" + backup + fs::kSeparator +
+                            entry + "\rPodaj krótszą nazwę kopii albo wybierz katalog danych o krótszej ścieżce.",
+                        "Błąd", Icon::Warning, Buttons::Ok}}));
+    }
+    EXPECT_FALSE(Exists(backup));
+    EXPECT_TRUE(Exists(bench.data + fs::kSeparator + entry));
     bench.ExpectPanesUntouched();
   }
 }

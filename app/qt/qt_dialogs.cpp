@@ -51,6 +51,12 @@ app::Answer QtDialogs::Message(const std::string& text, const std::string& title
 
 std::string QtDialogs::Input(const std::string& caption, const std::string& prompt,
                              const std::string& defaultText) {
+  // Cancel gives back the default text, and the caller goes on with it.
+  return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
+}
+
+std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
+                                                    const std::string& defaultText) {
   QInputDialog dialog(owner_);
   dialog.setInputMode(QInputDialog::TextInput);
   if (owner_) dialog.setWindowModality(Qt::WindowModal);
@@ -60,8 +66,7 @@ std::string QtDialogs::Input(const std::string& caption, const std::string& prom
   dialog.setOkButtonText(QtText(app::messages::kOk));
   dialog.setCancelButtonText(QtText(app::messages::kCancel));
   dialog.resize(std::max(dialog.sizeHint().width(), 360), dialog.sizeHint().height());
-  // Cancel gives back the default text, and the caller goes on with it.
-  if (dialog.exec() != QDialog::Accepted) return defaultText;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue().toStdString();
 }
 

@@ -92,11 +92,18 @@ app::Answer Win32Dialogs::Message(const std::string& text, const std::string& ti
 
 std::string Win32Dialogs::Input(const std::string& caption, const std::string& prompt,
                                 const std::string& defaultText) {
+  // Cancel gives back the default text, and the caller goes on with it.
+  return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
+}
+
+std::optional<std::string> Win32Dialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
+                                                       const std::string& defaultText) {
   InputBox input{Wide(caption), Wide(prompt), Wide(defaultText)};
   const INT_PTR answer = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT), owner_,
                                            InputBoxProc, reinterpret_cast<LPARAM>(&input));
-  // Cancel gives back the default text, and the caller goes on with it.
-  return answer == IDOK ? Narrow(input.text) : defaultText;
+  // Cancel, Esc and closing the box end it alike.
+  if (answer != IDOK) return std::nullopt;
+  return Narrow(input.text);
 }
 
 }  // namespace orvex::win32

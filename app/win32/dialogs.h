@@ -18,6 +18,8 @@ class Win32Dialogs final : public app::Dialogs {
                       app::Buttons buttons) override;
   std::string Input(const std::string& caption, const std::string& prompt,
                     const std::string& defaultText) override;
+  std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
+                                           const std::string& defaultText) override;
 
  private:
   HWND owner_ = nullptr;

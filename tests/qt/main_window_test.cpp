@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QScreen>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -440,6 +442,52 @@ class MainWindowTest : public QObject {
     QVERIFY(std::filesystem::is_empty(folder.data));
     QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
+  }
+
+  // Anuluj or Esc in the real input box of step 3a ends the step: no question
+  // follows, and nothing moves.
+  void backupCancelledInTheInputBoxChangesNothing_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Anuluj") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void backupCancelledInTheInputBoxChangesNothing() {
+    QFETCH(bool, escape);
+    DataFolder folder;
+    orvex::qt::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.ConfirmFolder(folder.data);
+    QStringList inputBoxes;
+    QStringList messages;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || widget->property("answered").toBool()) continue;
+        if (auto* input = qobject_cast<QInputDialog*>(widget)) {
+          input->setProperty("answered", true);
+          inputBoxes << input->windowTitle();
+          if (escape)
+            QTest::keyClick(input, Qt::Key_Escape);
+          else
+            input->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+          box->setProperty("answered", true);
+          messages << box->text();
+          QAbstractButton* no = box->button(QMessageBox::No);
+          (no != nullptr ? no : box->button(QMessageBox::Ok))->click();
+        }
+      }
+    });
+    answer.start(10);
+    bench.Click("btn_2");
+    answer.stop();
+
+    QCOMPARE(inputBoxes, QStringList({"Podaj nazwę nowego folderu"}));
+    QCOMPARE(messages, QStringList());
+    QVERIFY(!Exists(folder.data + ".210"));
+    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
+    QCOMPARE(bench.Source().Root(), QString("/"));
   }
 
   // The data folder moved to its backup name, but not made anew (the system

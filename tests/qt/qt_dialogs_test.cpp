@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "app/qt/polish_translation.h"
 #include "app/qt/qt_dialogs.h"
@@ -124,6 +125,16 @@ class QtDialogsTest : public QObject {
     });
     const std::string answer = dialogs.Input("Podaj nazwę nowego folderu", "", "/dane.210");
     QCOMPARE(QString::fromStdString(answer), expected);
+    // The same box telling Cancel apart gives nothing after Cancel.
+    WhenModalShown([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      if (dialog == nullptr) return;
+      dialog->findChild<QLineEdit*>()->setText(typed);
+      accept ? dialog->accept() : dialog->reject();
+    });
+    const std::optional<std::string> told = dialogs.InputOrCancel("Podaj nazwę nowego folderu", "", "/dane.210");
+    QCOMPARE(told.has_value(), accept);
+    if (accept) QCOMPARE(QString::fromStdString(*told), expected);
     QCOMPARE(caption, QString("Podaj nazwę nowego folderu"));
     QCOMPARE(shownDefault, QString("/dane.210"));
     QCOMPARE(cancelText, QString("Anuluj"));  // Qt's own Polish text

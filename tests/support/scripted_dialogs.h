@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,8 +29,10 @@ class ScriptedDialogs final : public app::Dialogs {
  public:
   // Answers for Yes/No boxes, in order; when they run out, Yes.
   std::deque<app::Answer> answers;
-  // Texts given back by input boxes, in order; when they run out, the default text.
-  std::deque<std::string> inputs;
+  // Texts given back by input boxes, in order: a text is typed and taken with OK,
+  // none (kCancel) is Cancel; when they run out, the default text taken with OK.
+  static constexpr std::nullopt_t kCancel = std::nullopt;
+  std::deque<std::optional<std::string>> inputs;
   std::vector<Box> shown;
   std::vector<std::string> inputCaptions;
 
@@ -43,10 +46,16 @@ class ScriptedDialogs final : public app::Dialogs {
     return answer;
   }
 
-  std::string Input(const std::string& caption, const std::string&, const std::string& defaultText) override {
+  // Cancel gives back the default text.
+  std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) override {
+    return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
+  }
+
+  std::optional<std::string> InputOrCancel(const std::string& caption, const std::string&,
+                                           const std::string& defaultText) override {
     inputCaptions.push_back(caption);
     if (inputs.empty()) return defaultText;
-    std::string text = inputs.front();
+    std::optional<std::string> text = inputs.front();
     inputs.pop_front();
     return text;
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <utility>
 
 namespace orvex::testing {
@@ -103,6 +104,35 @@ ssize_t write(int fd, const void* buffer, size_t count) {
     return -1;
   }
   return real(fd, buffer, count);
+}
+
+// open and open64 are one call under two names where offsets are 64 bits.
+int open(const char* path, int flags, ...) {
+  static auto* const real = Next<int(const char*, int, ...)>("open");
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  if (!Faults().linkedOnOpen.empty() && Faults().linkedOnOpen == path) {
+    Faults().linkedOnOpen.clear();
+    ::unlink(path);
+    ::link(Faults().linkTarget.c_str(), path);
+  }
+  return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  return open(path, flags, mode);
 }
 
 int mkdir(const char* path, mode_t mode) noexcept {

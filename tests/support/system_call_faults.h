@@ -2,7 +2,8 @@
 // another program taking a name between a check and a rename, a file system
 // without RENAME_NOREPLACE or copy_file_range, a signal that interrupts a
 // read, a write or a copy, a
-// folder that cannot be made. A test program built with system_call_faults.cpp
+// folder that cannot be made, a name that another program links to another
+// file between a check and an open. A test program built with system_call_faults.cpp
 // defines these calls itself, so its own calls (and its libraries') reach them
 // before the C library's; each passes the call on unchanged until a test arms
 // a fault. Linux only.
@@ -37,6 +38,11 @@ struct SystemCallFaults {
   bool copyRangeUnsupported = false;
   // mkdir of exactly this path fails with EACCES.
   std::string refusedFolder;
+  // Just before the next open of exactly `linkedOnOpen`, another program puts a
+  // hard link to `linkTarget` under that name (removing what stood there), so
+  // that the name leads to that file after every check made before the open.
+  std::string linkedOnOpen;
+  std::string linkTarget;
 };
 
 // The faults armed now; every test starts with none (see ArmedFaults).

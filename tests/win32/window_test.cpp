@@ -280,6 +280,57 @@ TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
 
+// Anuluj, or Esc, in the real input box of step 3a ends the step: no question
+// follows, and the data folder stays as it was.
+TEST_F(WindowTest, AnulujOrEscInTheInputBoxEndsStep3a) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  WriteBytes(data + "\\ADRESY.DAT", Pattern(kAdresyRecord, 1));
+  window->SetDataFolderLabel(data);
+
+  struct Seen {
+    bool escape = false;
+    std::vector<std::wstring> titles;
+    std::wstring cancel;
+  };
+  static Seen seen;
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Esc" : "Anuluj");
+    seen = {};
+    seen.escape = escape;
+    // Cancels the input box; any later box (there should be none) is answered No or OK.
+    const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      const HWND box = ::GetActiveWindow();
+      wchar_t className[16] = {};
+      if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
+      seen.titles.push_back(WindowText(box));
+      if (const HWND input = ::GetDlgItem(box, IDC_INPUT_TEXT); input != nullptr) {
+        seen.cancel = WindowText(::GetDlgItem(box, IDCANCEL));
+        if (seen.escape) {
+          ::PostMessageW(input, WM_KEYDOWN, VK_ESCAPE, 0);
+          ::PostMessageW(input, WM_KEYUP, VK_ESCAPE, 0);
+        } else {
+          ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+        }
+      } else if (const HWND no = ::GetDlgItem(box, IDNO); no != nullptr) {
+        ::SendMessageW(no, BM_CLICK, 0, 0);
+      } else {
+        ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+      }
+    });
+    Click(btn_2);
+    ::KillTimer(nullptr, answering);
+
+    EXPECT_EQ(seen.titles, std::vector<std::wstring>{L"Podaj nazwę nowego folderu"});
+    EXPECT_EQ(seen.cancel, L"Anuluj");
+    EXPECT_TRUE(testing::Exists(data + "\\ADRESY.DAT"));
+    EXPECT_FALSE(testing::Exists(data + ".210"));
+  }
+}
+
 TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
   std::vector<int> order;
   for (const char* name : app::layout::kTabOrder) order.push_back(IdOf(name));
