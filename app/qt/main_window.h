@@ -74,7 +74,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   QPushButton* OkButton(const char* name, int width);
   // Tab order, Alt letters and Enter on the buttons.
   void SetUpKeyboard();
-  // F5: the tree reads every folder that is open in it again.
+  // F5: the tree reads every folder that is open in it again, and the panes their folders.
   void ReadOpenFoldersAgain();
   // The free area of the window's screen: without task bars and docks.
   QRect FreeArea() const;
