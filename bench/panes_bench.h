@@ -110,7 +110,8 @@ inline void MakeFiles(const std::string& folder, int count) {
 }
 
 inline void EmptyFolder(const std::string& folder) {
-  std::filesystem::remove_all(folder);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder);
 }
 
@@ -130,10 +131,15 @@ inline int SizeMismatches(const BenchWindow& window, const std::string& folder) 
 }
 
 // Runs every measurement; `name` names the window in the output.
-inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int count, const std::string& base) {
-  const std::string source = Child(base, "ZRODLO"), target = Child(base, "CEL"), plain = Child(base, "BEZ_OKNA");
-  std::printf("%s: %d files of 100 bytes in %s\n", name, count, base.c_str());
-  MakeFiles(source, count);
+// The pane fills with `count` files; the batches copy `batchCount` files.
+inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int count, int batchCount,
+               const std::string& base) {
+  const std::string full = Child(base, "PELNY"), source = Child(base, "ZRODLO"), target = Child(base, "CEL"),
+                    plain = Child(base, "BEZ_OKNA");
+  std::printf("%s: a pane of %d files, batches of %d files of 100 bytes, in %s\n", name, count, batchCount,
+              base.c_str());
+  MakeFiles(full, count);
+  MakeFiles(source, batchCount);
   EmptyFolder(target);
   EmptyFolder(plain);
 
@@ -143,7 +149,7 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
     window.SetRoots(target, target);
     window.Pump();
     const Clock::time_point start = Clock::now();
-    window.FillSource(source);
+    window.FillSource(full);
     window.Pump();
     fill = std::min(fill, Seconds(Clock::now() - start));
   }
@@ -151,7 +157,7 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
 
   // 2. The copy batch without a window, then in the window into an empty folder.
   std::vector<std::string> paths;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < batchCount; ++i) {
     char fileName[32];
     std::snprintf(fileName, sizeof fileName, "PLIK%05d.DAT", i);
     paths.push_back(Child(source, fileName));
@@ -159,19 +165,27 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   const AllFiles all(paths);
   BenchWindow* noWindow = nullptr;
   TimedYes plainDialogs(noWindow);
-  Clock::time_point start = Clock::now();
-  app::ConvertSelected(app::ckCopy, all, FixedRoot(plain), plainDialogs);
-  const double plainSeconds = Seconds(Clock::now() - start);
+  // The batch without a window runs before and after the window's, each into an
+  // empty folder; the faster of the two is the baseline, so that writing back
+  // earlier files to disk does not favour the window.
+  const auto plainBatch = [&] {
+    EmptyFolder(plain);
+    const Clock::time_point start = Clock::now();
+    app::ConvertSelected(app::ckCopy, all, FixedRoot(plain), plainDialogs);
+    return Seconds(Clock::now() - start);
+  };
+  double plainSeconds = plainBatch();
 
   window.SetRoots(source, target);
   window.SelectAllSource();
-  start = Clock::now();
+  Clock::time_point start = Clock::now();
   window.ClickCopy();
   const double batch = Seconds(Clock::now() - start);
-  const double shown = batch + PumpUntil(window, [&] { return window.TargetRows() == count; }, 120);
-  std::printf("| copy batch without a window | %.2f s | %.0f files/s |\n", plainSeconds, count / plainSeconds);
+  plainSeconds = std::min(plainSeconds, plainBatch());
+  const double shown = batch + PumpUntil(window, [&] { return window.TargetRows() == batchCount; }, 120);
+  std::printf("| copy batch without a window | %.2f s | %.0f files/s |\n", plainSeconds, batchCount / plainSeconds);
   std::printf("| copy batch in the window (batch ended) | %.2f s | %.0f files/s | %.2f of the batch without a window |\n",
-              batch, count / batch, plainSeconds / batch);
+              batch, batchCount / batch, plainSeconds / batch);
   std::printf("| ... until the target pane shows every file | %.2f s | rows %d |\n", shown, window.TargetRows());
   PumpUntil(window, [] { return false; }, 1.0);
   std::printf("| sizes shown that differ from the files' after the batch | %d of %d |\n",
@@ -190,7 +204,8 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   PumpUntil(window, [] { return false; }, 1.0);
   std::printf("| sizes shown that differ from the files' after the overwrite batch | %d of %d |\n",
               SizeMismatches(window, target), window.TargetRows());
-  std::filesystem::remove_all(base);
+  std::error_code ignored;  // a folder that a pane still watches stays on Windows
+  std::filesystem::remove_all(base, ignored);
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // The pane benchmark in the Qt window (see panes_bench.h). Run on Qt's offscreen
-// platform: QT_QPA_PLATFORM=offscreen build/bin/panes_bench_qt [FILES] [FOLDER]
+// platform: QT_QPA_PLATFORM=offscreen build/bin/panes_bench_qt [FILES] [BATCH_FILES] [FOLDER]
 #include <QApplication>
 #include <QPushButton>
 
@@ -44,12 +44,13 @@ class QtWindow final : public BenchWindow {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-  const std::string base = argc > 2 ? argv[2] : "/tmp/orvex-panes-bench";
+  const int batchCount = argc > 2 ? std::atoi(argv[2]) : count;
+  const std::string base = argc > 3 ? argv[3] : "/tmp/orvex-panes-bench";
   orvex::bench::BenchWindow* window = nullptr;
   orvex::bench::TimedYes dialogs(window);
   orvex::qt::Tfrm_Main main(dialogs);
   main.show();
   orvex::bench::QtWindow driver(main);
   window = &driver;
-  return orvex::bench::Run("Qt window", driver, dialogs, count, base);
+  return orvex::bench::Run("Qt window", driver, dialogs, count, batchCount, base);
 }

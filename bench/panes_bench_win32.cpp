@@ -1,5 +1,5 @@
 // The pane benchmark in the Win32 window (see panes_bench.h), under Wine here:
-// panes_bench_win32.exe [FILES] [FOLDER]
+// panes_bench_win32.exe [FILES] [BATCH_FILES] [FOLDER]
 #include <cstdlib>
 
 #include "app/win32/main_window.h"
@@ -47,13 +47,14 @@ class Win32Window final : public BenchWindow {
 }  // namespace orvex::bench
 
 int wmain(int argc, wchar_t** argv) {
-  const int count = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 20000;
-  const std::string base = argc > 2 ? orvex::win32::Narrow(argv[2]) : std::string("C:\\orvex-panes-bench");
+  const int count = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 20000;
+  const int batchCount = argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : count;
+  const std::string base = argc > 3 ? orvex::win32::Narrow(argv[3]) : std::string("C:\\orvex-panes-bench");
   orvex::bench::BenchWindow* window = nullptr;
   orvex::bench::TimedYes dialogs(window);
   orvex::win32::Tfrm_Main main(dialogs);
   main.Show(SW_SHOW);
   orvex::bench::Win32Window driver(main);
   window = &driver;
-  return orvex::bench::Run("Win32 window", driver, dialogs, count, base);
+  return orvex::bench::Run("Win32 window", driver, dialogs, count, batchCount, base);
 }
