@@ -136,6 +136,7 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
                const std::string& base) {
   const std::string full = Child(base, "PELNY"), source = Child(base, "ZRODLO"), target = Child(base, "CEL"),
                     plain = Child(base, "BEZ_OKNA");
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // each figure as soon as it is measured
   std::printf("%s: a pane of %d files, batches of %d files of 100 bytes, in %s\n", name, count, batchCount,
               base.c_str());
   MakeFiles(full, count);
