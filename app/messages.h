@@ -70,6 +70,9 @@ inline std::string ProgressFile(int index, int count, const std::string& fileNam
   return "Plik " + std::to_string(index + 1) + " z " + std::to_string(count) + ": " + fileName;
 }
 
+// A file pane given a root that names no folder it can list: this text and the root.
+inline constexpr const char* kCannotOpenFolder = "Nie można otworzyć katalogu ";
+
 // The folder workflow's input boxes.
 inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
 inline constexpr const char* kSourceCaption = "Podaj katalog ŹRÓDŁOWY";

@@ -60,8 +60,9 @@ class WorkbenchView {
   virtual void SetSourceSideWidth(int width) = 0;
   virtual int ColumnWidth(Pane pane, PaneColumn column) const = 0;
   virtual void SetColumnWidth(Pane pane, PaneColumn column, int width) = 0;
-  // Puts the pane's rows in the order of `column` (the shell's comparison of that
-  // column, name order among equals) until the folder is next read.
+  // A heading clicked: the pane's listing puts its rows in the order of `column`
+  // (name order among equals), reversed when the same heading was clicked last,
+  // until a file comes or goes (PaneListing::SortByClick).
   virtual void SortPane(Pane pane, int column) = 0;
 
   // The running program's file name ("orvex-workbench.exe"), for the standard error box's title.

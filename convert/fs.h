@@ -76,6 +76,33 @@ std::vector<std::string> EntriesUnder(const std::string& folder);
 // that no rename can move. A link to such a folder is a name of its own.
 bool IsVolumeRoot(const std::string& folder);
 
+// An entry of a folder that is no folder, as a file pane lists it: its name in
+// the folder, its size in bytes and its last write time in nanoseconds since
+// 1970-01-01 UTC. A link is an entry of its own, with the size and time of the
+// file it leads to, and size 0 when it leads nowhere; a link to a folder is a folder.
+struct FileEntry {
+  std::string name;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileEntry&) const = default;
+};
+
+// The entries of `folder` that are no folders, hidden and system ones included,
+// in no particular order (FindFirstFileA); none when the folder cannot be read.
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder);
+
+// The entry `name` of `folder` when it is there and is no folder.
+std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name);
+
+// Two names as the system's file manager orders them: letter case ignored,
+// digits by value (A2 before A10), then exactly, so that only equal names give 0
+// (StrCmpLogicalW on Windows; Polish letters after their base letters elsewhere).
+int CompareFileNames(const std::string& a, const std::string& b);
+
+// Two folder names are one name for the file system: on Windows compared without
+// letter case, as NTFS compares names (Polish letters included), elsewhere exactly.
+bool SameNameText(const std::string& a, const std::string& b);
+
 // Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
 // 183 when `to` exists, also on file systems that cannot rename without replacing.
 // A missing `from` gives 2, a missing folder on either side 3. Gives 0 or the

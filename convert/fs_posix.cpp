@@ -256,6 +256,123 @@ bool IsVolumeRoot(const std::string& folder) {
   return st.st_dev != parent.st_dev || st.st_ino == parent.st_ino;
 }
 
+namespace {
+
+// A directory entry by its status, links followed: none for a folder or a link
+// to one; a link that leads nowhere has size 0 and its own time.
+std::optional<FileEntry> EntryFromStatus(int dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    if (::fstatat(dir, name.c_str(), &target, 0) == 0) {
+      st = target;
+    } else {
+      st.st_size = 0;
+    }
+  }
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
+  return FileEntry{name, static_cast<std::int64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// A letter's place in the alphabet of names: letter case ignored, the Polish
+// letters right after their base letters (a, ą, b, c, ć, ...), every other
+// character by its code after the letters; digits and punctuation before them.
+std::uint32_t NameWeight(char32_t c) {
+  if (c >= U'A' && c <= U'Z') c += 0x20;
+  if (c >= U'a' && c <= U'z') return 0x1000 + (c - U'a') * 4;
+  struct Polish {
+    char32_t small, capital, base;
+    std::uint32_t step;
+  };
+  static constexpr Polish kPolish[] = {
+      {U'ą', U'Ą', U'a', 1}, {U'ć', U'Ć', U'c', 1}, {U'ę', U'Ę', U'e', 1}, {U'ł', U'Ł', U'l', 1},
+      {U'ń', U'Ń', U'n', 1}, {U'ó', U'Ó', U'o', 1}, {U'ś', U'Ś', U's', 1}, {U'ź', U'Ź', U'z', 1},
+      {U'ż', U'Ż', U'z', 2},
+  };
+  for (const Polish& letter : kPolish)
+    if (c == letter.small || c == letter.capital) return 0x1000 + (letter.base - U'a') * 4 + letter.step;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 0x20;  // other Latin-1 capitals
+  return c < 0x1000 ? c : c + 0x10000;
+}
+
+// The code point at `at` of a UTF-8 name (moving `at` past it); a byte that
+// starts no valid sequence stands for itself, after every character.
+char32_t NextCharacter(const std::string& text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || at + length > text.size()) {
+    ++at;
+    return 0x200000 + lead;
+  }
+  char32_t c = length == 1 ? char32_t{lead} : static_cast<char32_t>(lead & (0x7Fu >> length));
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return 0x200000 + lead;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  at += length;
+  return c;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<FileEntry> entries;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || entry->d_type == DT_DIR) continue;
+    if (auto file = EntryFromStatus(::dirfd(dir), name)) entries.push_back(std::move(*file));
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;
+  auto entry = EntryFromStatus(dir, name);
+  ::close(dir);
+  return entry;
+}
+
+int CompareFileNames(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      // Numbers by value: leading zeros aside, the longer one is the greater.
+      std::size_t endA = i, endB = j;
+      while (endA < a.size() && IsDigit(a[endA])) ++endA;
+      while (endB < b.size() && IsDigit(b[endB])) ++endB;
+      std::size_t startA = i, startB = j;
+      while (startA + 1 < endA && a[startA] == '0') ++startA;
+      while (startB + 1 < endB && b[startB] == '0') ++startB;
+      if (endA - startA != endB - startB) return endA - startA < endB - startB ? -1 : 1;
+      const int digits = a.compare(startA, endA - startA, b, startB, endB - startB);
+      if (digits != 0) return digits < 0 ? -1 : 1;
+      i = endA;
+      j = endB;
+      continue;
+    }
+    const std::uint32_t wa = NameWeight(NextCharacter(a, i)), wb = NameWeight(NextCharacter(b, j));
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  const int exact = a.compare(b);
+  return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+bool SameNameText(const std::string& a, const std::string& b) { return a == b; }
+
 int Rename(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return RenameCode(errno, from, to);

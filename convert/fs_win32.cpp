@@ -2,6 +2,8 @@
 // error codes of GetLastError passed on unchanged.
 #include "convert/windows_api.h"
 
+#include <shlwapi.h>
+
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -194,6 +196,22 @@ void CollectEntriesUnder(const std::string& folder, const std::string& relative,
   for (const auto& [path, entry] : folders) CollectEntriesUnder(path, entry, entries);
 }
 
+// Nanoseconds since 1970 of a file time (100-nanosecond steps since 1601).
+std::int64_t Nanoseconds(const FILETIME& time) {
+  const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  return (ticks - 116'444'736'000'000'000) * 100;
+}
+
+std::int64_t SizeOf(DWORD high, DWORD low) { return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low); }
+
+std::wstring WideName(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
 }  // namespace
 
 std::vector<std::string> EntriesUnder(const std::string& folder) {
@@ -212,6 +230,48 @@ bool IsVolumeRoot(const std::string& folder) {
   if (!::GetVolumePathNameA(full.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
   volume.resize(std::strlen(volume.c_str()));
   return ::lstrcmpiA(full.c_str(), volume.c_str()) == 0;
+}
+
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileExA(EveryEntryIn(folder).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  std::vector<FileEntry> entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    // An empty drive root has no entry at all, not even ".".
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
+    return std::nullopt;
+  }
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    entries.push_back({data.cFileName, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)});
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  return entries;
+}
+
+std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/:*?") != std::string::npos)
+    return std::nullopt;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  const std::string path = EveryEntryIn(folder);
+  if (!::GetFileAttributesExA((path.substr(0, path.size() - 1) + name).c_str(), GetFileExInfoStandard, &data))
+    return std::nullopt;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return FileEntry{name, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)};
+}
+
+int CompareFileNames(const std::string& a, const std::string& b) {
+  const int order = ::StrCmpLogicalW(WideName(a).c_str(), WideName(b).c_str());
+  if (order != 0) return order < 0 ? -1 : 1;
+  const int exact = a.compare(b);
+  return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+bool SameNameText(const std::string& a, const std::string& b) {
+  const std::wstring wideA = WideName(a), wideB = WideName(b);
+  return ::CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
 int Rename(const std::string& from, const std::string& to) {

@@ -4,41 +4,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QPalette>
-#include <QSet>
 
 #include "app/qt/local_path.h"
-#include "app/pane_root.h"
-#include "convert/fs.h"
 
 namespace orvex::qt {
-namespace {
 
-bool IsReadableFolder(const QString& path) {
-  const QFileInfo info(path);
-  return !path.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
-}
-
-// The entries of `folder` that are no folders, hidden ones included, in name order.
-std::vector<PaneItem> ListFolder(const QString& folder) {
-  std::vector<PaneItem> items;
-  const QFileInfoList entries = QDir(folder).entryInfoList(
-      QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-  for (const QFileInfo& entry : entries)
-    items.push_back({entry.fileName(), entry.size(), PaneTypeOf(entry.fileName()), entry.lastModified()});
-  std::sort(items.begin(), items.end(),
-            [](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, kNameColumn) < 0; });
-  return items;
-}
-
-}  // namespace
-
-FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
+FilePane::FilePane(const QString& root, QWidget* parent)
+    : QTableView(parent), watch_([this](const FolderWatch::Changes& changes) { FolderChanged(changes); }) {
   setModel(&model_);
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -69,23 +48,15 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
                    colours.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(colours);
 
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FilePane::FolderChanged);
-  // A rename is an entry renamed in the folder: the pane reads it again, once the edit has closed.
-  connect(&model_, &PaneModel::Renamed, this, &FilePane::ReadFolder, Qt::QueuedConnection);
+  connect(&model_, &PaneModel::SortArrowChanged, this, &FilePane::ShowSortArrow);
   SetRoot(root);
 }
 
 void FilePane::SetRoot(const QString& typed) {
-  // The platform's rule: on Windows "D:" becomes "D:\" and a root equal but for
-  // letter case keeps the old text; elsewhere the root is kept as typed.
-  const QString root = QtPath(app::NormalisedRoot(CorePath(root_), CorePath(typed)));
-  if (root == root_) return;
-  if (!IsReadableFolder(root)) throw PaneRootError(CoreText(QStringLiteral("Nie można otworzyć katalogu ")) + CorePath(root));
-  root_ = root;
+  if (listing_.SetRoot(CorePath(typed)) != app::RootChange::NewFolder) return;
   // Another folder: no selection carries over to files that happen to have the same names.
   renameDelay_.stop();
   renameOnRelease_ = QPersistentModelIndex();
-  model_.Reset(root_, ListFolder(root_));
   selectionModel()->clear();
   scrollToTop();
   horizontalScrollBar()->setValue(0);
@@ -94,35 +65,23 @@ void FilePane::SetRoot(const QString& typed) {
   Watch();
 }
 
+QString FilePane::Root() const { return QtPath(listing_.Root()); }
+
 int FilePane::RowCount() const { return model_.rowCount(); }
 
 bool FilePane::RowSelected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
 
-QString FilePane::RowPath(int row) const {
-  return QtPath(fs::FullPath(CorePath(root_ + QLatin1Char('/') + model_.Item(row).name)));
-}
+QString FilePane::RowPath(int row) const { return QtPath(listing_.RowPath(row)); }
 
-void FilePane::SortItems(const PaneModel::Compare& compare) {
-  model_.Sort(compare);
-  viewport()->update();
-}
+void FilePane::SortByClick(int column) { listing_.SortByClick(column); }
 
-void FilePane::ReadFolder() {
-  // The same files stay selected when the folder is read again.
-  QSet<QString> selected;
-  for (int row = 0; row < RowCount(); ++row)
-    if (RowSelected(row)) selected.insert(model_.Item(row).name);
-  const QString current = currentIndex().isValid() ? model_.Item(currentIndex().row()).name : QString();
+void FilePane::ReadAgain() { listing_.ReadAgain(); }
 
-  model_.Reset(root_, ListFolder(root_));
-
-  QItemSelection selection;
-  for (int row = 0; row < RowCount(); ++row) {
-    const QString& name = model_.Item(row).name;
-    if (selected.contains(name)) selection.select(model_.index(row, 0), model_.index(row, kPaneColumnCount - 1));
-    if (name == current) selectionModel()->setCurrentIndex(model_.index(row, 0), QItemSelectionModel::NoUpdate);
-  }
-  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+void FilePane::ShowSortArrow() {
+  const app::PaneOrder& order = listing_.Order();
+  horizontalHeader()->setSortIndicatorShown(order.clicked);
+  if (order.clicked)
+    horizontalHeader()->setSortIndicator(order.column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void FilePane::mousePressEvent(QMouseEvent* event) {
@@ -161,23 +120,18 @@ void FilePane::focusOutEvent(QFocusEvent* event) {
   QTableView::focusOutEvent(event);
 }
 
-void FilePane::FolderChanged() {
-  Watch();
-  std::vector<PaneItem> items = ListFolder(root_);
-  // Only a created, deleted or renamed entry makes the pane read its folder
-  // anew (and so drop a sort by column); other changes just refresh the details.
-  if (model_.HasSameNames(items))
-    model_.UpdateDetails(items);
-  else
-    ReadFolder();
+void FilePane::FolderChanged(const FolderWatch::Changes& changes) {
+  if (changes.lost || changes.ended) {
+    listing_.ReadAgain();
+  } else {
+    for (const std::string& name : changes.names) listing_.Apply(name);
+  }
+  // The folder was removed or moved away: the rows are what stands at its path,
+  // and nothing follows the path now. F5 reads it again, and giving the pane its root again (steps 3a and 3b) lists and
+  // watches the folder that stands there then.
+  if (changes.ended) listing_.SetWatched(false);
 }
 
-void FilePane::Watch() {
-  // A folder that was renamed or removed while watched is watched again under
-  // the root's name, once a folder stands there.
-  if (!watcher_.directories().isEmpty() && watcher_.directories().constFirst() == root_) return;
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  if (QFileInfo(root_).isDir()) watcher_.addPath(root_);
-}
+void FilePane::Watch() { listing_.SetWatched(watch_.Start(listing_.Folder())); }
 
 }  // namespace orvex::qt

@@ -1,21 +1,22 @@
-// A file pane: the non-folder entries of one folder (hidden ones included) in a
-// report view with grid lines, whole-row and multi-row selection and in-place
-// rename. The pane reads its folder at once, in name order, on every new root
-// and whenever an entry directly in it is created, deleted or renamed, so the
-// rows are always those of the folder in the order the user sees them. A new
-// root starts with nothing selected, scrolled to the top left; a folder read
-// again keeps its files selected. A name is edited with F2, or with a slow
+// A file pane: a view of the pane listing of its root folder (the non-folder
+// entries, hidden ones included) in a report view with grid lines, whole-row and
+// multi-row selection and in-place rename. The folder watch tells the listing
+// each file that came, went, was renamed or written, by name, so the rows and
+// their sizes follow the folder at the cost of the changed rows alone. A new
+// root starts with nothing selected, scrolled to the top left; rows that come
+// and go keep the selection on its files. A name is edited with F2, or with a slow
 // second click on the one selected row, as file managers do. Tab leaves the
 // pane; the arrows move inside it.
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QTableView>
 #include <QTimer>
 #include <array>
 
+#include "app/pane_listing.h"
+#include "app/qt/folder_watch.h"
 #include "app/qt/pane_model.h"
 #include "app/workbench.h"
 
@@ -29,19 +30,25 @@ class FilePane : public QTableView {
  public:
   explicit FilePane(const QString& root, QWidget* parent = nullptr);
 
-  // Lists `root`, kept as the string given; the same string again changes nothing.
-  // Throws PaneRootError when it names no folder that can be read, and keeps the old root.
+  // Lists `root`, kept as the listing's rule gives it; the same string again
+  // changes nothing, unless another folder stands there now or no watch follows
+  // the folder. Throws PaneRootError when it names no folder that can be read,
+  // and keeps the old root.
   void SetRoot(const QString& typed);
-  const QString& Root() const { return root_; }
+  QString Root() const;
 
   int RowCount() const;
   bool RowSelected(int row) const;
   // The full path of the file in `row`: the root made absolute, without "." or "..", and the name.
   QString RowPath(int row) const;
 
-  // Puts the rows in the order of `compare` until the folder is next read.
-  void SortItems(const PaneModel::Compare& compare);
+  // A click on a column's heading: the rows in that column's order, reversed by a
+  // second click, until a file comes or goes; the heading shows the sort arrow.
+  void SortByClick(int column);
+  // F5: the whole folder read again, the selection kept on its files.
+  void ReadAgain();
 
+  const app::PaneListing& Listing() const { return listing_; }
   PaneModel& Model() { return model_; }
   const PaneModel& Model() const { return model_; }
 
@@ -52,13 +59,13 @@ class FilePane : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void ReadFolder();
-  void FolderChanged();
+  void FolderChanged(const FolderWatch::Changes& changes);
   void Watch();
+  void ShowSortArrow();
 
-  QString root_;
-  PaneModel model_;
-  QFileSystemWatcher watcher_;
+  app::PaneListing listing_;
+  PaneModel model_{listing_};
+  FolderWatch watch_;
   // A plain click on the row that was already the only one selected: its name
   // is edited once no double click has followed.
   QPersistentModelIndex renameOnRelease_;

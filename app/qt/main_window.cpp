@@ -289,6 +289,8 @@ void Tfrm_Main::SetUpKeyboard() {
 }
 
 void Tfrm_Main::ReadOpenFoldersAgain() {
+  lv_1->ReadAgain();
+  lv_2->ReadAgain();
   const std::function<void(const QModelIndex&)> readOpen = [&](const QModelIndex& node) {
     if (!tv_1->isExpanded(node)) return;
     folders_->ReadAgain(node);
@@ -378,7 +380,7 @@ void Tfrm_Main::SetColumnWidth(app::Pane pane, app::PaneColumn column, int width
 }
 
 void Tfrm_Main::SortPane(app::Pane pane, int column) {
-  PaneOf(pane).SortItems([column](const PaneItem& a, const PaneItem& b) { return ComparePaneItems(a, b, column); });
+  PaneOf(pane).SortByClick(column);
 }
 
 std::string Tfrm_Main::ProgramFileName() const {

@@ -62,7 +62,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   QPushButton* MakeButton(const char* name, QWidget* parent = nullptr);
   // The tab order of the layout.
   void SetUpKeyboard();
-  // F5: the tree reads every folder that is open in it again.
+  // F5: the tree reads every folder that is open in it again, and the panes their folders.
   void ReadOpenFoldersAgain();
   // The free area of the window's screen: without task bars and docks.
   QRect FreeArea() const;

@@ -8,6 +8,4 @@ int PaneRows::RowCount() const { return pane_.RowCount(); }
 bool PaneRows::RowSelected(int row) const { return pane_.RowSelected(row); }
 std::string PaneRows::RowPath(int row) const { return CorePath(pane_.RowPath(row)); }
 
-std::string PaneRoot::Root() const { return CorePath(pane_.Root()); }
-
 }  // namespace orvex::qt

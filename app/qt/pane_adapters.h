@@ -1,5 +1,4 @@
-// The file panes as the batch sees them: the source pane's rows and the target
-// pane's root.
+// The source pane as the batch sees it: its rows, with Qt's selection.
 #pragma once
 
 #include "app/panes.h"
@@ -13,15 +12,6 @@ class PaneRows final : public app::SourceRows {
   int RowCount() const override;
   bool RowSelected(int row) const override;
   std::string RowPath(int row) const override;
-
- private:
-  const FilePane& pane_;
-};
-
-class PaneRoot final : public app::TargetRoot {
- public:
-  explicit PaneRoot(const FilePane& pane) : pane_(pane) {}
-  std::string Root() const override;
 
  private:
   const FilePane& pane_;

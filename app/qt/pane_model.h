@@ -1,51 +1,60 @@
-// The rows of a file pane: the entries of one folder, in the order shown.
+// The rows of a file pane as Qt's views read them: a model over the pane listing
+// of the workbench, which tells it each change, so a view redraws only the rows
+// that changed, whatever the size of the folder.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <functional>
-#include <vector>
 
-#include "app/qt/pane_item.h"
+#include "app/pane_listing.h"
 
 namespace orvex::qt {
 
-class PaneModel : public QAbstractTableModel {
+using app::kModifiedColumn;
+using app::kNameColumn;
+using app::kPaneColumnCount;
+using app::kSizeColumn;
+using app::kTypeColumn;
+using app::PaneColumn;
+
+class PaneModel : public QAbstractTableModel, private app::PaneListingObserver {
   Q_OBJECT
 
  public:
-  using Compare = std::function<int(const PaneItem&, const PaneItem&)>;
+  // Draws `listing`, which must outlive the model.
+  explicit PaneModel(app::PaneListing& listing, QObject* parent = nullptr);
+  ~PaneModel() override;
 
-  explicit PaneModel(QObject* parent = nullptr);
-
-  // Shows the entries of `folder` (the folder whose entries are renamed in place).
-  void Reset(const QString& folder, std::vector<PaneItem> items);
-  // Takes new sizes and times for the same names, in place, without moving rows.
-  void UpdateDetails(const std::vector<PaneItem>& items);
-  // True when `items` holds exactly the names shown, in whatever order.
-  bool HasSameNames(const std::vector<PaneItem>& items) const;
-  // Puts the rows in the order of `compare`; selections follow their items.
-  void Sort(const Compare& compare);
-
-  const PaneItem& Item(int row) const { return items_.at(static_cast<std::size_t>(row)); }
+  const app::PaneListing& Listing() const { return listing_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Renaming a name in place renames the file; an existing name is never replaced.
+  // Renaming a name in place renames the file by the listing's rule; an existing
+  // name is never replaced. The row moves to its new name once the edit has closed.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  signals:
   // A rename in place failed; `text` says why.
   void RenameFailed(const QString& text);
-  // A file was renamed in place.
-  void Renamed();
+  // The rows' order changed: the heading's sort arrow follows.
+  void SortArrowChanged();
 
  private:
-  QString folder_;
-  std::vector<PaneItem> items_;
+  void BeginReset() override;
+  void EndReset() override;
+  void BeginInsert(int row) override;
+  void EndInsert() override;
+  void BeginRemove(int row) override;
+  void EndRemove() override;
+  void RowChanged(int row) override;
+  void BeginReorder() override;
+  void EndReorder(const std::vector<int>& newRowOf) override;
+  void OrderChanged() override;
+
+  app::PaneListing& listing_;
 };
 
 }  // namespace orvex::qt

@@ -94,12 +94,12 @@ void ProgressBox::FileStarted(int index, int count, const std::string& sourcePat
   const std::string name = sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1);
   file_->setText(QtText(app::messages::ProgressFile(index, count, name)));
   bytes_ = bytes;
-  bar_->setValue(0);
+  barValue_ = 0;
   Pump();
 }
 
 void ProgressBox::FileBytesDone(std::int64_t done) {
-  bar_->setValue(bytes_ > 0 ? static_cast<int>(std::min(done, bytes_) * kBarSteps / bytes_) : kBarSteps);
+  barValue_ = bytes_ > 0 ? static_cast<int>(std::min(done, bytes_) * kBarSteps / bytes_) : kBarSteps;
   Pump();
 }
 
@@ -146,6 +146,9 @@ void ProgressBox::Pump() {
     return;
   }
   sincePump_.restart();
+  // The bar takes its value here: QProgressBar repaints at once on every change,
+  // which for a batch of small files cost more than copying them.
+  bar_->setValue(barValue_);
   QCoreApplication::processEvents();
 }
 

@@ -57,6 +57,7 @@ class ProgressBox final : public QDialog, public app::BatchProgress {
   QPushButton* stop_ = nullptr;
   QElapsedTimer sinceStart_;
   QElapsedTimer sincePump_;
+  int barValue_ = 0;  // shown at the next pump
   std::int64_t bytes_ = 0;
   bool running_ = false;
   bool stopRequested_ = false;

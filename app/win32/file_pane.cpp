@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
+#include <utility>
 
-#include "app/pane_root.h"
 #include "app/win32/handles.h"
 #include "app/win32/text.h"
 #include "app/window_layout.h"
@@ -19,24 +18,6 @@ namespace {
 using app::layout::kPaneColumns;
 
 constexpr UINT_PTR kRenameTimer = 1;
-
-// Names in the shell's order: letter case ignored, digits by value (FILE2
-// before FILE10); names that still tie are told apart exactly.
-int CompareNames(const std::wstring& a, const std::wstring& b) {
-  const int order = ::StrCmpLogicalW(a.c_str(), b.c_str());
-  return order != 0 ? order : a.compare(b);
-}
-
-int CompareItems(const PaneItem& a, const PaneItem& b, int column) {
-  int order = 0;
-  switch (column) {
-    case app::kSizeColumn: order = a.size < b.size ? -1 : (b.size < a.size ? 1 : 0); break;
-    case app::kTypeColumn: order = ::lstrcmpiW(a.type.c_str(), b.type.c_str()); break;
-    case app::kModifiedColumn: order = ::CompareFileTime(&a.modified, &b.modified); break;
-    default: break;
-  }
-  return order != 0 ? order : CompareNames(a.name, b.name);
-}
 
 // The shell's name of a file's type and its small icon, by the file's extension.
 struct ShellType {
@@ -75,59 +56,27 @@ std::wstring ShellTime(const FILETIME& time) {
   return std::wstring(date.data()) + L" " + clock.data();
 }
 
-// The files of `folder` (no folders), hidden and system ones included, in name order.
-std::vector<PaneItem> ListFolder(const std::string& folder) {
-  std::vector<PaneItem> items;
-  std::wstring pattern = Wide(folder);
-  if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW entry{};
-  UniqueFind find(Valid(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH)));
-  if (!find) return items;
-  do {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    const ShellType type = ShellTypeOf(entry.cFileName);
-    items.push_back({entry.cFileName, (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow, type.name,
-                     type.icon, entry.ftLastWriteTime});
-  } while (::FindNextFileW(find.get(), &entry));
-  std::sort(items.begin(), items.end(),
-            [](const PaneItem& a, const PaneItem& b) { return CompareItems(a, b, app::kNameColumn) < 0; });
-  return items;
+// A time of the listing (nanoseconds since 1970) as the system's file time.
+FILETIME FileTimeOf(std::int64_t nanoseconds) {
+  const auto ticks = static_cast<std::uint64_t>(nanoseconds / 100 + 116'444'736'000'000'000);
+  return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-bool IsListableFolder(const std::string& folder) {
-  const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
-  std::wstring pattern = Wide(folder);
-  if (pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW entry{};
-  UniqueFind find(Valid(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0)));
-  return static_cast<bool>(find) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
-}
-
-// The root as a full path: no trailing backslash, except at a drive's root (C:\).
-std::string FolderOf(const std::string& root) {
-  std::string folder = fs::FullPath(root);
-  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  return folder;
-}
-
-bool IsOneName(const std::wstring& name) {
-  return !name.empty() && name.find_first_of(L"\\/:*?\"<>|") == std::wstring::npos && name != L"." && name != L"..";
-}
+// The message a pane posts to its list view to move a renamed row once the edit has closed.
+constexpr UINT kRenamed = WM_APP + 20;
 
 }  // namespace
 
 FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed)
     : list_(::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS |
-                                  LVS_SHAREIMAGELISTS,
+                                  LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr)),
+      listing_([](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); }),
       watch_(parent, changed, static_cast<WPARAM>(id)),
       renameFailed_(std::move(renameFailed)) {
+  listing_.SetObserver(this);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
                                                LVS_EX_LABELTIP);
   SHFILEINFOW info{};
@@ -154,49 +103,72 @@ void FilePane::SetFont(HFONT font, int dpi) {
   ::SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-void FilePane::SetRoot(const std::string& typed) {
-  const std::string root = app::NormalisedRoot(root_, typed);
-  if (!root_.empty() && root == root_) {
-    // The same root, but another folder stands there now (step 3a moved the one
-    // listed away and made it anew): the pane lists and watches the new folder.
-    if (fs::IdentityOf(folder_) != watched_) {
-      Watch();
-      Fill(ListFolder(folder_), false);
-    }
-    return;
+template <typename Change>
+void FilePane::Changing(Change&& change) {
+  listing_.SelectAll(false);
+  const int rows = listing_.RowCount();
+  for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
+       row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+    listing_.Select(row, true);
+  const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+  focusedName_ = focused >= 0 && focused < rows ? listing_.Entry(focused).name : std::string();
+  rowsMoved_ = false;
+  change();
+  ShowRows(false);
+}
+
+void FilePane::ShowRows(bool newFolder) {
+  if (ListView_GetEditControl(list_) != nullptr && rowsMoved_) ListView_CancelEditLabel(list_);
+  ListView_SetItemCountEx(list_, listing_.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  if (rowsMoved_) {
+    // The list view keeps its selection by row: it goes back onto the rows where its files stand now.
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    for (const int row : listing_.SelectedRows()) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+    if (const int row = focusedName_.empty() ? -1 : listing_.RowOf(focusedName_); row >= 0)
+      ListView_SetItemState(list_, row, LVIS_FOCUSED, LVIS_FOCUSED);
+    rowsMoved_ = false;
   }
-  const std::string folder = FolderOf(root);
-  if (root.empty() || !IsListableFolder(folder)) throw app::PaneRootError("Nie można otworzyć katalogu " + root);
-  root_ = root;
-  folder_ = folder;
-  Watch();  // before the reading, so that no change after it goes unseen
-  Fill(ListFolder(folder_), false);
+  ShowSortArrow();
+  ::InvalidateRect(list_, nullptr, FALSE);
+}
+
+void FilePane::ShowSortArrow() {
+  const HWND header = ListView_GetHeader(list_);
+  const app::PaneOrder& order = listing_.Order();
+  for (int column = 0; column < app::kPaneColumnCount; ++column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    if (!Header_GetItem(header, column, &item)) continue;
+    const int fmt = (item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN)) |
+                    (order.clicked && order.column == column ? (order.descending ? HDF_SORTDOWN : HDF_SORTUP) : 0);
+    if (fmt == item.fmt) continue;
+    item.fmt = fmt;
+    Header_SetItem(header, column, &item);
+  }
+}
+
+void FilePane::SetRoot(const std::string& typed) {
+  app::RootChange change = app::RootChange::None;
+  Changing([&] { change = listing_.SetRoot(typed); });
+  if (change != app::RootChange::NewFolder) return;
+  Watch();
+  // A new folder is seen from its first row and its name column, nothing selected.
+  ShowRows(true);
+  if (listing_.RowCount() > 0) ListView_EnsureVisible(list_, 0, FALSE);
+  ListView_Scroll(list_, -::GetScrollPos(list_, SB_HORZ), 0);
   for (int column = 0; column < app::kPaneColumnCount; ++column)
     SetColumnWidth(column, kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
 }
 
-void FilePane::Watch() {
-  watched_ = fs::IdentityOf(folder_);
-  if (watched_) watch_.Start(folder_);
-}
+void FilePane::Watch() { listing_.SetWatched(watch_.Start(listing_.Folder())); }
 
-int FilePane::RowCount() const { return ListView_GetItemCount(list_); }
+int FilePane::RowCount() const { return listing_.RowCount(); }
 
 bool FilePane::RowSelected(int row) const { return ListView_GetItemState(list_, row, LVIS_SELECTED) != 0; }
 
-const PaneItem& FilePane::ItemOfRow(int row) const {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  ListView_GetItem(list_, &item);
-  return items_.at(static_cast<std::size_t>(item.lParam));
-}
+std::wstring FilePane::RowName(int row) const { return Wide(listing_.Entry(row).name); }
 
-std::wstring FilePane::RowName(int row) const { return ItemOfRow(row).name; }
-
-std::string FilePane::RowPath(int row) const {
-  return folder_ + (folder_.back() == '\\' ? "" : "\\") + Narrow(ItemOfRow(row).name);
-}
+std::string FilePane::RowPath(int row) const { return listing_.RowPath(row); }
 
 int FilePane::SelectedCount() const { return static_cast<int>(ListView_GetSelectedCount(list_)); }
 
@@ -207,102 +179,71 @@ void FilePane::SetColumnWidth(int column, int width) {
 }
 
 void FilePane::Sort(int column) {
-  struct Order {
-    const std::vector<PaneItem>* items;
-    int column;
-  } order{&items_, column};
-  const PFNLVCOMPARE compare = [](LPARAM a, LPARAM b, LPARAM by) -> int {
-    const auto& [items, sortColumn] = *reinterpret_cast<const Order*>(by);
-    return CompareItems(items->at(static_cast<std::size_t>(a)), items->at(static_cast<std::size_t>(b)), sortColumn);
-  };
-  ListView_SortItems(list_, compare, reinterpret_cast<LPARAM>(&order));
-  ::InvalidateRect(list_, nullptr, TRUE);
+  Changing([&] { listing_.SortByClick(column); });
 }
 
 void FilePane::FolderChanged() {
-  watch_.Taken();
-  if (watch_.Ended() || fs::IdentityOf(folder_) != watched_) {
-    // The folder was removed or renamed while watched: the root's name is
-    // watched again once a folder stands there.
-    Watch();
-  }
-  Read(true);
-}
-
-void FilePane::Read(bool keepSelection) {
-  std::vector<PaneItem> items = ListFolder(folder_);
-  std::set<std::wstring> shown;
-  for (const PaneItem& item : items_) shown.insert(item.name);
-  const bool sameNames = items.size() == items_.size() &&
-                         std::all_of(items.begin(), items.end(), [&](const PaneItem& i) { return shown.count(i.name); });
-  if (!keepSelection || !sameNames) {
-    Fill(std::move(items), keepSelection);
-    return;
-  }
-  // Only sizes or times changed: the rows keep their order (and a sort by column).
-  std::map<std::wstring, PaneItem*> byName;
-  for (PaneItem& item : items) byName[item.name] = &item;
-  for (int row = 0; row < RowCount(); ++row) {
-    LVITEMW entry{};
-    entry.mask = LVIF_PARAM;
-    entry.iItem = row;
-    ListView_GetItem(list_, &entry);
-    PaneItem& shownItem = items_.at(static_cast<std::size_t>(entry.lParam));
-    shownItem = *byName.at(shownItem.name);
-    ShowDetails(row, shownItem);
-  }
-}
-
-void FilePane::ShowDetails(int row, const PaneItem& item) {
-  std::wstring size = ShellSize(item.size), time = ShellTime(item.modified);
-  ListView_SetItemText(list_, row, app::kSizeColumn, size.data());
-  ListView_SetItemText(list_, row, app::kTypeColumn, const_cast<wchar_t*>(item.type.c_str()));
-  ListView_SetItemText(list_, row, app::kModifiedColumn, time.data());
-}
-
-void FilePane::Fill(std::vector<PaneItem> items, bool keepSelection) {
-  // The same files stay selected when the folder is read again; a new root starts with none.
-  std::set<std::wstring> selected;
-  std::wstring focused;
-  int top = 0;
-  if (keepSelection) {
-    for (int row = 0; row < RowCount(); ++row) {
-      if (RowSelected(row)) selected.insert(RowName(row));
-      if (ListView_GetItemState(list_, row, LVIS_FOCUSED) != 0) focused = RowName(row);
+  const FolderWatch::Changes changes = watch_.Take();
+  Changing([&] {
+    if (changes.lost || changes.ended) {
+      listing_.ReadAgain();
+    } else {
+      for (const std::string& name : changes.names) listing_.Apply(name);
     }
-    top = ListView_GetTopIndex(list_);
+    // A watch that ended is not started again here (a folder that cannot be
+    // watched would end it at once, again and again): the pane is unwatched, and
+    // F5 or giving it its root again (steps 3a and 3b) reads the folder.
+    if (changes.ended) listing_.SetWatched(false);
+  });
+}
+
+void FilePane::ReadAgain() {
+  Changing([&] { listing_.ReadAgain(); });
+}
+
+void FilePane::GiveText(NMLVDISPINFOW& info) {
+  LVITEMW& item = info.item;
+  if (item.iItem < 0 || item.iItem >= listing_.RowCount()) return;
+  const app::PaneEntry& entry = listing_.Entry(item.iItem);
+  if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+    switch (item.iSubItem) {
+      case app::kNameColumn: text_ = Wide(entry.name); break;
+      case app::kSizeColumn: text_ = ShellSize(static_cast<std::uint64_t>(entry.size)); break;
+      case app::kTypeColumn: text_ = Wide(listing_.TypeOf(item.iItem)); break;
+      case app::kModifiedColumn: text_ = ShellTime(FileTimeOf(entry.modified)); break;
+      default: text_.clear(); break;
+    }
+    ::lstrcpynW(item.pszText, text_.c_str(), item.cchTextMax);
   }
-  if (ListView_GetEditControl(list_) != nullptr) ListView_CancelEditLabel(list_);
-  ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-  ListView_DeleteAllItems(list_);
-  items_ = std::move(items);
-  for (std::size_t index = 0; index < items_.size(); ++index) {
-    const PaneItem& item = items_[index];
-    LVITEMW row{};
-    row.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE | LVIF_STATE;
-    row.iItem = static_cast<int>(index);
-    row.pszText = const_cast<wchar_t*>(item.name.c_str());
-    row.iImage = item.icon;
-    row.lParam = static_cast<LPARAM>(index);
-    row.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    row.state = (selected.count(item.name) != 0 ? LVIS_SELECTED : 0u) | (item.name == focused ? LVIS_FOCUSED : 0u);
-    const int at = ListView_InsertItem(list_, &row);
-    ShowDetails(at, item);
+  // The shell is asked for a row's icon only when the row is shown, once per kind of file.
+  if ((item.mask & LVIF_IMAGE) != 0) item.iImage = ShellTypeOf(Wide(entry.name)).icon;
+}
+
+int FilePane::FindRow(const NMLVFINDITEMW& find) const {
+  // Typing the start of a name moves to the next file whose name begins so.
+  if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr) return -1;
+  const std::wstring typed = find.lvfi.psz;
+  const int count = listing_.RowCount();
+  for (int step = 0; step < count; ++step) {
+    const int row = (std::max(0, find.iStart) + step) % count;
+    const std::wstring name = Wide(listing_.Entry(row).name);
+    if (name.size() >= typed.size() &&
+        ::CompareStringOrdinal(name.c_str(), static_cast<int>(typed.size()), typed.c_str(),
+                               static_cast<int>(typed.size()), TRUE) == CSTR_EQUAL)
+      return row;
   }
-  if (keepSelection && top > 0 && RowCount() > 0) {
-    RECT rowRect{};
-    ListView_GetItemRect(list_, 0, &rowRect, LVIR_BOUNDS);
-    ListView_Scroll(list_, 0, top * (rowRect.bottom - rowRect.top));
-  } else if (!keepSelection) {
-    // A new folder is seen from its first row and its name column.
-    ListView_Scroll(list_, -::GetScrollPos(list_, SB_HORZ), 0);
-  }
-  ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(list_, nullptr, TRUE);
+  return -1;
 }
 
 bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
   switch (header.code) {
+    case LVN_GETDISPINFOW:
+      GiveText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+      result = 0;
+      return true;
+    case LVN_ODFINDITEMW:
+      result = FindRow(*reinterpret_cast<const NMLVFINDITEMW*>(&header));
+      return true;
     case NM_CUSTOMDRAW: {
       auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header));
       if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
@@ -343,23 +284,19 @@ void FilePane::StartRename(int row) {
 }
 
 bool FilePane::FinishRename(int row, const wchar_t* newName) {
-  const std::wstring name = newName;
-  const std::wstring old = RowName(row);
+  if (row < 0 || row >= listing_.RowCount()) return false;
+  const std::string name = Narrow(newName);
+  const std::string old = listing_.Entry(row).name;
   if (name == old) return false;
   // A new name is one name in this folder, and it never replaces another file.
-  const int code = !IsOneName(name) ? convert::kErrorPathNotFound
-                                    : fs::Rename(RowPath(row), folder_ + (folder_.back() == '\\' ? "" : "\\") +
-                                                                   Narrow(name));
-  if (code != 0) {
+  if (const int code = listing_.RenameFile(row, name); code != 0) {
     renameFailed_(convert::IoErrorText(code));
     return false;
   }
-  LVITEMW entry{};
-  entry.mask = LVIF_PARAM;
-  entry.iItem = row;
-  ListView_GetItem(list_, &entry);
-  items_.at(static_cast<std::size_t>(entry.lParam)).name = name;
-  return true;
+  // The row moves to its new name once the edit has closed.
+  pendingRenames_.emplace_back(old, name);
+  ::PostMessageW(list_, kRenamed, 0, 0);
+  return false;
 }
 
 LRESULT CALLBACK FilePane::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -394,6 +331,20 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       ::KillTimer(list_, kRenameTimer);
       break;
+    case kRenamed:
+      Changing([&] {
+        for (const auto& [from, to] : std::exchange(pendingRenames_, {})) listing_.Renamed(from, to);
+      });
+      return 0;
+    case WM_SETFOCUS: {
+      // Tabbing into the pane shows where the keyboard is: the focused row,
+      // the top one when no row had the focus yet, marked but not selected.
+      const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
+      if (ListView_GetNextItem(list_, -1, LVNI_FOCUSED) < 0 && RowCount() > 0)
+        ListView_SetItemState(list_, ListView_GetTopIndex(list_), LVIS_FOCUSED, LVIS_FOCUSED);
+      ::SendMessageW(list_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+      return result;
+    }
     case WM_TIMER:
       if (wParam != kRenameTimer) break;
       ::KillTimer(list_, kRenameTimer);
@@ -404,6 +355,17 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         StartRename(ListView_GetNextItem(list_, -1, LVNI_SELECTED));
         return 0;
       }
+      if (wParam == VK_F5) {
+        ReadAgain();
+        return 0;
+      }
+      if (wParam == VK_SPACE && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {
+        // Space selects the focused row, or takes it out of the selection.
+        const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+        if (focused >= 0)
+          ListView_SetItemState(list_, focused, RowSelected(focused) ? 0u : LVIS_SELECTED, LVIS_SELECTED);
+        return 0;
+      }
       if (wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
         // Ctrl+A selects every file of the pane, as in the file managers.
         ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
@@ -411,7 +373,7 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CHAR:
-      if (wParam == 1) return 0;  // Ctrl+A's character is no name to look for
+      if (wParam == 1 || wParam == L' ') return 0;  // Ctrl+A's character and Space are no name to look for
       break;
     default: break;
   }

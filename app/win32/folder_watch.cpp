@@ -15,11 +15,20 @@ bool FolderWatch::Start(const std::string& folder) {
   if (!folder_) return false;
   stop_.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   const UniqueHandle armed(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  ended_.store(false);
-  posted_.store(false);
+  refused_.store(false);
+  {
+    const std::lock_guard lock(mutex_);
+    pending_ = {};
+    pendingNames_.clear();
+    posted_ = false;
+  }
   thread_ = std::thread(&FolderWatch::Run, this, folder_.get(), stop_.get(), armed.get());
   // Every change from here on is reported: the caller reads the folder after this.
   ::WaitForSingleObject(armed.get(), INFINITE);
+  if (refused_.load()) {
+    Stop();
+    return false;
+  }
   return true;
 }
 
@@ -30,26 +39,56 @@ void FolderWatch::Stop() {
   }
   folder_.Reset();
   stop_.Reset();
-  ended_.store(true);
+}
+
+FolderWatch::Changes FolderWatch::Take() {
+  const std::lock_guard lock(mutex_);
+  posted_ = false;
+  pendingNames_.clear();
+  return std::exchange(pending_, {});
 }
 
 void FolderWatch::Post() {
-  if (!posted_.exchange(true)) ::PostMessageW(window_, message_, tag_, 0);
+  // Called with the mutex held: one message at a time is on its way.
+  if (!std::exchange(posted_, true)) ::PostMessageW(window_, message_, tag_, 0);
+}
+
+void FolderWatch::Keep(const std::byte* records, DWORD bytes) {
+  const std::lock_guard lock(mutex_);
+  if (bytes == 0) {
+    // More changes than the buffer holds: the window reads the whole folder.
+    pending_.lost = true;
+  }
+  for (DWORD at = 0; bytes != 0 && at < bytes;) {
+    const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(records + at);
+    std::string name =
+        Narrow(std::wstring(record->FileName, record->FileNameLength / sizeof(wchar_t)));
+    if (pendingNames_.insert(name).second) pending_.names.push_back(std::move(name));
+    if (record->NextEntryOffset == 0) break;
+    at += record->NextEntryOffset;
+  }
+  Post();
 }
 
 void FolderWatch::Run(HANDLE folder, HANDLE stop, HANDLE armed) {
   // Entries created, removed or renamed, and files written (their sizes and times change).
   constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
                              FILE_NOTIFY_CHANGE_LAST_WRITE;
-  alignas(DWORD) std::array<std::byte, 16384> changes;
+  alignas(DWORD) std::array<std::byte, 65536> changes;
   UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   for (;;) {
     OVERLAPPED request{};
     request.hEvent = done.get();
-    const bool asked = ::ReadDirectoryChangesW(folder, changes.data(), static_cast<DWORD>(changes.size()), FALSE,
-                                               kChanges, nullptr, &request, nullptr);
+    const bool asked = requestChanges(folder, changes.data(), static_cast<DWORD>(changes.size()), FALSE, kChanges,
+                                      nullptr, &request, nullptr) != FALSE;
     // From the first request on, the system keeps every change for the next one.
-    if (armed != nullptr) ::SetEvent(std::exchange(armed, nullptr));
+    if (armed != nullptr) {
+      // A folder that cannot be watched at all ends the watch before it began:
+      // the pane is then unwatched, and nothing is posted (no reading in a loop).
+      if (!asked) refused_.store(true);
+      ::SetEvent(std::exchange(armed, nullptr));
+      if (!asked) return;
+    }
     if (!asked) break;
     const std::array<HANDLE, 2> events{stop, done.get()};
     DWORD bytes = 0;
@@ -58,13 +97,17 @@ void FolderWatch::Run(HANDLE folder, HANDLE stop, HANDLE armed) {
       ::GetOverlappedResult(folder, &request, &bytes, TRUE);
       return;
     }
-    // What changed does not matter: the window reads the folder again. No bytes
-    // means more changes than the buffer holds, which the reading covers too.
-    if (!::GetOverlappedResult(folder, &request, &bytes, FALSE)) break;
-    Post();
+    if (!::GetOverlappedResult(folder, &request, &bytes, FALSE)) {
+      if (::GetLastError() != ERROR_NOTIFY_ENUM_DIR) break;
+      bytes = 0;  // the system lost count: the whole folder is read again
+    }
+    ::ResetEvent(done.get());
+    Keep(changes.data(), bytes);
   }
-  // The folder went away or cannot be watched any more: one last reading.
-  ended_.store(true);
+  // The folder went away or cannot be watched any more: one last reading, and
+  // the pane is unwatched from then on.
+  const std::lock_guard lock(mutex_);
+  pending_.ended = true;
   Post();
 }
 

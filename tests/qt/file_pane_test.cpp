@@ -1,18 +1,21 @@
 // The file pane: what it lists, how it keeps its root, how it follows its
 // folder, renames in place and sorts.
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/qt/file_pane.h"
 #include "app/qt/local_path.h"
-#include "app/qt/pane_item.h"
 #include "app/window_layout.h"
+
 #include "tests/support/temp_folder.h"
 #include "tests/qt/window_test_support.h"
 
@@ -21,7 +24,6 @@ using orvex::testing::RowNames;
 using orvex::testing::TempFolder;
 using orvex::testing::WriteFileOfSize;
 using orvex::qt::FilePane;
-using orvex::qt::PaneItem;
 using orvex::qt::PaneRootError;
 
 namespace {
@@ -45,8 +47,8 @@ class FilePaneTest : public QObject {
 
     FilePane pane(Q(folder.path()));
     QCOMPARE(RowNames(pane), QStringList({".ukryty", "A.DAT", "b.dat", "link_do_pliku"}));
-    QCOMPARE(pane.Model().Item(1).size, 5);
-    QCOMPARE(pane.Model().Item(1).type, QString("Plik DAT"));
+    QCOMPARE(pane.Listing().Entry(1).size, 5);
+    QCOMPARE(pane.Model().index(1, orvex::qt::kTypeColumn).data().toString(), QString("Plik DAT"));
     QCOMPARE(pane.RowPath(1), Q(folder / "A.DAT"));
   }
 
@@ -214,30 +216,62 @@ class FilePaneTest : public QObject {
       QCOMPARE(pane.columnWidth(column), orvex::app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
   }
 
-  void comparesByColumnWithNameOrderOnTies_data() {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<qint64>("firstSize");
-    QTest::addColumn<QString>("second");
-    QTest::addColumn<qint64>("secondSize");
-    QTest::newRow("names ignore letter case") << 0 << "a.dat" << qint64{9} << "B.DAT" << qint64{1};
-    QTest::newRow("digits by value") << 0 << "F2" << qint64{9} << "F10" << qint64{1};
-    QTest::newRow("smaller size first") << 1 << "Z.DAT" << qint64{1} << "A.DAT" << qint64{9};
-    QTest::newRow("equal sizes by name") << 1 << "A.DAT" << qint64{4} << "B.DAT" << qint64{4};
-    QTest::newRow("type by extension") << 2 << "Z.ABC" << qint64{1} << "A.DAT" << qint64{1};
-    QTest::newRow("unknown column by name") << 9 << "A" << qint64{9} << "B" << qint64{1};
+
+  // A file that grows after it appeared (a conversion writes block after block)
+  // shows its size once written, not the size it had when it came.
+  void sizesFollowAFileWrittenAfterItCame() {
+    TempFolder folder;
+    FilePane pane(Q(folder.path()));
+    std::FILE* file = std::fopen((folder / "ADRESY.DAT").c_str(), "wb");
+    QVERIFY(file != nullptr);
+    std::fwrite("x", 1, 1, file);
+    std::fflush(file);
+    QTRY_COMPARE(RowNames(pane), QStringList({"ADRESY.DAT"}));
+    const std::string block(557 * 1000, 'x');
+    std::fwrite(block.data(), 1, block.size(), file);
+    std::fclose(file);
+    QTRY_COMPARE(pane.Listing().Entry(0).size, 1 + 557 * 1000);
+    QTRY_COMPARE(pane.Model().index(0, orvex::qt::kSizeColumn).data().toString(), QLocale().toString(1 + 557 * 1000));
   }
-  void comparesByColumnWithNameOrderOnTies() {
-    QFETCH(int, column);
-    QFETCH(QString, first);
-    QFETCH(qint64, firstSize);
-    QFETCH(QString, second);
-    QFETCH(qint64, secondSize);
-    const PaneItem a{first, firstSize, orvex::qt::PaneTypeOf(first), {}};
-    const PaneItem b{second, secondSize, orvex::qt::PaneTypeOf(second), {}};
-    QVERIFY(orvex::qt::ComparePaneItems(a, b, column) < 0);
-    QVERIFY(orvex::qt::ComparePaneItems(b, a, column) > 0);
-    QCOMPARE(orvex::qt::ComparePaneItems(a, a, column), 0);
+
+  void aSecondClickOnAHeadingReversesTheOrderAndTheHeadingShowsTheArrow() {
+    TempFolder folder;
+    WriteFileOfSize(folder / "A.DAT", 3);
+    WriteFileOfSize(folder / "B.DAT", 1);
+    WriteFileOfSize(folder / "C.DAT", 2);
+    FilePane pane(Q(folder.path()));
+    QVERIFY(!pane.horizontalHeader()->isSortIndicatorShown());
+    pane.selectRow(0);  // A.DAT
+    pane.SortByClick(orvex::qt::kSizeColumn);
+    QCOMPARE(RowNames(pane), QStringList({"B.DAT", "C.DAT", "A.DAT"}));
+    QVERIFY(pane.horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(pane.horizontalHeader()->sortIndicatorSection(), int{orvex::qt::kSizeColumn});
+    QCOMPARE(pane.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    pane.SortByClick(orvex::qt::kSizeColumn);
+    QCOMPARE(RowNames(pane), QStringList({"A.DAT", "C.DAT", "B.DAT"}));
+    QCOMPARE(pane.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QVERIFY(pane.RowSelected(0));  // the selection followed A.DAT
+    // A file that comes puts the rows back in name order, without the arrow.
+    WriteFileOfSize(folder / "D.DAT", 9);
+    QTRY_COMPARE(RowNames(pane), QStringList({"A.DAT", "B.DAT", "C.DAT", "D.DAT"}));
+    QVERIFY(!pane.horizontalHeader()->isSortIndicatorShown());
+    QVERIFY(pane.RowSelected(0));
+  }
+
+  // Step 3a moves the listed folder away and makes it anew: the pane, given the
+  // same root, lists and follows the new folder.
+  void theSameRootShowsTheFolderStandingThereNow() {
+    TempFolder folder;
+    const std::string data = folder / "DANE";
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/A.DAT", 1);
+    FilePane pane(Q(data));
+    std::filesystem::rename(data, folder / "DANE.210");
+    std::filesystem::create_directory(data);
+    pane.SetRoot(Q(data));
+    QCOMPARE(RowNames(pane), QStringList());
+    WriteFileOfSize(data + "/B.DAT", 1);
+    QTRY_COMPARE(RowNames(pane), QStringList({"B.DAT"}));
   }
 };
 

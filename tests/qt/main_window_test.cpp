@@ -603,7 +603,8 @@ class MainWindowTest : public QObject {
 
     QVERIFY(bench.dialogs.shown.empty());
     QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
-    QCOMPARE(bench.Target().Model().Item(0).size, 2 * 557);
+    // The size shown is the converted file's, once it is written.
+    QTRY_COMPARE(bench.Target().Listing().Entry(0).size, 2 * 557);
     QCOMPARE(std::filesystem::file_size(source / "ADRESY.DAT"), 2u * 685u);
   }
 

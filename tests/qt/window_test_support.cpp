@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/qt/local_path.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::testing {
@@ -10,7 +11,7 @@ namespace orvex::testing {
 QStringList RowNames(const qt::FilePane& pane) {
   QStringList names;
   for (int row = 0; row < pane.RowCount(); ++row)
-    names << pane.Model().Item(row).name;
+    names << orvex::qt::QtText(pane.Listing().Entry(row).name);
   return names;
 }
 

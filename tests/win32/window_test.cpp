@@ -598,21 +598,101 @@ TEST_F(WindowTest, ANewRootStartsWithNothingSelectedAndAReadingKeepsTheSelection
   EXPECT_EQ(SelectedRows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
 }
 
-TEST_F(WindowTest, AHeadingClickSortsUntilTheFolderIsReadAgain) {
+TEST_F(WindowTest, AHeadingClickSortsASecondReversesUntilAFileComesOrGoes) {
   WriteBytes(folder / "A.DAT", Pattern(3000, 1));
   WriteBytes(folder / "B.DAT", Pattern(10, 2));
   WriteBytes(folder / "C.DAT", Pattern(200, 3));
   dialogs.inputs = {folder.path()};
   Click(btn_4);
+  const HWND header = ListView_GetHeader(window->PaneOf(Pane::Target).Handle());
+  const auto arrow = [&](int column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(header, column, &item);
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+  };
+  Select(Pane::Target, L"A.DAT");
   ClickHeading(Pane::Target, app::kSizeColumn);
   EXPECT_EQ(window->Workbench().SortColumn, app::kSizeColumn);
   EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
-  ClickHeading(Pane::Target, app::kSizeColumn);  // the same order again, not reversed
-  EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
+  EXPECT_EQ(arrow(app::kSizeColumn), HDF_SORTUP);
+  ClickHeading(Pane::Target, app::kSizeColumn);  // the same heading again: reversed
+  EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"A.DAT", L"C.DAT", L"B.DAT"}));
+  EXPECT_EQ(arrow(app::kSizeColumn), HDF_SORTDOWN);
+  EXPECT_EQ(SelectedRows(Pane::Target), std::vector<std::wstring>{L"A.DAT"});  // the selection follows its file
 
   WriteBytes(folder / "D.DAT", Pattern(1, 4));
   ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 4; }));
   EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT", L"D.DAT"}));
+  EXPECT_EQ(arrow(app::kSizeColumn), 0);
+  EXPECT_EQ(SelectedRows(Pane::Target), std::vector<std::wstring>{L"A.DAT"});
+}
+
+// The pane is a virtual list over the listing: a file that grows shows its new
+// size, and a file that comes or goes changes its own row.
+TEST_F(WindowTest, SizesFollowTheFilesAsTheyAreWritten) {
+  WriteBytes(folder / "A.DAT", Pattern(10, 1));
+  dialogs.inputs = {folder.path()};
+  Click(btn_4);
+  const app::PaneListing& listing = window->PaneOf(Pane::Target).Listing();
+  WriteBytes(folder / "A.DAT", Pattern(557 * 100, 1));
+  ASSERT_TRUE(WaitFor([&] { return listing.RowCount() == 1 && listing.Entry(0).size == 557 * 100; }));
+  std::array<wchar_t, 64> shown{};
+  ListView_GetItemText(window->PaneOf(Pane::Target).Handle(), 0, app::kSizeColumn, shown.data(),
+                       static_cast<int>(shown.size()));
+  EXPECT_NE(std::wstring(shown.data()).find(L"55"), std::wstring::npos) << std::wstring(shown.data());
+}
+
+// A network drive may refuse to be watched at once: the pane is then unwatched
+// and does not try again and again; F5 and steps 3a and 3b read it.
+BOOL WINAPI RefuseToWatch(HANDLE, LPVOID, DWORD, BOOL, DWORD, LPDWORD, LPOVERLAPPED, LPOVERLAPPED_COMPLETION_ROUTINE) {
+  ::SetLastError(ERROR_INVALID_FUNCTION);
+  return FALSE;
+}
+
+TEST_F(WindowTest, AFolderThatCannotBeWatchedIsReadOnF5AndStep3bWithoutALoop) {
+  WriteBytes(folder / "A.DAT", Pattern(10, 1));
+  const auto restore = FolderWatch::requestChanges;
+  FolderWatch::requestChanges = RefuseToWatch;
+  dialogs.inputs = {folder.path()};
+  Click(btn_3);
+  FolderWatch::requestChanges = restore;
+  FilePane& pane = window->PaneOf(Pane::Source);
+  EXPECT_FALSE(pane.Listing().Watched());
+  EXPECT_EQ(Rows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
+
+  WriteBytes(folder / "B.DAT", Pattern(10, 2));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  WaitFor([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(Rows(Pane::Source).size(), 1u);  // nothing follows the folder...
+  MSG pending{};
+  EXPECT_FALSE(::PeekMessageW(&pending, window->Handle(), WM_APP, WM_APP + 10, PM_NOREMOVE));  // ...and nothing spins
+  ::SendMessageW(pane.Handle(), WM_KEYDOWN, VK_F5, 0);
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"B.DAT"}));
+
+  WriteBytes(folder / "C.DAT", Pattern(10, 3));
+  window->SetDataFolderLabel(folder.path());
+  Click(btn_33);  // the same root for the source pane: read again
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT"}));
+}
+
+// Tabbing into a pane marks the row that has the keyboard, and Space selects it
+// or takes it out of the selection, as in the Linux window.
+TEST_F(WindowTest, TabbingIntoAPaneMarksARowAndSpaceTogglesIt) {
+  WriteBytes(folder / "A.DAT", Pattern(10, 1));
+  WriteBytes(folder / "B.DAT", Pattern(10, 2));
+  dialogs.inputs = {folder.path()};
+  Click(btn_3);
+  const HWND list = window->PaneOf(Pane::Source).Handle();
+  ::SetFocus(Control(btn_4));
+  Press(Control(btn_4), VK_TAB);
+  ASSERT_EQ(::GetFocus(), list);
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 0);
+  EXPECT_TRUE(SelectedRows(Pane::Source).empty());
+  Press(list, VK_SPACE);
+  EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
+  Press(list, VK_SPACE);
+  EXPECT_TRUE(SelectedRows(Pane::Source).empty());
 }
 
 TEST_F(WindowTest, RenamesInPlaceOnlyTheOneSelectedRowAndNeverOntoAnotherFile) {

@@ -1,0 +1,274 @@
+#include "app/pane_listing.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/messages.h"
+#include "app/pane_root.h"
+#include "convert/io_error.h"
+
+namespace orvex::app {
+namespace {
+
+int Sign(std::int64_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+bool NameBefore(const std::string& a, const std::string& b) { return fs::CompareFileNames(a, b) < 0; }
+
+// The root as a full path: no separator at its end, except at a root ("C:\", "/").
+std::string FolderOf(const std::string& root) {
+  std::string folder = fs::FullPath(root);
+#ifdef _WIN32
+  const std::size_t shortest = folder.size() >= 2 && folder[1] == ':' ? 3 : 1;
+#else
+  const std::size_t shortest = 1;
+#endif
+  while (folder.size() > shortest && folder.back() == fs::kSeparator) folder.pop_back();
+  return folder;
+}
+
+bool IsOneName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+#ifdef _WIN32
+         name.find_first_of("\\/:*?\"<>|") == std::string::npos;
+#else
+         name.find_first_of(fs::kNameDelimiters) == std::string::npos;
+#endif
+}
+
+}  // namespace
+
+int ComparePaneItems(const PaneEntry& a, const PaneEntry& b, int sortColumn) {
+  int order = 0;
+  switch (sortColumn) {
+    case kSizeColumn: order = Sign(a.size - b.size); break;
+    case kTypeColumn: order = fs::CompareFileNames(a.type.value_or(""), b.type.value_or("")); break;
+    case kModifiedColumn: order = Sign(a.modified - b.modified); break;
+    default: break;
+  }
+  return order != 0 ? order : fs::CompareFileNames(a.name, b.name);
+}
+
+PaneListing::PaneListing(TypeNamer typeOf) : typeOf_(std::move(typeOf)) {}
+
+std::string PaneListing::DefaultTypeOf(const std::string& fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == fileName.size()) return "Plik";
+  std::string extension = fileName.substr(dot + 1);
+  for (char& c : extension)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return "Plik " + extension;
+}
+
+RootChange PaneListing::SetRoot(const std::string& typed) {
+  const std::string root = NormalisedRoot(root_, typed);
+  if (!root_.empty() && root == root_) {
+    if (FolderReplaced()) {
+      if (auto files = fs::ListFiles(folder_)) {
+        identity_ = fs::IdentityOf(folder_);
+        Reset(std::move(*files));
+        return RootChange::NewFolder;
+      }
+    }
+    if (watched_) return RootChange::None;
+    ReadAgain();
+    return RootChange::ReadAgain;
+  }
+  const std::string folder = root.empty() ? std::string() : FolderOf(root);
+  auto files = folder.empty() || !fs::FolderExists(folder) ? std::nullopt : fs::ListFiles(folder);
+  if (!files) throw PaneRootError(messages::kCannotOpenFolder + root);
+  root_ = root;
+  folder_ = folder;
+  identity_ = fs::IdentityOf(folder_);
+  Reset(std::move(*files));
+  return RootChange::NewFolder;
+}
+
+bool PaneListing::FolderReplaced() const { return fs::IdentityOf(folder_) != identity_; }
+
+std::string PaneListing::RowPath(int row) const {
+  return folder_ + (folder_.back() == fs::kSeparator ? "" : std::string(1, fs::kSeparator)) + Entry(row).name;
+}
+
+const std::string& PaneListing::TypeOf(int row) const {
+  const PaneEntry& entry = Entry(row);
+  if (!entry.type) entry.type = typeOf_(entry.name);
+  return *entry.type;
+}
+
+int PaneListing::RowOf(const std::string& name) const {
+  if (InNameOrder()) {
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), name,
+                                     [](const PaneEntry& entry, const std::string& n) { return NameBefore(entry.name, n); });
+    return at != rows_.end() && at->name == name ? static_cast<int>(at - rows_.begin()) : -1;
+  }
+  const auto at = std::find_if(rows_.begin(), rows_.end(), [&](const PaneEntry& entry) { return entry.name == name; });
+  return at != rows_.end() ? static_cast<int>(at - rows_.begin()) : -1;
+}
+
+void PaneListing::SelectAll(bool selected) {
+  for (PaneEntry& entry : rows_) entry.selected = selected;
+}
+
+std::vector<int> PaneListing::SelectedRows() const {
+  std::vector<int> selected;
+  for (std::size_t row = 0; row < rows_.size(); ++row)
+    if (rows_[row].selected) selected.push_back(static_cast<int>(row));
+  return selected;
+}
+
+void PaneListing::Reset(std::vector<fs::FileEntry> files) {
+  if (observer_ != nullptr) observer_->BeginReset();
+  std::sort(files.begin(), files.end(), [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
+  rows_.clear();
+  rows_.reserve(files.size());
+  for (fs::FileEntry& file : files) rows_.push_back(PaneEntry{std::move(file), false, std::nullopt});
+  order_ = {};
+  if (observer_ != nullptr) {
+    observer_->EndReset();
+    observer_->OrderChanged();
+  }
+}
+
+void PaneListing::Reorder(const std::function<bool(const PaneEntry&, const PaneEntry&)>& before) {
+  if (observer_ != nullptr) observer_->BeginReorder();
+  std::vector<int> order(rows_.size());
+  std::iota(order.begin(), order.end(), 0);
+  // Row numbers are sorted, not the rows: whatever the comparison answers, the
+  // rows stay a permutation of the files listed.
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return before(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]);
+  });
+  std::vector<PaneEntry> sorted;
+  sorted.reserve(rows_.size());
+  std::vector<int> newRowOf(rows_.size());
+  for (std::size_t row = 0; row < order.size(); ++row) {
+    sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[row])]));
+    newRowOf[static_cast<std::size_t>(order[row])] = static_cast<int>(row);
+  }
+  rows_ = std::move(sorted);
+  if (observer_ != nullptr) observer_->EndReorder(newRowOf);
+}
+
+void PaneListing::SortByClick(int column) {
+  const bool reverse = order_.clicked && order_.column == column;
+  const bool descending = reverse && !order_.descending;
+  if (column == kTypeColumn)
+    for (int row = 0; row < RowCount(); ++row) TypeOf(row);
+  Reorder([&](const PaneEntry& a, const PaneEntry& b) {
+    const int order = ComparePaneItems(a, b, column);
+    return descending ? order > 0 : order < 0;
+  });
+  order_ = {column, descending, true};
+  if (observer_ != nullptr) observer_->OrderChanged();
+}
+
+void PaneListing::BackToNameOrder() {
+  if (!order_.clicked && InNameOrder()) return;
+  if (!InNameOrder())
+    Reorder([](const PaneEntry& a, const PaneEntry& b) { return NameBefore(a.name, b.name); });
+  order_ = {};
+  if (observer_ != nullptr) observer_->OrderChanged();
+}
+
+void PaneListing::Insert(PaneEntry entry) {
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), entry.name,
+                                   [](const PaneEntry& e, const std::string& n) { return NameBefore(e.name, n); });
+  const int row = static_cast<int>(at - rows_.begin());
+  if (observer_ != nullptr) observer_->BeginInsert(row);
+  rows_.insert(at, std::move(entry));
+  if (observer_ != nullptr) observer_->EndInsert();
+}
+
+void PaneListing::RemoveRow(int row) {
+  if (observer_ != nullptr) observer_->BeginRemove(row);
+  rows_.erase(rows_.begin() + row);
+  if (observer_ != nullptr) observer_->EndRemove();
+}
+
+void PaneListing::UpdateRow(int row, const fs::FileEntry& file) {
+  PaneEntry& entry = rows_[static_cast<std::size_t>(row)];
+  if (entry.size == file.size && entry.modified == file.modified) return;
+  entry.size = file.size;
+  entry.modified = file.modified;
+  if (observer_ != nullptr) observer_->RowChanged(row);
+}
+
+void PaneListing::Apply(const std::string& name) {
+  const std::optional<fs::FileEntry> file = fs::FileEntryOf(folder_, name);
+  int row = RowOf(name);
+  if (file && row >= 0) {
+    // Only its size or time changed: the row stays where it stands.
+    UpdateRow(row, *file);
+    return;
+  }
+  if (!file && row < 0) return;
+  // A file came or went: the rows are in name order again, as after a reading.
+  BackToNameOrder();
+  if (file) {
+    Insert(PaneEntry{*file, false, std::nullopt});
+  } else {
+    RemoveRow(RowOf(name));
+  }
+}
+
+void PaneListing::ReadAgain() {
+  std::optional<std::vector<fs::FileEntry>> files = fs::ListFiles(folder_);
+  if (!files) files.emplace();  // the folder is gone: no files stand in it
+  std::sort(files->begin(), files->end(), [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
+  std::unordered_set<std::string> shown;
+  for (const PaneEntry& entry : rows_) shown.insert(entry.name);
+  const bool sameNames = files->size() == rows_.size() &&
+                         std::all_of(files->begin(), files->end(), [&](const fs::FileEntry& f) { return shown.count(f.name) != 0; });
+  if (sameNames) {
+    // Only sizes or times changed: the rows keep their order (and a sort by column).
+    std::unordered_map<std::string, const fs::FileEntry*> byName;
+    for (const fs::FileEntry& file : *files) byName.emplace(file.name, &file);
+    for (int row = 0; row < RowCount(); ++row) UpdateRow(row, *byName.at(Entry(row).name));
+    return;
+  }
+  BackToNameOrder();
+  // Both lists in name order: walk them side by side.
+  std::size_t row = 0;
+  for (const fs::FileEntry& file : *files) {
+    while (row < rows_.size() && NameBefore(rows_[row].name, file.name)) RemoveRow(static_cast<int>(row));
+    if (row < rows_.size() && rows_[row].name == file.name) {
+      UpdateRow(static_cast<int>(row), file);
+    } else {
+      if (observer_ != nullptr) observer_->BeginInsert(static_cast<int>(row));
+      rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), PaneEntry{file, false, std::nullopt});
+      if (observer_ != nullptr) observer_->EndInsert();
+    }
+    ++row;
+  }
+  while (row < rows_.size()) RemoveRow(static_cast<int>(row));
+}
+
+int PaneListing::Rename(int row, const std::string& newName) {
+  const std::string oldName = Entry(row).name;
+  const int code = RenameFile(row, newName);
+  if (code == 0) Renamed(oldName, newName);
+  return code;
+}
+
+int PaneListing::RenameFile(int row, const std::string& newName) const {
+  const std::string& oldName = Entry(row).name;
+  if (newName == oldName) return 0;
+  if (!IsOneName(newName)) return convert::kErrorPathNotFound;
+  const std::string folder = folder_ + (folder_.back() == fs::kSeparator ? "" : std::string(1, fs::kSeparator));
+  return fs::Rename(folder + oldName, folder + newName);
+}
+
+void PaneListing::Renamed(const std::string& from, const std::string& to) {
+  if (from == to) return;
+  const int old = RowOf(from);
+  const bool selected = old >= 0 && Entry(old).selected;
+  // A name that came or went: the rows in name order, as after a reading.
+  if (old >= 0 || RowOf(to) < 0) BackToNameOrder();
+  if (const int row = RowOf(from); row >= 0) RemoveRow(row);
+  if (const auto file = fs::FileEntryOf(folder_, to); file && RowOf(to) < 0)
+    Insert(PaneEntry{*file, selected, std::nullopt});
+}
+
+}  // namespace orvex::app

@@ -1,0 +1,56 @@
+// The pane benchmark in the Qt window (see panes_bench.h). Run on Qt's offscreen
+// platform: QT_QPA_PLATFORM=offscreen build/bin/panes_bench_qt [FILES] [BATCH_FILES] [FOLDER]
+#include <QApplication>
+#include <QPushButton>
+
+#include "app/qt/file_pane.h"
+#include "app/qt/local_path.h"
+#include "app/qt/main_window.h"
+#include "bench/panes_bench.h"
+
+namespace orvex::bench {
+namespace {
+
+class QtWindow final : public BenchWindow {
+ public:
+  explicit QtWindow(qt::Tfrm_Main& window)
+      : window_(window),
+        source_(*window.findChild<qt::FilePane*>(QStringLiteral("lv_1"))),
+        target_(*window.findChild<qt::FilePane*>(QStringLiteral("lv_2"))) {}
+  void SetRoots(const std::string& source, const std::string& target) override {
+    source_.SetRoot(qt::QtPath(source));
+    target_.SetRoot(qt::QtPath(target));
+  }
+  void FillSource(const std::string& folder) override {
+    source_.SetRoot(qt::QtPath(folder));
+    source_.repaint();
+  }
+  void SelectAllSource() override { source_.selectAll(); }
+  void ClickCopy() override { window_.findChild<QPushButton*>(QStringLiteral("btn_Copy"))->click(); }
+  void Pump() override { QCoreApplication::processEvents(); }
+  int TargetRows() const override { return target_.Listing().RowCount(); }
+  std::string TargetName(int row) const override { return target_.Listing().Entry(row).name; }
+  std::int64_t TargetSize(int row) const override { return target_.Listing().Entry(row).size; }
+
+ private:
+  qt::Tfrm_Main& window_;
+  qt::FilePane& source_;
+  qt::FilePane& target_;
+};
+
+}  // namespace
+}  // namespace orvex::bench
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const int batchCount = argc > 2 ? std::atoi(argv[2]) : count;
+  const std::string base = argc > 3 ? argv[3] : "/tmp/orvex-panes-bench";
+  orvex::bench::BenchWindow* window = nullptr;
+  orvex::bench::TimedYes dialogs(window);
+  orvex::qt::Tfrm_Main main(dialogs);
+  main.show();
+  orvex::bench::QtWindow driver(main);
+  window = &driver;
+  return orvex::bench::Run("Qt window", driver, dialogs, count, batchCount, base);
+}

@@ -1,0 +1,60 @@
+// The pane benchmark in the Win32 window (see panes_bench.h), under Wine here:
+// panes_bench_win32.exe [FILES] [BATCH_FILES] [FOLDER]
+#include <cstdlib>
+
+#include "app/win32/main_window.h"
+#include "app/win32/text.h"
+#include "bench/panes_bench.h"
+
+namespace orvex::bench {
+namespace {
+
+class Win32Window final : public BenchWindow {
+ public:
+  explicit Win32Window(win32::Tfrm_Main& window) : window_(window) {}
+  void SetRoots(const std::string& source, const std::string& target) override {
+    window_.SetPaneRoot(app::Pane::Source, source);
+    window_.SetPaneRoot(app::Pane::Target, target);
+  }
+  void FillSource(const std::string& folder) override {
+    window_.SetPaneRoot(app::Pane::Source, folder);
+    ::UpdateWindow(window_.PaneOf(app::Pane::Source).Handle());
+  }
+  void SelectAllSource() override {
+    ListView_SetItemState(window_.PaneOf(app::Pane::Source).Handle(), -1, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  void ClickCopy() override { ::SendMessageW(window_.Control(win32::btn_Copy), BM_CLICK, 0, 0); }
+  void Pump() override {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+  int TargetRows() const override { return window_.PaneOf(app::Pane::Target).Listing().RowCount(); }
+  std::string TargetName(int row) const override {
+    return window_.PaneOf(app::Pane::Target).Listing().Entry(row).name;
+  }
+  std::int64_t TargetSize(int row) const override {
+    return window_.PaneOf(app::Pane::Target).Listing().Entry(row).size;
+  }
+
+ private:
+  win32::Tfrm_Main& window_;
+};
+
+}  // namespace
+}  // namespace orvex::bench
+
+int wmain(int argc, wchar_t** argv) {
+  const int count = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 20000;
+  const int batchCount = argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : count;
+  const std::string base = argc > 3 ? orvex::win32::Narrow(argv[3]) : std::string("C:\\orvex-panes-bench");
+  orvex::bench::BenchWindow* window = nullptr;
+  orvex::bench::TimedYes dialogs(window);
+  orvex::win32::Tfrm_Main main(dialogs);
+  main.Show(SW_SHOW);
+  orvex::bench::Win32Window driver(main);
+  window = &driver;
+  return orvex::bench::Run("Win32 window", driver, dialogs, count, batchCount, base);
+}
