@@ -35,6 +35,10 @@ inline std::string ProgressFile(int index, int count, const std::string& fileNam
   return "Plik " + std::to_string(index + 1) + " z " + std::to_string(count) + ": " + fileName;
 }
 
+// What the progress box says once a stop or the window's close has been taken.
+inline constexpr const char* kStopTaken = "Konwersja zostanie przerwana po bieżącym pliku.";
+inline constexpr const char* kCloseTaken = "Okno zostanie zamknięte po zakończeniu bieżącego pliku.";
+
 // The folder workflow's input boxes.
 inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
 inline constexpr const char* kSourceCaption = "Podaj katalog ŹRÓDŁOWY";

@@ -114,7 +114,7 @@ QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& m
 Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       progressBox_(std::make_unique<ProgressBox>(this)),
-      workbench_(*this, dialogs, progressBox_.get()) {
+      workbench_(*this, dialogs, progressBox_->Session()) {
   setObjectName(QStringLiteral("frm_Main"));
   setWindowTitle(QStringLiteral("Konwersja danych program ORVEX z wersji ORVEX-B do ORVEX-A"));
   // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and

@@ -89,11 +89,10 @@ class Tfrm_Main final : public app::WorkbenchView {
   int leftWidth_ = 353;    // pnl_2, at 96 dpi
   int sourceWidth_ = 222;  // pnl_9, at 96 dpi
   Splitter dragging_ = Splitter::None;
-  bool closedByOwner_ = false;
-  bool closeAfterBatch_ = false;  // the window was closed while a batch ran  // the object goes away, not the user closing the window
-  HWND focus_ = nullptr;
+  bool closedByOwner_ = false;  // the object goes away, not the user closing the window
+  HWND focus_ = nullptr;        // the control that has the focus when the window is left
   using ReadTime = std::uint64_t;
-  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)  // the control that has the focus when the window is left
+  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;
   std::unique_ptr<FolderTree> tree_;

@@ -523,7 +523,8 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
 
-    QString title, file, stop;
+    QString title, file, stop, state;
+    bool stopStillEnabled = true;
     QTimer::singleShot(0, [&] {  // runs once the box lets events through
       QWidget& box = bench.window.Progress();
       QVERIFY(box.isVisible());
@@ -532,16 +533,62 @@ class MainWindowTest : public QObject {
       auto* button = box.findChild<QPushButton*>("btn_Stop");
       stop = button->text().remove('&');
       QTest::mouseClick(button, Qt::LeftButton);
+      state = box.findChild<QLabel*>("lbl_ProgressState")->text();
+      stopStillEnabled = button->isEnabled();
     });
     bench.Click("btn_Adresy");
 
     QCOMPARE(title, QString("Konwersja..."));
     QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
     QCOMPARE(stop, QString("Przerwij"));
+    QCOMPARE(state, QString("Konwersja zostanie przerwana po bieżącym pliku."));
+    QVERIFY(!stopStillEnabled);
     QVERIFY(Exists(target / "A.DAT"));
     QVERIFY(!Exists(target / "B.DAT"));
     QVERIFY(!Exists(target / "C.DAT"));
     QVERIFY(!bench.window.Progress().isVisible());
+
+    // The next batch starts clean: the button works and runs it whole, its box with Przerwij ready.
+    bool stopReady = false;
+    QTimer::singleShot(0, [&] {
+      stopReady = bench.window.Progress().findChild<QPushButton*>("btn_Stop")->isEnabled();
+    });
+    bench.Click("btn_Adresy");  // A.DAT's overwrite question is answered Tak
+    QVERIFY(stopReady);
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+      QCOMPARE(std::filesystem::file_size(target / name), 557u);
+  }
+
+  void eachWayOfStoppingLeavesTheNextBatchToRun_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("a click on Przerwij") << 0;
+    QTest::newRow("Alt+P") << 1;
+    QTest::newRow("Escape in the box") << 2;
+  }
+  void eachWayOfStoppingLeavesTheNextBatchToRun() {
+    QFETCH(int, way);
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    QTimer::singleShot(0, [&] {
+      QWidget& box = bench.window.Progress();
+      if (way == 0) QTest::mouseClick(box.findChild<QPushButton*>("btn_Stop"), Qt::LeftButton);
+      if (way == 1) QTest::keyClick(&bench.window, Qt::Key_P, Qt::AltModifier);
+      if (way == 2) QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    bench.Click("btn_Copy");
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QVERIFY(!bench.window.Progress().BatchRunning());
+
+    bench.dialogs.answers = {orvex::app::Answer::No};  // A.DAT is there: not again
+    bench.Click("btn_Copy");
+    QVERIFY(Exists(target / "B.DAT"));
   }
 
   void closingTheWindowDuringABatchStopsItAndClosesAfterTheFileInHand() {
@@ -554,12 +601,16 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
     bool stillShownAfterClose = false;
+    QString state;
     QTimer::singleShot(0, [&] {  // runs once the batch lets events through
       bench.window.close();
       stillShownAfterClose = bench.window.isVisible();
+      // The box says at once what will happen.
+      state = bench.window.Progress().findChild<QLabel*>("lbl_ProgressState")->text();
     });
     bench.Click("btn_Adresy");
     QVERIFY(stillShownAfterClose);  // not while the batch runs
+    QCOMPARE(state, QString("Okno zostanie zamknięte po zakończeniu bieżącego pliku."));
     QVERIFY(Exists(target / "A.DAT"));
     QVERIFY(!Exists(target / "B.DAT"));
     QTRY_VERIFY(!bench.window.isVisible());
