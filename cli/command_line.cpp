@@ -10,6 +10,8 @@
 
 #include "app/batch.h"
 #include "app/kinds.h"
+#include "app/folder_strings.h"
+#include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
 #include "convert/fs.h"
@@ -152,17 +154,29 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     TerminalDialogs dialogs(answers, interactive, in, err);
     // The boxes go through the progress, which erases its line before each.
     TerminalProgress progress(dialogs, err, errIsTerminal);
+    const std::string targetRoot = WithNativeSeparators(targetDir);
+    // Ctrl+C and its kin end the batch after the file in hand, through the session.
+    StopRequests stops;
+    StoppableProgress stoppable(progress.Session(), stops, kind->kind, app::FolderString(targetRoot));
+    std::vector<FileTurn> turns;
     const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                        const std::string& target) {
+      turns.push_back({outcome, source});
       if (!verbose) return;
       progress.Clear();
       out << OutcomeWord(outcome) << ": " << source;
       if (outcome == app::FileOutcome::Done) out << " -> " << target;
       out << '\n';
     };
-    const app::BatchSummary summary = app::ConvertSelected(
-        kind->kind, FileArguments(files), TargetArgument(WithNativeSeparators(targetDir)), progress, report,
-        errIsTerminal ? &progress : nullptr);
+    app::BatchSummary summary;
+    progress.Session().Run([&] {
+      summary = app::ConvertSelected(kind->kind, FileArguments(files), TargetArgument(targetRoot), progress, report,
+                                     &stoppable);
+    });
+    if (summary.stopped || stops.Asked()) {
+      err << StoppedReport(turns, files);
+      return kExitStopped;
+    }
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0) return kExitSkipped;
     return kExitDone;
