@@ -483,9 +483,12 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
 
   static ProgressBox* progress = nullptr;
-  static std::wstring caption;
+  static std::wstring caption, state;
+  static bool stopEnabled;
   progress = &window->Progress();
   caption.clear();
+  state.clear();
+  stopEnabled = true;
   // The box comes at once, whatever the speed of the machine: the stop, not the delay, is tested here.
   progress->SetShowAfter(0);
   const UINT_PTR stopping = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -493,11 +496,16 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
     if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
     caption = WindowText(box);
     ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+    // The box says at once that the stop is taken.
+    state = WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE));
+    stopEnabled = ::IsWindowEnabled(::GetDlgItem(box, IDCANCEL)) != FALSE;
   });
   Click(btn_Adresy);
   ::KillTimer(nullptr, stopping);
 
   EXPECT_EQ(caption, L"Konwersja...");
+  EXPECT_EQ(state, L"Konwersja zostanie przerwana po bieżącym pliku.");
+  EXPECT_FALSE(stopEnabled);
   EXPECT_EQ(window->Progress().Box(), nullptr);
   std::size_t converted = 0;
   while (converted < names.size() && testing::Exists(target + "\\" + names[converted])) ++converted;
@@ -535,6 +543,49 @@ TEST_F(WindowTest, AltPStopsTheBatch) {
   WaitFor([&] { return std::exchange(pumped, true); });  // once through the message loop
   Click(btn_Copy);
   for (const std::string& name : names) EXPECT_TRUE(testing::Exists(target + "\\" + name)) << name;
+}
+
+// Closing the window during a batch: the box says at once that the window
+// closes after the file in hand, and it does, with no file after it touched.
+TEST_F(WindowTest, ClosingTheWindowDuringABatchClosesItAfterTheFileInHand) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::size_t records = (24u << 20) / kAdresyRecord;
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(records * kAdresyRecord, 5));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  static Tfrm_Main* shown = nullptr;
+  static std::wstring state;
+  static bool openAfterClose;
+  shown = window.get();
+  state.clear();
+  openAfterClose = false;
+  // Well within the box's second: the close itself brings the box.
+  const UINT_PTR closing = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (!shown->Progress().Running() || !state.empty()) return;
+    ::SendMessageW(shown->Handle(), WM_CLOSE, 0, 0);
+    openAfterClose = ::IsWindow(shown->Handle()) != FALSE;
+    const HWND box = shown->Progress().Box();
+    state = box != nullptr && ::IsWindowVisible(box) ? WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE)) : L"no box";
+  });
+  const HWND handle = window->Handle();
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, closing);
+  // The window's end asked the program to end; this test program goes on.
+  MSG quit{};
+  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+
+  EXPECT_TRUE(openAfterClose);
+  EXPECT_EQ(state, L"Okno zostanie zamknięte po zakończeniu bieżącego pliku.");
+  EXPECT_FALSE(::IsWindow(handle));
+  EXPECT_EQ(fs::EntrySize(target + "\\A1.DAT"), static_cast<std::int64_t>(records * kAdresyTarget));
+  EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
+  EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
 }
 
 }  // namespace
