@@ -32,6 +32,14 @@ class BatchEnd {
   BatchProgress* progress_;
 };
 
+// A Yes/No question of the batch. A stop asked for while it was open makes its
+// answer a No: the user wants the batch over, so the file in hand is left as it is.
+Answer Ask(Dialogs& dialogs, BatchProgress* progress, const std::string& text, const char* title) {
+  const Answer answer = dialogs.Message(text, title, Icon::Warning, Buttons::YesNo);
+  if (progress != nullptr && progress->StopRequested()) return Answer::No;
+  return answer;
+}
+
 }  // namespace
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
@@ -67,8 +75,8 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;
     } else if (fs::FileExists(targetPath) &&
-               dialogs.Message(messages::OverwriteQuestion(targetDir, file.fileName),
-                               messages::kTitleQuestion, Icon::Warning, Buttons::YesNo) == Answer::No) {
+               Ask(dialogs, progress, messages::OverwriteQuestion(targetDir, file.fileName),
+                   messages::kTitleQuestion) == Answer::No) {
       outcome = FileOutcome::Skipped;
     } else {
       outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs, progress);
@@ -97,8 +105,7 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
       (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
     throw convert::IoError(convert::kErrorFilenameTooLong);
   if (!HasRecordSize(sourcePath, kind) &&
-      dialogs.Message(messages::SizeQuestion(fileName), messages::kTitleError, Icon::Warning,
-                      Buttons::YesNo) == Answer::No)
+      Ask(dialogs, progress, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
     return FileOutcome::Skipped;
 
   const KindInfo* info = FindKind(kind);

@@ -63,7 +63,7 @@ ProgressBox::ProgressBox(QWidget* window)
   // Enter, meant for the next question of the batch, must not stop it: the
   // button takes Space, Alt+P or a click; Escape stops as well.
   stop_->setAutoDefault(false);
-  connect(stop_, &QPushButton::clicked, this, [this] { session_.RequestStop(); });
+  connect(stop_, &QPushButton::clicked, this, &ProgressBox::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(file_);
   layout->addWidget(bar_);
@@ -118,7 +118,17 @@ void ProgressBox::CloseWindow() {
   if (window_) QTimer::singleShot(0, window_, &QWidget::close);
 }
 
-void ProgressBox::reject() { session_.RequestStop(); }
+void ProgressBox::reject() {
+  session_.RequestStop();
+  // A question of the batch that is open keeps the keyboard: the click that
+  // activated the box gives it back, so that its answer keys work again.
+  for (QWidget* question : QApplication::topLevelWidgets()) {
+    if (question == this || question == window_ || !question->isVisible() || !question->isModal()) continue;
+    question->activateWindow();
+    question->raise();
+    return;
+  }
+}
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
   if (!session_.Running() || !watched->isWidgetType() || !window_) return false;

@@ -42,7 +42,7 @@ class ProgressBox final : public QDialog, public app::SessionView {
   void CloseWindow() override;
 
  public slots:
-  // Escape and the box's close button stop the batch as "Przerwij" does.
+  // "Przerwij"; Escape and the box's close button stop the batch as it does.
   void reject() override;
 
  protected:

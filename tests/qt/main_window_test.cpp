@@ -638,20 +638,32 @@ class MainWindowTest : public QObject {
     bench.Source().selectAll();
 
     // At the first question: the user presses the stop button (a real click,
-    // which a box modal to the whole program would swallow), then answers Tak.
+    // which a box modal to the whole program would swallow), then answers Tak
+    // with Enter, where the keyboard is.
     int questions = 0;
+    bool keyboardOnQuestion = false;
     QTimer answer;
     connect(&answer, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
+        if (box == nullptr || !box->isVisible()) continue;
+        if (box->property("answered").toBool()) {
+          box->button(QMessageBox::No)->click();  // Enter did not reach it
+          continue;
+        }
         box->setProperty("answered", true);
         ++questions;
         if (keyboard)
           QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
-        else
+        else {
+          // A window manager activates the window that is clicked.
+          bench.window.Progress().activateWindow();
+          QCoreApplication::processEvents();
           ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
-        box->button(QMessageBox::Yes)->click();
+        }
+        QCoreApplication::processEvents();
+        keyboardOnQuestion = QApplication::activeWindow() == box;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       }
     });
     answer.start(10);
@@ -659,7 +671,9 @@ class MainWindowTest : public QObject {
     answer.stop();
 
     QCOMPARE(questions, 1);
-    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
+    QVERIFY(keyboardOnQuestion);
+    // The Tak given after the stop counts as Nie: nothing more is done.
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
   }
