@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/folder_strings.h"
@@ -32,13 +33,28 @@ class BatchEnd {
   BatchProgress* progress_;
 };
 
-// A Yes/No question of the batch. A stop asked for while it was open makes its
-// answer a No: the user wants the batch over, so the file in hand is left as it is.
-Answer Ask(Dialogs& dialogs, BatchProgress* progress, const std::string& text, const char* title) {
-  const Answer answer = dialogs.Message(text, title, Icon::Warning, Buttons::YesNo);
+// A Yes/No question of the batch, asked with the check box that answers it for
+// the rest of the batch; `forRest` holds such an answer once given, and then
+// the question is not asked again. A stop asked for while it was open makes its
+// answer a No (and answers nothing for the rest): the user wants the batch
+// over, so the file in hand is left as it is.
+Answer Ask(Dialogs& dialogs, BatchProgress* progress, std::optional<Answer>& forRest, const std::string& text,
+           const char* title) {
+  if (forRest) return *forRest;
+  const ForAllAnswer answer = dialogs.AskForAll(text, title, Icon::Warning);
   if (progress != nullptr && progress->StopRequested()) return Answer::No;
-  return answer;
+  if (answer.forAll) forRest = answer.answer;
+  return answer.answer;
 }
+
+// The answers given "for all" in one batch: they last for that batch only.
+struct AnswersForRest {
+  std::optional<Answer> overwrite;
+  std::optional<Answer> size;
+};
+
+FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers);
 
 }  // namespace
 
@@ -53,6 +69,7 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
 
   const BatchEnd end(paths.empty() ? nullptr : progress);
   BatchSummary summary;
+  AnswersForRest answers;
   const int count = static_cast<int>(paths.size());
   for (int index = 0; index < count; ++index) {
     // A stop ends the batch between two files: the one in hand is done as its
@@ -75,11 +92,11 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;
     } else if (fs::FileExists(targetPath) &&
-               Ask(dialogs, progress, messages::OverwriteQuestion(targetDir, file.fileName),
+               Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
                    messages::kTitleQuestion) == Answer::No) {
       outcome = FileOutcome::Skipped;
     } else {
-      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, kind, dialogs, progress);
+      outcome = ConvertOneFile(file.fileName, file.sourceDir, targetDir, kind, dialogs, progress, answers);
       // A copy reports no bytes on its way: the file is done at once.
       if (progress != nullptr && kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
     }
@@ -98,6 +115,14 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
                         BatchProgress* progress) {
+  AnswersForRest answers;
+  return ConvertOneFile(fileName, sourceDir, targetDir, kind, dialogs, progress, answers);
+}
+
+namespace {
+
+FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers) {
   const std::string sourcePath = sourceDir + fileName;
   // A path too long for the system is refused before its size is looked up,
   // which would fail and ask the size question about a file that is there.
@@ -105,7 +130,7 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
       (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
     throw convert::IoError(convert::kErrorFilenameTooLong);
   if (!HasRecordSize(sourcePath, kind) &&
-      Ask(dialogs, progress, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
+      Ask(dialogs, progress, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
     return FileOutcome::Skipped;
 
   const KindInfo* info = FindKind(kind);
@@ -122,6 +147,8 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
   info->convert(fileName, sourceDir, targetDir, bytesDone);
   return FileOutcome::Done;
 }
+
+}  // namespace
 
 bool HasRecordSize(const std::string& path, TConversionKind kind) {
   const KindInfo* info = FindKind(kind);

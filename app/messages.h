@@ -16,6 +16,9 @@ inline std::string OverwriteQuestion(const std::string& targetDir, const std::st
   return "Plik " + targetDir + fileName + " już istnieje!" + "\r" + "Czy na pewno go nadpisać?!";
 }
 
+// The check box of the overwrite and size questions: the same answer for the rest of the batch.
+inline constexpr const char* kForAll = "Zastosuj do wszystkich pozostałych plików";
+
 inline std::string SizeQuestion(const std::string& fileName) {
   return "Nie wydaje mi się, żeby to był właściwy typ pliku.\r"
          "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"

@@ -1,9 +1,12 @@
 #include "app/qt/qt_dialogs.h"
 
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+
+#include "app/messages.h"
 
 namespace orvex::qt {
 namespace {
@@ -27,23 +30,35 @@ QString BoxText(const std::string& text) {
 
 app::Answer QtDialogs::Message(const std::string& text, const std::string& title, app::Icon icon,
                                app::Buttons buttons) {
+  if (buttons == app::Buttons::YesNo) return Ask(text, title, icon, false).answer;
+  QMessageBox box(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
+  box.setTextFormat(Qt::PlainText);
+  if (owner_) box.setWindowModality(Qt::WindowModal);
+  box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  box.exec();
+  return app::Answer::Ok;
+}
+
+app::ForAllAnswer QtDialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
+  return Ask(text, title, icon, true);
+}
+
+app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& title, app::Icon icon, bool forAll) {
   QMessageBox box(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
   // Modal to the main window alone: a batch's progress box stays usable while a
   // question of the batch is open.
   if (owner_) box.setWindowModality(Qt::WindowModal);
-  if (buttons == app::Buttons::Ok) {
-    box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
-    return app::Answer::Ok;
-  }
+  // Alt+T and Alt+N answer.
   QPushButton* yes = box.addButton(QMessageBox::Yes);
-  yes->setText(QStringLiteral("Tak"));
-  box.addButton(QMessageBox::No)->setText(QStringLiteral("Nie"));
+  yes->setText(QStringLiteral("&Tak"));
+  box.addButton(QMessageBox::No)->setText(QStringLiteral("&Nie"));
   box.setDefaultButton(yes);
+  if (forAll) box.setCheckBox(new QCheckBox(QString::fromUtf8(app::messages::kForAll)));
   box.exec();
   // Closing the box counts as No, as every answer but Yes does.
-  return box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No;
+  return {box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No,
+          box.checkBox() != nullptr && box.checkBox()->isChecked()};
 }
 
 std::string QtDialogs::Input(const std::string& caption, const std::string& prompt,
