@@ -1,5 +1,8 @@
 #include "app/win32/dialogs.h"
 
+#include <iterator>
+
+#include "app/messages.h"
 #include "app/win32/handles.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/text.h"
@@ -18,6 +21,10 @@ UINT BoxStyle(app::Icon icon, app::Buttons buttons) {
   return style;
 }
 
+// Tak and Nie, with their access keys Alt+T and Alt+N.
+constexpr const wchar_t* kYes = L"&Tak";
+constexpr const wchar_t* kNo = L"&Nie";
+
 // The system draws a message box's buttons in its own language; the hook gives
 // them their Polish captions the moment the box becomes active, before it shows.
 thread_local HHOOK boxHook = nullptr;
@@ -28,8 +35,8 @@ LRESULT CALLBACK PolishButtons(int code, WPARAM wParam, LPARAM lParam) {
     wchar_t className[16] = {};
     ::GetClassNameW(box, className, 16);
     if (::lstrcmpW(className, L"#32770") == 0) {
-      ::SetDlgItemTextW(box, IDYES, L"Tak");
-      ::SetDlgItemTextW(box, IDNO, L"Nie");
+      ::SetDlgItemTextW(box, IDYES, kYes);
+      ::SetDlgItemTextW(box, IDNO, kNo);
       ::SetDlgItemTextW(box, IDOK, L"OK");
     }
   }
@@ -85,6 +92,45 @@ app::Answer Win32Dialogs::Message(const std::string& text, const std::string& ti
   if (buttons == app::Buttons::Ok) return app::Answer::Ok;
   // Closing the box counts as No, as every answer but Yes does.
   return answer == IDYES ? app::Answer::Yes : app::Answer::No;
+}
+
+app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
+  // A task dialog comes with Common Controls 6, which the program's manifest
+  // asks for; without it the question comes as a plain box.
+  using TaskDialogCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  const HMODULE controls = ::GetModuleHandleW(L"comctl32.dll");
+  const auto taskDialog =
+      controls != nullptr ? reinterpret_cast<TaskDialogCall>(
+                                reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")))
+                          : nullptr;
+  if (taskDialog == nullptr) return {Message(text, title, icon, app::Buttons::YesNo), false};
+
+  const std::wstring boxText = BoxText(text), boxTitle = Wide(title), forAll = Wide(app::messages::kForAll);
+  const TASKDIALOG_BUTTON buttons[] = {{IDYES, kYes}, {IDNO, kNo}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner_;
+  // Escape and the close button count as No, as in a message box.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = boxTitle.c_str();
+  switch (icon) {
+    case app::Icon::Information: config.pszMainIcon = TD_INFORMATION_ICON; break;
+    case app::Icon::Warning: config.pszMainIcon = TD_WARNING_ICON; break;
+    case app::Icon::Error: config.pszMainIcon = TD_ERROR_ICON; break;
+    case app::Icon::Question:
+      config.dwFlags |= TDF_USE_HICON_MAIN;
+      config.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+      break;
+  }
+  config.pszContent = boxText.c_str();
+  config.cButtons = static_cast<UINT>(std::size(buttons));
+  config.pButtons = buttons;
+  config.nDefaultButton = IDYES;
+  config.pszVerificationText = forAll.c_str();
+  int pressed = 0;
+  BOOL ticked = FALSE;
+  if (FAILED(taskDialog(&config, &pressed, nullptr, &ticked))) return {Message(text, title, icon, app::Buttons::YesNo), false};
+  return {pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked != FALSE};
 }
 
 std::string Win32Dialogs::Input(const std::string& caption, const std::string& prompt,

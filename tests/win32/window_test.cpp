@@ -272,10 +272,62 @@ TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
   ::KillTimer(nullptr, answering);
 
   EXPECT_EQ(seen.titles, (std::vector<std::wstring>{L"Podaj nazwę nowego folderu", L"Potwierdzenie"}));
-  EXPECT_EQ(seen.yes, L"Tak");
-  EXPECT_EQ(seen.no, L"Nie");
+  EXPECT_EQ(seen.yes, L"&Tak");  // Alt+T
+  EXPECT_EQ(seen.no, L"&Nie");   // Alt+N
   EXPECT_TRUE(testing::Exists(data));
   EXPECT_FALSE(testing::Exists(data + ".210"));
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+}
+
+// The overwrite question as a real task dialog: its check box "for all" and
+// Tak answer every file of the batch, so one question is asked for three files.
+TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) {
+    WriteBytes(source + "\\" + name, Pattern(2 * kAdresyRecord, 6));
+    WriteBytes(target + "\\" + name, Pattern(3, 6));
+  }
+  window->SetPaneRoot(Pane::Source, source);
+  window->SetPaneRoot(Pane::Target, target);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  struct Seen {
+    int questions = 0;
+    std::wstring title, forAll;
+  };
+  static Seen seen;
+  seen = {};
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
+    ++seen.questions;
+    seen.title = WindowText(box);
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+          const std::wstring text = WindowText(child);
+          if (text.find(L"Zastosuj") == 0) seen.forAll = text;
+          return TRUE;
+        },
+        0);
+    ::SendMessageW(box, TDM_CLICK_VERIFICATION, TRUE, FALSE);
+    ::SendMessageW(box, TDM_CLICK_BUTTON, IDYES, 0);
+  });
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, answering);
+
+  EXPECT_EQ(seen.questions, 1);
+  EXPECT_EQ(seen.title, L"Pytanie zasadnicze");
+  EXPECT_EQ(seen.forAll, L"Zastosuj do wszystkich pozostałych plików");
+  for (const std::string& name : names)
+    EXPECT_EQ(fs::EntrySize(target + "\\" + name), static_cast<std::int64_t>(2 * kAdresyTarget)) << name;
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
 
