@@ -21,7 +21,28 @@ class SystemClock final : public Clock {
 
 constexpr int kBarSteps = 1000;
 
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
 }  // namespace
+
+ScreenRect QuestionBesideProgress(const ScreenRect& question, const ScreenRect& progress, const ScreenRect& screen) {
+  if (!Overlap(question, progress)) return question;
+  constexpr int kGap = 8;
+  ScreenRect moved = question;
+  moved.top = progress.top - kGap - question.height;
+  if (moved.top >= screen.top) return moved;
+  moved.top = progress.top + progress.height + kGap;
+  if (moved.top + moved.height <= screen.top + screen.height) return moved;
+  // Neither above nor below: beside the box, on the side with more room.
+  moved.top = std::clamp(question.top, screen.top, std::max(screen.top, screen.top + screen.height - question.height));
+  const int roomLeft = progress.left - screen.left;
+  const int roomRight = screen.left + screen.width - (progress.left + progress.width);
+  moved.left = roomRight >= roomLeft ? progress.left + progress.width + kGap : progress.left - kGap - question.width;
+  return moved;
+}
 
 Clock& SteadyClock() {
   static SystemClock clock;

@@ -71,6 +71,21 @@ enum class InputTo {
   Question,     // a box that the batch opened (overwrite, size, error)
 };
 
+// A window's rectangle on the screen, in pixels.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// Where a question of the batch opens while the progress box is shown, so that
+// it never hides "Przerwij": at `question` (where the window system would put
+// it) when that leaves the box clear; otherwise moved just above the box, or
+// below it when the screen has no room above, or else beside it.
+ScreenRect QuestionBesideProgress(const ScreenRect& question, const ScreenRect& progress, const ScreenRect& screen);
+
 class BatchSession final : public BatchProgress {
  public:
   // The box comes once a batch has run this long, is drawn anew at most this

@@ -271,5 +271,30 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesAltPAndTheCloseFromAnyw
   EXPECT_EQ(idle.view.closed, 0);
 }
 
+TEST(BatchSession, AQuestionOpensBesideTheProgressBoxNeverOverIt) {
+  const ScreenRect screen{0, 0, 1280, 1024};
+  const ScreenRect box{490, 460, 300, 110};  // centred over the window
+  struct Case {
+    const char* what;
+    ScreenRect question, progress, expected;
+  };
+  const Case cases[] = {
+      {"clear of the box: where it was", {100, 100, 400, 150}, box, {100, 100, 400, 150}},
+      {"over the box: above it", {440, 440, 400, 150}, box, {440, 302, 400, 150}},
+      {"no room above: below it", {440, 0, 400, 150}, {490, 60, 300, 110}, {440, 178, 400, 150}},
+      {"no room above or below: beside it", {440, 300, 400, 500}, {490, 200, 300, 700}, {798, 300, 400, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenRect placed = QuestionBesideProgress(c.question, c.progress, screen);
+    EXPECT_EQ(placed, c.expected);
+    const bool overlaps = placed.left < c.progress.left + c.progress.width &&
+                          c.progress.left < placed.left + placed.width &&
+                          placed.top < c.progress.top + c.progress.height &&
+                          c.progress.top < placed.top + placed.height;
+    EXPECT_FALSE(overlaps);
+  }
+}
+
 }  // namespace
 }  // namespace orvex::app

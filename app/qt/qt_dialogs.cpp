@@ -1,11 +1,14 @@
 #include "app/qt/qt_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
+#include "app/batch_session.h"
 #include "app/messages.h"
 
 namespace orvex::qt {
@@ -26,6 +29,25 @@ QString BoxText(const std::string& text) {
   return QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+app::ScreenRect Rect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// A question of a running batch opens beside its progress box, never over
+// "Przerwij"; elsewhere where the window system puts it.
+void KeepClearOfProgress(QMessageBox& box, QWidget* owner) {
+  const QWidget* progress = nullptr;
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QStringLiteral("frm_Progress") && window->isVisible()) progress = window;
+  if (progress == nullptr || progress->screen() == nullptr) return;
+  box.ensurePolished();
+  box.adjustSize();
+  // Where it would open: centred over the main window.
+  const QRect around = owner != nullptr ? owner->frameGeometry() : progress->screen()->availableGeometry();
+  const QRect where(around.center() - QPoint(box.width() / 2, box.height() / 2), box.size());
+  const app::ScreenRect placed =
+      app::QuestionBesideProgress(Rect(where), Rect(progress->frameGeometry()), Rect(progress->screen()->availableGeometry()));
+  box.move(placed.left, placed.top);
+}
+
 }  // namespace
 
 app::Answer QtDialogs::Message(const std::string& text, const std::string& title, app::Icon icon,
@@ -35,6 +57,7 @@ app::Answer QtDialogs::Message(const std::string& text, const std::string& title
   box.setTextFormat(Qt::PlainText);
   if (owner_) box.setWindowModality(Qt::WindowModal);
   box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  KeepClearOfProgress(box, owner_);
   box.exec();
   return app::Answer::Ok;
 }
@@ -55,6 +78,7 @@ app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& tit
   box.addButton(QMessageBox::No)->setText(QStringLiteral("&Nie"));
   box.setDefaultButton(yes);
   if (forAll) box.setCheckBox(new QCheckBox(QString::fromUtf8(app::messages::kForAll)));
+  KeepClearOfProgress(box, owner_);
   box.exec();
   // Closing the box counts as No, as every answer but Yes does.
   return {box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No,

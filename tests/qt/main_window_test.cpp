@@ -642,6 +642,7 @@ class MainWindowTest : public QObject {
     // with Enter, where the keyboard is.
     int questions = 0;
     bool keyboardOnQuestion = false;
+    bool clearOfStop = false;
     QTimer answer;
     connect(&answer, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -653,6 +654,10 @@ class MainWindowTest : public QObject {
         }
         box->setProperty("answered", true);
         ++questions;
+        // The question opens beside the progress box, which stands centred over the window.
+        const QWidget& progress = bench.window.Progress();
+        clearOfStop = progress.isVisible() && !box->frameGeometry().intersects(progress.frameGeometry()) &&
+                      (progress.frameGeometry().center() - bench.window.frameGeometry().center()).manhattanLength() < 12;
         if (keyboard)
           QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
         else {
@@ -672,6 +677,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(questions, 1);
     QVERIFY(keyboardOnQuestion);
+    QVERIFY(clearOfStop);
     // The Tak given after the stop counts as Nie: nothing more is done.
     QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
