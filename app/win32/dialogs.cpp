@@ -2,8 +2,10 @@
 
 #include <iterator>
 
+#include "app/batch_session.h"
 #include "app/messages.h"
 #include "app/win32/handles.h"
+#include "app/win32/progress_box.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/text.h"
 
@@ -25,6 +27,28 @@ UINT BoxStyle(app::Icon icon, app::Buttons buttons) {
 constexpr const wchar_t* kYes = L"&Tak";
 constexpr const wchar_t* kNo = L"&Nie";
 
+app::ScreenRect Rect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+// A question of a running batch opens beside its progress box, never over
+// "Przerwij"; elsewhere where the system puts it.
+void KeepClearOfProgress(HWND question) {
+  const HWND progress = ProgressBox::ShownBox();
+  if (progress == nullptr || !::IsWindowVisible(progress)) return;
+  RECT box{}, stop{};
+  ::GetWindowRect(question, &box);
+  ::GetWindowRect(progress, &stop);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(progress, MONITOR_DEFAULTTONEAREST), &monitor);
+  const app::ScreenRect placed = app::QuestionBesideProgress(Rect(box), Rect(stop), Rect(monitor.rcWork));
+  ::SetWindowPos(question, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK TaskDialogEvent(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR) {
+  if (event == TDN_CREATED) KeepClearOfProgress(dialog);
+  return S_OK;
+}
+
 // The system draws a message box's buttons in its own language; the hook gives
 // them their Polish captions the moment the box becomes active, before it shows.
 thread_local HHOOK boxHook = nullptr;
@@ -38,6 +62,7 @@ LRESULT CALLBACK PolishButtons(int code, WPARAM wParam, LPARAM lParam) {
       ::SetDlgItemTextW(box, IDYES, kYes);
       ::SetDlgItemTextW(box, IDNO, kNo);
       ::SetDlgItemTextW(box, IDOK, L"OK");
+      KeepClearOfProgress(box);
     }
   }
   return ::CallNextHookEx(boxHook, code, wParam, lParam);
@@ -127,6 +152,7 @@ app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::st
   config.pButtons = buttons;
   config.nDefaultButton = IDYES;
   config.pszVerificationText = forAll.c_str();
+  config.pfCallback = TaskDialogEvent;
   int pressed = 0;
   BOOL ticked = FALSE;
   if (FAILED(taskDialog(&config, &pressed, nullptr, &ticked))) return {Message(text, title, icon, app::Buttons::YesNo), false};

@@ -36,6 +36,8 @@ bool IsClick(UINT message) {
 
 }  // namespace
 
+HWND ProgressBox::ShownBox() { return running != nullptr ? running->box_ : nullptr; }
+
 void ProgressBox::BatchStarted() {
   running = this;
   stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));

@@ -32,6 +32,8 @@ class ProgressBox final : public app::SessionView {
   void SetWindow(HWND window) { window_ = window; }
   // The box while it is shown.
   HWND Box() const { return box_; }
+  // The box of the batch that runs on this thread, while it is shown.
+  static HWND ShownBox();
 
   void BatchStarted() override;
   void ShowProgress(const app::ProgressShown& shown) override;

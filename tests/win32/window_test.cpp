@@ -300,15 +300,26 @@ TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
   struct Seen {
     int questions = 0;
     std::wstring title, forAll;
+    bool clearOfStop = false;
   };
   static Seen seen;
+  static ProgressBox* progress;
   seen = {};
+  progress = &window->Progress();
+  progress->SetShowAfter(0);  // the box is up before the first question
   const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     const HWND box = ::GetActiveWindow();
     wchar_t className[16] = {};
-    if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
+    if (box == nullptr || box == progress->Box() || !::GetClassNameW(box, className, 16) ||
+        ::lstrcmpW(className, L"#32770") != 0)
+      return;
     ++seen.questions;
     seen.title = WindowText(box);
+    // The question opens beside the progress box, never over Przerwij.
+    RECT question{}, stop{}, both{};
+    ::GetWindowRect(box, &question);
+    ::GetWindowRect(progress->Box(), &stop);
+    seen.clearOfStop = progress->Box() != nullptr && !::IntersectRect(&both, &question, &stop);
     ::EnumChildWindows(
         box,
         [](HWND child, LPARAM) -> BOOL {
@@ -324,6 +335,7 @@ TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
   ::KillTimer(nullptr, answering);
 
   EXPECT_EQ(seen.questions, 1);
+  EXPECT_TRUE(seen.clearOfStop);
   EXPECT_EQ(seen.title, L"Pytanie zasadnicze");
   EXPECT_EQ(seen.forAll, L"Zastosuj do wszystkich pozostałych plików");
   for (const std::string& name : names)
