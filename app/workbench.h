@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/batch_session.h"
 #include "app/dialogs.h"
 #include "app/kinds.h"
 #include "app/panes.h"
-#include "app/batch_session.h"
 #include "app/progress.h"
 
 namespace orvex::app {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/batch.h"
-#include "app/kinds.h"
 #include "app/folder_strings.h"
+#include "app/kinds.h"
 #include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
@@ -162,6 +162,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                        const std::string& target) {
       turns.push_back({outcome, source});
+      stops.NoFileInHand();
       if (!verbose) return;
       progress.Clear();
       out << OutcomeWord(outcome) << ": " << source;

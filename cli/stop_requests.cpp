@@ -202,8 +202,6 @@ void StoppableProgress::FileStarted(int index, int count, const std::string& sou
 void StoppableProgress::FileBytesDone(std::int64_t done) { session_.FileBytesDone(done); }
 
 bool StoppableProgress::StopRequested() {
-  // Asked before every file: the one before is done with.
-  requests_.NoFileInHand();
   if (requests_.Asked()) session_.RequestStop();
   return session_.StopRequested();
 }

@@ -37,7 +37,7 @@ class StopRequests {
   // What a second request says: `target` is being written and may be cut;
   // its original is at `original`.
   void FileInHand(const std::string& target, const std::string& original);
-  // No file is being written: a second request cuts nothing.
+  // No file is being written (its turn has ended): a second request cuts nothing.
   void NoFileInHand();
 };
 
@@ -53,9 +53,10 @@ struct FileTurn {
 std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& files);
 
 // The command line's batch progress: the session's, with the stop requests
-// brought to it before every file, and the file in hand named for a second
-// request: its target, and its original (the source itself, or in an in-place
-// conversion the backup name that it is moved to).
+// brought to it whenever the batch asks, and the file in hand named for a
+// second request from its start: its target, and its original (the source
+// itself, or in an in-place conversion the backup name that it is moved to).
+// The caller tells the requests when a file's turn has ended (NoFileInHand).
 class StoppableProgress final : public app::BatchProgress {
  public:
   // `targetDir` is the target folder string; all three must outlive the progress.
