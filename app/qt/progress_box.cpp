@@ -119,6 +119,7 @@ void ProgressBox::CloseWindow() {
 }
 
 void ProgressBox::reject() {
+  if (!session_.Running()) return;
   session_.RequestStop();
   // A question of the batch that is open keeps the keyboard: the click that
   // activated the box gives it back, so that its answer keys work again.
