@@ -12,6 +12,7 @@
 
 #include "app/batch.h"
 #include "app/messages.h"
+#include "convert/fs.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
@@ -25,6 +26,9 @@ using testing::Pattern;
 using testing::ScriptedDialogs;
 using testing::TempFolder;
 using testing::WriteBytes;
+
+// A file's path in a data folder, in the platform's form.
+std::string Path(const std::string& name) { return std::string("dane") + fs::kSeparator + name; }
 
 class HandClock final : public Clock {
  public:
@@ -112,7 +116,7 @@ TEST(BatchSession, ABatchInsideABatchIsRefusedAndAStopOutsideOneReachesNoBatch) 
 TEST(BatchSession, AnErrorThatEndsTheBatchLeavesTheSessionClean) {
   SessionBench bench;
   EXPECT_THROW(bench.session.Run([&] {
-    bench.session.FileStarted(0, 2, "/d/A.DAT", 10);
+    bench.session.FileStarted(0, 2, Path("A.DAT"), 10);
     bench.session.RequestStop();
     throw std::runtime_error("Disk full");
   }),
@@ -127,24 +131,24 @@ TEST(BatchSession, AnErrorThatEndsTheBatchLeavesTheSessionClean) {
 TEST(BatchSession, TheBoxComesAfterASecondThenIsDrawnAtMostTenTimesASecond) {
   SessionBench bench;
   bench.session.Run([&] {
-    bench.session.FileStarted(0, 20'000, "/d/F0.DAT", 100);
+    bench.session.FileStarted(0, 20'000, Path("F0.DAT"), 100);
     // Many small files within the first second: no box.
     for (int ms = 10; ms < 1000; ms += 10) {
       bench.clock.now += 10;
-      bench.session.FileStarted(ms / 10, 20'000, "/d/F.DAT", 100);
+      bench.session.FileStarted(ms / 10, 20'000, Path("F.DAT"), 100);
       bench.session.StopRequested();
     }
     EXPECT_TRUE(bench.view.drawn.empty());
     EXPECT_FALSE(bench.session.ProgressShownNow());
     bench.clock.now += 10;  // a second has passed
-    bench.session.FileStarted(100, 20'000, "/d/ADRESY.DAT", 100);
+    bench.session.FileStarted(100, 20'000, Path("ADRESY.DAT"), 100);
     ASSERT_EQ(bench.view.drawn.size(), 1u);
     EXPECT_EQ(bench.view.drawn[0].file, "Plik 101 z 20000: ADRESY.DAT");
     EXPECT_TRUE(bench.session.ProgressShownNow());
     // Then one file a millisecond for half a second: five drawings more.
     for (int ms = 1; ms <= 500; ++ms) {
       bench.clock.now += 1;
-      bench.session.FileStarted(100 + ms, 20'000, "/d/F.DAT", 100);
+      bench.session.FileStarted(100 + ms, 20'000, Path("F.DAT"), 100);
     }
   });
   EXPECT_EQ(bench.view.drawn.size(), 6u);
@@ -178,7 +182,7 @@ TEST(BatchSession, TheBarShowsTheBytesOfTheFileInHand) {
     SessionBench bench;
     bench.session.SetShowAfter(0);
     bench.session.Run([&] {
-      bench.session.FileStarted(2, 5, "/d/B.DAT", c.bytes);
+      bench.session.FileStarted(2, 5, Path("B.DAT"), c.bytes);
       bench.clock.now += BatchSession::kRedrawEveryMs;
       bench.session.FileBytesDone(c.done);
     });
@@ -194,7 +198,7 @@ TEST(BatchSession, AStopIsShownAtOnceAndEndsTheBatchAfterTheFileInHand) {
   bench.session.SetShowAfter(0);
   std::vector<bool> asked;
   bench.session.Run([&] {
-    bench.session.FileStarted(0, 3, "/d/A.DAT", 10);
+    bench.session.FileStarted(0, 3, Path("A.DAT"), 10);
     asked.push_back(bench.session.StopRequested());
     bench.session.RequestStop();
     ASSERT_EQ(bench.view.drawn.size(), 2u);  // drawn at once, whatever the throttle
@@ -210,7 +214,7 @@ TEST(BatchSession, TheWindowClosedDuringABatchSaysSoAtOnceAndClosesWhenTheBatchE
   SessionBench bench;
   EXPECT_TRUE(bench.session.RequestClose());  // no batch: the window closes now
   bench.session.Run([&] {
-    bench.session.FileStarted(0, 3, "/d/A.DAT", 10);
+    bench.session.FileStarted(0, 3, Path("A.DAT"), 10);
     EXPECT_TRUE(bench.view.drawn.empty());  // well within the first second
     EXPECT_FALSE(bench.session.RequestClose());
     // The box comes at once and says what will happen.
