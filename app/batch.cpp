@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/folder_strings.h"
@@ -32,6 +33,29 @@ class BatchEnd {
   BatchProgress* progress_;
 };
 
+// A Yes/No question of the batch, asked with the check box that answers it for
+// the rest of the batch; `forRest` holds such an answer once given, and then
+// the question is not asked again. A stop asked for while it was open makes its
+// answer a No (and answers nothing for the rest): the user wants the batch
+// over, so the file in hand is left as it is.
+Answer Ask(Dialogs& dialogs, BatchProgress* progress, std::optional<Answer>& forRest, const std::string& text,
+           const char* title) {
+  if (forRest) return *forRest;
+  const ForAllAnswer answer = dialogs.AskForAll(text, title, Icon::Warning);
+  if (progress != nullptr && progress->StopRequested()) return Answer::No;
+  if (answer.forAll) forRest = answer.answer;
+  return answer.answer;
+}
+
+// The answers given "for all" in one batch: they last for that batch only.
+struct AnswersForRest {
+  std::optional<Answer> overwrite;
+  std::optional<Answer> size;
+};
+
+FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers);
+
 }  // namespace
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
@@ -51,6 +75,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
 
   const BatchEnd end(paths.empty() ? nullptr : progress);
   BatchSummary summary;
+  AnswersForRest answers;
   const int count = static_cast<int>(paths.size());
   for (int index = 0; index < count; ++index) {
     // A stop ends the batch between two files: the one in hand is done as its
@@ -62,6 +87,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
     const std::string targetDir = FolderString(target.Root());
     const std::string targetPath = targetDir + file.fileName;
+    // The kind is chosen before the file's start is told, so the progress knows what the file becomes.
+    const std::optional<TConversionKind> kind = kindOf(file.sourceDir + file.fileName);
     std::int64_t bytes = 0;
     if (progress != nullptr) {
       bytes = std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName));
@@ -69,18 +96,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
 
     FileOutcome outcome = FileOutcome::Done;
-    const std::optional<TConversionKind> kind = kindOf(file.sourceDir + file.fileName);
     if (!kind) {
       outcome = FileOutcome::NoKind;
     } else if (*kind == ckCopy && CopyOntoItself(file, targetDir)) {
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;
     } else if (fs::FileExists(targetPath) &&
-               dialogs.Message(messages::OverwriteQuestion(targetDir, file.fileName),
-                               messages::kTitleQuestion, Icon::Warning, Buttons::YesNo) == Answer::No) {
+               Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
+                   messages::kTitleQuestion) == Answer::No) {
       outcome = FileOutcome::Skipped;
     } else {
-      outcome = ConvertFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress);
+      outcome = ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers);
       // A copy reports no bytes on its way: the file is done at once.
       if (progress != nullptr && *kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
     }
@@ -100,6 +126,14 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
                         BatchProgress* progress) {
+  AnswersForRest answers;
+  return ConvertOneFile(fileName, sourceDir, targetDir, kind, dialogs, progress, answers);
+}
+
+namespace {
+
+FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers) {
   const std::string sourcePath = sourceDir + fileName;
   // A path too long for the system is refused before its size is looked up,
   // which would fail and ask the size question about a file that is there.
@@ -107,8 +141,7 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
       (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
     throw convert::IoError(convert::kErrorFilenameTooLong);
   if (!HasRecordSize(sourcePath, kind) &&
-      dialogs.Message(messages::SizeQuestion(fileName), messages::kTitleError, Icon::Warning,
-                      Buttons::YesNo) == Answer::No)
+      Ask(dialogs, progress, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
     return FileOutcome::Skipped;
 
   const KindInfo* info = FindKind(kind);
@@ -125,6 +158,8 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
   info->convert(fileName, sourceDir, targetDir, bytesDone);
   return FileOutcome::Done;
 }
+
+}  // namespace
 
 bool HasRecordSize(const std::string& path, TConversionKind kind) {
   const KindInfo* info = FindKind(kind);

@@ -4,7 +4,8 @@
 // an existing target is overwritten, ask when the size is no whole number of
 // records, then copy or convert. A No skips that file only; an IoError from a
 // converter ends the whole batch and reaches the caller. A stop asked for
-// through the progress ends the batch after the file in hand.
+// through the progress ends the batch after the file in hand; a question
+// answered after the stop counts as a No.
 #pragma once
 
 #include <cstdint>

@@ -12,12 +12,24 @@ enum class Icon { Information, Warning, Question, Error };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No };
 
+// The answer to a question that may be answered for the rest of a batch.
+struct ForAllAnswer {
+  Answer answer;
+  bool forAll;  // "Zastosuj do wszystkich pozostałych plików" was ticked
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // A modal box; "\r" in the text is a line break. Gives the button pressed.
   virtual Answer Message(const std::string& text, const std::string& title, Icon icon,
                          Buttons buttons) = 0;
+  // A modal Yes/No box with the check box "Zastosuj do wszystkich pozostałych
+  // plików", which the batch takes as the same answer to the same question for
+  // the rest of the batch. Where there is no such check box, a plain question.
+  virtual ForAllAnswer AskForAll(const std::string& text, const std::string& title, Icon icon) {
+    return {Message(text, title, icon, Buttons::YesNo), false};
+  }
   // A modal input box. Gives the edited text after OK and the default text after Cancel.
   virtual std::string Input(const std::string& caption, const std::string& prompt,
                             const std::string& defaultText) = 0;

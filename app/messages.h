@@ -38,8 +38,8 @@ inline constexpr const char* kModifiedHeading = "Data modyfikacji";
 
 // The buttons of the boxes, in Polish whatever the system's language.
 inline constexpr const char* kOk = "OK";
-inline constexpr const char* kYes = "Tak";
-inline constexpr const char* kNo = "Nie";
+inline constexpr const char* kYes = "&Tak";  // Alt+T answers
+inline constexpr const char* kNo = "&Nie";  // Alt+N answers
 inline constexpr const char* kCancel = "Anuluj";
 
 inline constexpr const char* kTitleError = "Błąd";
@@ -50,6 +50,9 @@ inline constexpr const char* kCopyOntoItself = "Nie można nadpisać pliku na si
 inline std::string OverwriteQuestion(const std::string& targetDir, const std::string& fileName) {
   return "Plik " + targetDir + fileName + " już istnieje!" + "\r" + "Czy na pewno go nadpisać?!";
 }
+
+// The check box of the overwrite and size questions: the same answer for the rest of the batch.
+inline constexpr const char* kForAll = "Zastosuj do wszystkich pozostałych plików";
 
 inline std::string SizeQuestion(const std::string& fileName) {
   return "Nie wydaje mi się, żeby to był właściwy typ pliku.\r"
@@ -72,6 +75,9 @@ inline std::string ProgressFile(int index, int count, const std::string& fileNam
 
 // A file pane given a root that names no folder it can list: this text and the root.
 inline constexpr const char* kCannotOpenFolder = "Nie można otworzyć katalogu ";
+// What the progress box says once a stop or the window's close has been taken.
+inline constexpr const char* kStopTaken = "Konwersja zostanie przerwana po bieżącym pliku.";
+inline constexpr const char* kCloseTaken = "Okno zostanie zamknięte po zakończeniu bieżącego pliku.";
 
 // The folder workflow's input boxes.
 inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";

@@ -96,6 +96,9 @@ std::string StandardErrorTitle(const std::string& programFileName) {
 Workbench::Workbench(WorkbenchView& view, Dialogs& dialogs, BatchProgress* progress)
     : view_(view), dialogs_(dialogs), progress_(progress) {}
 
+Workbench::Workbench(WorkbenchView& view, Dialogs& dialogs, BatchSession& session)
+    : view_(view), dialogs_(dialogs), progress_(&session), session_(&session) {}
+
 void Workbench::ShowStandardError(const std::string& text) {
   dialogs_.Message(convert::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
                    Buttons::Ok);
@@ -216,10 +219,16 @@ void Workbench::lv_2ColumnClick(int column) {
 }
 
 void Workbench::ConvertSelected(TConversionKind kind) {
-  Guarded([&] {
-    const ViewTargetRoot target(view_);
-    app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
-  });
+  const auto batch = [&] {
+    Guarded([&] {
+      const ViewTargetRoot target(view_);
+      app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+    });
+  };
+  if (session_ != nullptr)
+    session_->Run(batch);
+  else
+    batch();
 }
 
 bool Workbench::Click(std::string_view button) {

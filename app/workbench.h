@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch_session.h"
 #include "app/dialogs.h"
 #include "app/kinds.h"
 #include "app/panes.h"
@@ -74,6 +75,10 @@ class Workbench {
   // `view`, `dialogs` and `progress` must outlive the workbench; `progress` may be
   // null. The action buttons' batches report to `progress` and stop when it says.
   Workbench(WorkbenchView& view, Dialogs& dialogs, BatchProgress* progress = nullptr);
+  // A window's workbench: its batches run in `session` (which must outlive the
+  // workbench), which refuses a batch inside a batch and closes the window after
+  // a batch during which it was closed.
+  Workbench(WorkbenchView& view, Dialogs& dialogs, BatchSession& session);
 
   // The column index last clicked in either pane; read by the sort alone.
   int SortColumn = 0;
@@ -116,6 +121,7 @@ class Workbench {
   WorkbenchView& view_;
   Dialogs& dialogs_;
   BatchProgress* progress_;
+  BatchSession* session_ = nullptr;
 };
 
 // The standard error box's title: the program file's name cut at its first dot,

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/folder_strings.h"
 #include "app/kinds.h"
 #include "cli/cli_messages.h"
 #include "cli/kind_detection.h"
+#include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
 #include "convert/fs.h"
@@ -219,9 +221,19 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     TerminalDialogs dialogs(answers, interactive, in, err);
     // The boxes go through the progress, which erases its line before each.
     TerminalProgress progress(dialogs, err, errIsTerminal);
+    const std::string targetRoot = WithNativeSeparators(targetDir);
     KindsBySize kindsBySize;
+    // Ctrl+C and its kin end the batch after the file in hand, through the session.
+    StopRequests stops;
+    const StoppableProgress::KindInHand kindInHand =
+        byKindsOfSizes ? StoppableProgress::KindInHand([&] { return kindsBySize.Chosen(); })
+                       : [fixed = kind->kind] { return std::optional(fixed); };
+    StoppableProgress stoppable(progress.Session(), stops, kindInHand, app::FolderString(targetRoot));
+    std::vector<FileTurn> turns;
     const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                        const std::string& target) {
+      turns.push_back({outcome, source});
+      stops.NoFileInHand();
       if (outcome == app::FileOutcome::NoKind) {
         progress.Clear();
         err << messages::kProgram << ": " << messages::NotTouched(source, kindsBySize.Reason()) << '\n';
@@ -235,12 +247,17 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
       out << '\n';
     };
     const FileArguments sources(files);
-    const TargetArgument target(WithNativeSeparators(targetDir));
-    app::BatchProgress* const shownProgress = errIsTerminal ? &progress : nullptr;
-    const app::BatchSummary summary =
-        byKindsOfSizes
-            ? app::ConvertSelected(std::ref(kindsBySize), sources, target, progress, report, shownProgress)
-            : app::ConvertSelected(kind->kind, sources, target, progress, report, shownProgress);
+    const TargetArgument target(targetRoot);
+    app::BatchSummary summary;
+    progress.Session().Run([&] {
+      summary = byKindsOfSizes
+                    ? app::ConvertSelected(std::ref(kindsBySize), sources, target, progress, report, &stoppable)
+                    : app::ConvertSelected(kind->kind, sources, target, progress, report, &stoppable);
+    });
+    if (summary.stopped || stops.Asked()) {
+      err << StoppedReport(turns, files);
+      return kExitStopped;
+    }
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0 || summary.noKind > 0) return kExitSkipped;
     return kExitDone;

@@ -9,16 +9,10 @@
 #include <ostream>
 
 #include "app/messages.h"
-#include "convert/fs.h"
 
 namespace orvex::cli {
 namespace {
 
-using namespace std::chrono_literals;
-
-// The line is drawn after the batch has run this long, and at most this often.
-constexpr auto kQuietStart = 1s;
-constexpr auto kRedrawEvery = 100ms;
 // Characters of the line; a longer file name is cut, so that the line never
 // wraps on a terminal of 80 columns and can be drawn over itself.
 constexpr std::size_t kLineWidth = 79;
@@ -47,34 +41,14 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
-TerminalProgress::TerminalProgress(app::Dialogs& dialogs, std::ostream& err, bool terminal, Clock clock)
-    : dialogs_(dialogs), err_(err), terminal_(terminal), clock_(std::move(clock)) {}
+TerminalProgress::TerminalProgress(app::Dialogs& dialogs, std::ostream& err, bool terminal, app::Clock& clock)
+    : dialogs_(dialogs), err_(err), terminal_(terminal), session_(*this, clock) {}
 
-void TerminalProgress::FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) {
-  if (!batchStarted_) {
-    batchStarted_ = true;
-    started_ = clock_();
-    drawn_ = started_ - kRedrawEvery;
-  }
-  file_ = app::messages::ProgressFile(index, count, sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1));
-  bytes_ = bytes;
-  done_ = 0;
-  Draw();
-}
-
-void TerminalProgress::FileBytesDone(std::int64_t done) {
-  done_ = done;
-  Draw();
-}
-
-void TerminalProgress::Draw() {
-  if (!terminal_ || !batchStarted_) return;
-  const auto now = clock_();
-  if (now - started_ < kQuietStart || now - drawn_ < kRedrawEvery) return;
-  drawn_ = now;
-  const std::int64_t percent = bytes_ > 0 ? done_ * 100 / bytes_ : 0;
+void TerminalProgress::ShowProgress(const app::ProgressShown& shown) {
+  if (!terminal_) return;
+  const int percent = shown.permille / 10;
   std::string line = std::string(app::messages::kProgressTitle) + " " + (percent < 10 ? "  " : percent < 100 ? " " : "") +
-                     std::to_string(percent) + "%  " + file_;
+                     std::to_string(percent) + "%  " + shown.file;
   std::size_t width = 0;
   line = CutToWidth(line, kLineWidth, width);
   // Spaces over what is left of a longer line before it.
@@ -82,10 +56,7 @@ void TerminalProgress::Draw() {
   shownWidth_ = width;
 }
 
-void TerminalProgress::BatchEnded() {
-  Clear();
-  batchStarted_ = false;
-}
+void TerminalProgress::BatchEnded() { Clear(); }
 
 void TerminalProgress::Clear() {
   if (shownWidth_ == 0) return;

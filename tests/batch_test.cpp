@@ -157,6 +157,37 @@ TEST(Batch, SelectedRowsInOrderEachWithItsOwnQuestions) {
   EXPECT_EQ(ReadBytes(out / "D.DAT").size(), 557u);
 }
 
+// "For all" answers the same question the same way for the rest of the batch:
+// each question by itself, and only in the batch where it was ticked.
+TEST(Batch, AnAnswerForAllAnswersTheSameQuestionForTheRestOfThisBatchOnly) {
+  TempFolder in, out;
+  const std::vector<std::string> names{"A.DAT", "B.DAT", "C.DAT", "D.DAT"};
+  for (const std::string& name : names) {
+    WriteBytes(in / name, Pattern(kAddress + 1, 4));  // every file fails the size check
+    WriteBytes(out / name, {6});
+  }
+  const Rows rows = AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT", in / "D.DAT"});
+  const std::string dir = out.dir();
+  ScriptedDialogs dialogs;
+  // A: Tak to overwrite (not for all), Tak for all to size. B: Nie for all to overwrite.
+  dialogs.answers = {Answer::Yes, Answer::Yes, Answer::No};
+  dialogs.forAll = {false, true, true};
+  const BatchSummary summary = ConvertSelected(ckAdresy, rows, Target(out.path()), dialogs);
+
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(dir, "A.DAT"), SizeQuestion("A.DAT"), Overwrite(dir, "B.DAT")}));
+  EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(summary.done, 1);
+  EXPECT_EQ(summary.skipped, 3);
+  EXPECT_EQ(ReadBytes(out / "A.DAT").size(), 557u);
+  for (const char* name : {"B.DAT", "C.DAT", "D.DAT"}) EXPECT_EQ(ReadBytes(out / name), Bytes{6}) << name;
+
+  // The next batch asks again.
+  dialogs.shown.clear();
+  dialogs.answers = {Answer::No};
+  ConvertSelected(ckAdresy, AllSelected({in / "B.DAT"}), Target(out.path()), dialogs);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(dir, "B.DAT")}));
+}
+
 // Yes to the overwrite question, No to the size question: the target is untouched.
 TEST(Batch, OverwriteYesThenSizeNoLeavesTheTarget) {
   TempFolder in, out;

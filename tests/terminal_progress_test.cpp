@@ -1,7 +1,7 @@
 // The command line's progress line: quiet for the first second, then drawn over
 // itself on the error stream, erased before every box and at the end, never
 // wider than a terminal line, and never drawn when the stream is no terminal.
-#include <chrono>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -13,11 +13,19 @@
 namespace orvex::cli {
 namespace {
 
-using namespace std::chrono_literals;
+class HandClock final : public app::Clock {
+ public:
+  std::int64_t now = 0;
+  std::int64_t NowMs() override { return now; }
+};
 
 struct Line {
   explicit Line(bool terminal = true)
-      : dialogs(Answers::AllYes, false, in, err), progress(dialogs, err, terminal, [this] { return now; }) {}
+      : dialogs(Answers::AllYes, false, in, err), progress(dialogs, err, terminal, clock) {}
+  // Runs `batch` in the progress's session, as the command line does.
+  void Batch(const std::function<void(app::BatchSession&)>& batch) {
+    progress.Session().Run([&] { batch(progress.Session()); });
+  }
   // What the error stream got since the last call.
   std::string Written() {
     std::string text = err.str();
@@ -26,7 +34,7 @@ struct Line {
   }
   std::string Path(const std::string& name) const { return std::string("dane") + fs::kSeparator + name; }
 
-  std::chrono::steady_clock::time_point now{};
+  HandClock clock;
   std::istringstream in;
   std::ostringstream err;
   TerminalDialogs dialogs;
@@ -35,38 +43,39 @@ struct Line {
 
 TEST(TerminalProgress, StaysQuietForASecondThenDrawsOverItself) {
   Line line;
-  line.progress.FileStarted(0, 2, line.Path("ADRESY.DAT"), 1000);
-  line.now += 900ms;
-  line.progress.FileBytesDone(500);
-  EXPECT_EQ(line.Written(), "");
+  line.Batch([&](app::BatchSession& session) {
+    session.FileStarted(0, 2, line.Path("ADRESY.DAT"), 1000);
+    line.clock.now += 900;
+    session.FileBytesDone(500);
+    EXPECT_EQ(line.Written(), "");
 
-  line.now += 100ms;
-  line.progress.FileBytesDone(500);
-  EXPECT_EQ(line.Written(), "\rKonwersja...  50%  Plik 1 z 2: ADRESY.DAT");
-  line.now += 50ms;
-  line.progress.FileBytesDone(600);  // too soon after the last drawing
-  EXPECT_EQ(line.Written(), "");
+    line.clock.now += 100;
+    session.FileBytesDone(500);
+    EXPECT_EQ(line.Written(), "\rKonwersja...  50%  Plik 1 z 2: ADRESY.DAT");
+    line.clock.now += 50;
+    session.FileBytesDone(600);  // too soon after the last drawing
+    EXPECT_EQ(line.Written(), "");
 
-  // A shorter line covers what is left of the longer one with spaces.
-  line.now += 100ms;
-  line.progress.FileStarted(1, 2, line.Path("A.DAT"), 0);
-  EXPECT_EQ(line.Written(), "\rKonwersja...   0%  Plik 2 z 2: A.DAT" + std::string(5, ' '));
-
-  line.progress.BatchEnded();
+    // A shorter line covers what is left of the longer one with spaces.
+    line.clock.now += 100;
+    session.FileStarted(1, 2, line.Path("A.DAT"), 0);
+    EXPECT_EQ(line.Written(), "\rKonwersja...   0%  Plik 2 z 2: A.DAT" + std::string(5, ' '));
+  });
   EXPECT_EQ(line.Written(), "\r" + std::string(36, ' ') + "\r");
 }
 
 TEST(TerminalProgress, EachBoxStartsOnAnErasedLine) {
   Line line;
-  line.progress.FileStarted(0, 1, line.Path("A.DAT"), 10);
-  line.now += 2s;
-  line.progress.FileBytesDone(10);
-  const std::string drawn = "\rKonwersja... 100%  Plik 1 z 1: A.DAT";
-  EXPECT_EQ(line.Written(), drawn);
-  EXPECT_EQ(line.progress.Message("Pytanie", "Tytuł", app::Icon::Warning, app::Buttons::YesNo), app::Answer::Yes);
-  EXPECT_EQ(line.Written(), "\r" + std::string(36, ' ') + "\rTytuł: Pytanie\n  -> Tak (-y)\n");
-  line.progress.BatchEnded();  // nothing shown: nothing to erase
-  EXPECT_EQ(line.Written(), "");
+  line.Batch([&](app::BatchSession& session) {
+    session.FileStarted(0, 1, line.Path("A.DAT"), 10);
+    line.clock.now += 2000;
+    session.FileBytesDone(10);
+    const std::string drawn = "\rKonwersja... 100%  Plik 1 z 1: A.DAT";
+    EXPECT_EQ(line.Written(), drawn);
+    EXPECT_EQ(line.progress.Message("Pytanie", "Tytuł", app::Icon::Warning, app::Buttons::YesNo), app::Answer::Yes);
+    EXPECT_EQ(line.Written(), "\r" + std::string(36, ' ') + "\rTytuł: Pytanie\n  -> Tak (-y)\n");
+  });
+  EXPECT_EQ(line.Written(), "");  // nothing shown at the end: nothing to erase
 }
 
 TEST(TerminalProgress, LongNamesAreCutToOneTerminalLine) {
@@ -74,10 +83,14 @@ TEST(TerminalProgress, LongNamesAreCutToOneTerminalLine) {
   // Polish letters are two bytes each and one column each.
   std::string name;
   for (int i = 0; i < 30; ++i) name += "Żółw";
-  line.progress.FileStarted(0, 1, line.Path(name), 1);
-  line.now += 1s;
-  line.progress.FileBytesDone(0);
-  const std::string written = line.Written();
+  std::string written;
+  line.Batch([&](app::BatchSession& session) {
+    session.FileStarted(0, 1, line.Path(name), 1);
+    line.clock.now += 1000;
+    session.FileBytesDone(0);
+    written = line.Written();
+  });
+  ASSERT_FALSE(written.empty());
   const std::string shown = written.substr(1);
   std::size_t columns = 0;
   for (const char byte : shown) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
@@ -87,10 +100,11 @@ TEST(TerminalProgress, LongNamesAreCutToOneTerminalLine) {
 
 TEST(TerminalProgress, DrawsNothingWhenTheStreamIsNoTerminal) {
   Line line(false);
-  line.progress.FileStarted(0, 1, line.Path("A.DAT"), 10);
-  line.now += 10s;
-  line.progress.FileBytesDone(5);
-  line.progress.BatchEnded();
+  line.Batch([&](app::BatchSession& session) {
+    session.FileStarted(0, 1, line.Path("A.DAT"), 10);
+    line.clock.now += 10'000;
+    session.FileBytesDone(5);
+  });
   EXPECT_EQ(line.Written(), "");
 }
 

@@ -613,25 +613,34 @@ TEST(WorkbenchProgress, StopEndsTheBatchAfterTheFileInHand) {
   EXPECT_EQ(fixture.progress.ended, 1);
 }
 
-TEST(WorkbenchProgress, StopWhileAQuestionIsOpenLetsItsAnswerDecideTheFileInHandOnly) {
-  for (const Answer answer : {Answer::Yes, Answer::No}) {
-    SCOPED_TRACE(answer == Answer::Yes ? "Tak" : "Nie");
+TEST(WorkbenchProgress, StopWhileAQuestionIsOpenTakesItsAnswerAsNoAndEndsTheBatch) {
+  struct Case {
+    const char* title;  // of the question during which the user stops
+    Answer answer;      // what the user then answers
+  };
+  const Case cases[] = {{"Pytanie zasadnicze", Answer::Yes}, {"Pytanie zasadnicze", Answer::No}, {"Błąd", Answer::Yes}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + (c.answer == Answer::Yes ? ", Tak" : ", Nie"));
     ScriptedDialogs scripted;
     RecordingProgress* progress = nullptr;
-    // The user presses the stop button while the question about B.DAT is open, then answers it.
-    DialogsWithHook dialogs(scripted, "Pytanie zasadnicze", [&] {
-      if (scripted.shown.size() == 2) progress->stop = true;
+    // The user presses the stop button while a question about B.DAT is open, then answers it.
+    DialogsWithHook dialogs(scripted, c.title, [&] {
+      if (scripted.shown.back().text.find("B.DAT") != std::string::npos) progress->stop = true;
     });
     ProgressBench fixture;
+    WriteBytes(fixture.source("B.DAT"), Pattern(3 * 685 + 1, 4));  // the size question comes too
     progress = &fixture.progress;
     Workbench workbench(fixture.bench.view, dialogs, &fixture.progress);
-    scripted.answers = {Answer::Yes, answer};
+    // Tak for A.DAT; for B.DAT Tak to the questions before the one with the stop.
+    scripted.answers = {Answer::Yes, c.answer};
+    if (std::string(c.title) == "Błąd") scripted.answers.insert(scripted.answers.begin() + 1, Answer::Yes);
     workbench.ConvertSelected(ckAdresy);
 
-    EXPECT_EQ(scripted.shown, Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT")}));
-    EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), answer == Answer::Yes ? 3u * 557u : 5u);
+    EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 3u * 557u);
+    EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), 5u);
     EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
     EXPECT_EQ(fixture.progress.files.size(), 2u);
+    EXPECT_EQ(scripted.shown.back().text.find("C.DAT"), std::string::npos);
   }
 }
 

@@ -93,7 +93,7 @@ QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& m
 Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       progressBox_(std::make_unique<ProgressBox>(this)),
-      workbench_(*this, dialogs, progressBox_.get()) {
+      workbench_(*this, dialogs, progressBox_->Session()) {
   setObjectName(Latin(layout::kWindowName));
   setWindowTitle(QtText(app::messages::kWindowCaption));
   // A sans serif of Arial's widths at 11 pixels (8 points at 96 dpi): the size and

@@ -7,30 +7,26 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/messages.h"
 #include "app/qt/local_path.h"
-#include "convert/fs.h"
 
 namespace orvex::qt {
 namespace {
 
-// How often the window system's events are let through while a file is converted.
-constexpr int kPumpEveryMs = 25;
 constexpr int kBarSteps = 1000;
 
-bool IsInput(QEvent::Type type) {
+bool IsKey(QEvent::Type type) {
+  return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::Shortcut;
+}
+
+bool IsClick(QEvent::Type type) {
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
@@ -59,16 +55,19 @@ ProgressBox::ProgressBox(QWidget* window)
   bar_->setObjectName(QStringLiteral("pb_Progress"));
   bar_->setRange(0, kBarSteps);
   bar_->setTextVisible(false);
+  state_ = new QLabel;
+  state_->setObjectName(QStringLiteral("lbl_ProgressState"));
   // Alt+P, also from a question of the batch: the keyboard's way to stop.
   stop_ = new QPushButton(QLatin1Char('&') + QtText(app::messages::kStopButton));
   stop_->setObjectName(QStringLiteral("btn_Stop"));
   // Enter, meant for the next question of the batch, must not stop it: the
   // button takes Space, Alt+P or a click; Escape stops as well.
   stop_->setAutoDefault(false);
-  connect(stop_, &QPushButton::clicked, this, &ProgressBox::RequestStop);
+  connect(stop_, &QPushButton::clicked, this, &ProgressBox::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(file_);
   layout->addWidget(bar_);
+  layout->addWidget(state_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(stop_);
@@ -77,107 +76,90 @@ ProgressBox::ProgressBox(QWidget* window)
 }
 
 ProgressBox::~ProgressBox() {
-  if (running_) qApp->removeEventFilter(this);
+  if (filtering_) qApp->removeEventFilter(this);
 }
 
-void ProgressBox::FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) {
-  if (!running_) {
-    running_ = true;
-    stopRequested_ = false;
-    closeAfterBatch_ = false;
-    stop_->setEnabled(true);
-    sinceStart_.start();
-    sincePump_.start();
-    qApp->installEventFilter(this);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-  }
-  const std::string name = sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1);
-  file_->setText(QtText(app::messages::ProgressFile(index, count, name)));
-  bytes_ = bytes;
-  barValue_ = 0;
-  Pump();
+void ProgressBox::BatchStarted() {
+  filtering_ = true;
+  qApp->installEventFilter(this);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-void ProgressBox::FileBytesDone(std::int64_t done) {
-  barValue_ = bytes_ > 0 ? static_cast<int>(std::min(done, bytes_) * kBarSteps / bytes_) : kBarSteps;
-  Pump();
+void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
+  file_->setText(QtText(shown.file));
+  bar_->setValue(shown.permille);
+  // One line more than the file's name, kept even when empty, so the box keeps its size.
+  state_->setText(shown.state.empty() ? QStringLiteral(" ") : QtText(shown.state));
+  stop_->setEnabled(shown.stopEnabled);
+  if (isVisible()) return;
+  if (window_) setFont(window_->font());
+  adjustSize();
+  // Centred over the window, which takes nothing while the batch runs.
+  if (window_) move(window_->frameGeometry().center() - rect().center());
+  show();
+  raise();
 }
 
-bool ProgressBox::StopRequested() {
-  Pump();
-  return stopRequested_;
-}
+void ProgressBox::LetEventsThrough() { QCoreApplication::processEvents(); }
 
 void ProgressBox::BatchEnded() {
-  if (!running_) return;
   hide();
   // Clicks and keys that reached the window while the batch ran are dropped here,
   // before the window takes input again.
   QCoreApplication::processEvents();
-  qApp->removeEventFilter(this);
-  QApplication::restoreOverrideCursor();
-  running_ = false;
-  if (closeAfterBatch_ && window_) QTimer::singleShot(0, window_, &QWidget::close);
+  if (filtering_) {
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
+    filtering_ = false;
+  }
+}
+
+void ProgressBox::CloseWindow() {
+  if (window_) QTimer::singleShot(0, window_, &QWidget::close);
 }
 
 void ProgressBox::reject() {
-  if (running_) RequestStop();
-}
-
-void ProgressBox::RequestStop() {
-  stopRequested_ = true;
-  stop_->setEnabled(false);
-}
-
-void ProgressBox::Pump() {
-  if (!running_) return;
-  if (!isVisible() && sinceStart_.elapsed() >= showAfterMs_) {
-    if (window_) setFont(window_->font());
-    adjustSize();
-    // Over the action buttons, which take nothing while the batch runs, and
-    // clear of the questions, which open in the middle of the window.
-    if (window_) {
-      const QRect frame = window_->frameGeometry();
-      move(frame.center().x() - width() / 2, frame.bottom() - height() - 40);
-    }
-    show();
-    raise();
-  } else if (sincePump_.elapsed() < kPumpEveryMs) {
+  if (!session_.Running()) return;
+  session_.RequestStop();
+  // A question of the batch that is open keeps the keyboard: the click that
+  // activated the box gives it back, so that its answer keys work again.
+  for (QWidget* question : QApplication::topLevelWidgets()) {
+    if (question == this || question == window_ || !question->isVisible() || !question->isModal()) continue;
+    question->activateWindow();
+    question->raise();
     return;
   }
-  sincePump_.restart();
-  // The bar takes its value here: QProgressBar repaints at once on every change,
-  // which for a batch of small files cost more than copying them.
-  bar_->setValue(barValue_);
-  QCoreApplication::processEvents();
 }
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
-  if (!running_ || !watched->isWidgetType() || !window_) return false;
+  if (!session_.Running() || !watched->isWidgetType() || !window_) return false;
+  const QWidget* target = static_cast<QWidget*>(watched)->window();
+  const app::InputTo to = target == window_ ? app::InputTo::MainWindow
+                          : target == this  ? app::InputTo::ProgressBox
+                                            : app::InputTo::Question;
+  const QEvent::Type type = event->type();
   // Alt+P stops at once wherever the keyboard is, before any shortcut sees it
   // (the button's own would click it only a moment later).
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+  if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_P && key->modifiers() == Qt::AltModifier) {
-      RequestStop();
+      session_.Admit(app::UserInput::StopKey, to);
       event->accept();
       return true;
     }
   }
-  const QWidget* target = static_cast<QWidget*>(watched)->window();
-  if (target != window_) return false;
-  if (event->type() == QEvent::Close) {
-    // Closing the window asks the batch to stop; the window closes when it has.
-    RequestStop();
-    closeAfterBatch_ = true;
-    event->ignore();
+  if (type == QEvent::Close && to == app::InputTo::MainWindow) {
+    if (session_.Admit(app::UserInput::CloseWindow, to)) return false;
+    event->ignore();  // the window closes once the batch has ended
     return true;
   }
-  if (event->type() == QEvent::ShortcutOverride) {
+  if (type == QEvent::ShortcutOverride && to == app::InputTo::MainWindow) {
     event->accept();  // no shortcut of the window fires either
     return true;
   }
-  return IsInput(event->type());
+  if (IsKey(type)) return !session_.Admit(app::UserInput::Key, to);
+  if (IsClick(type)) return !session_.Admit(app::UserInput::Click, to);
+  return false;
 }
 
 }  // namespace orvex::qt

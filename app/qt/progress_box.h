@@ -1,7 +1,8 @@
-// The progress of a batch in the window: a modal box "Konwersja..." with the
-// file in hand, a bar of its bytes and a "Przerwij" button, shown once the batch
-// has run for about a second. While a batch runs the window keeps painting
-// (the box lets the window system's events through between blocks of records),
+// The progress of a batch in the window: a box "Konwersja..." with the file in
+// hand, a bar of its bytes, a line that says what comes once a stop is taken,
+// and a "Przerwij" button. The box draws what the batch session decides (when
+// it comes, what the bar shows, what a running batch drops) and forwards the
+// user's clicks and keys to it. While a batch runs the window keeps painting
 // but takes no clicks or keys: they are dropped, not kept for after the batch.
 // The box is a window of its own, kept above the others, so that "Przerwij"
 // can be pressed also while a question of the batch is open over the main
@@ -10,10 +11,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 
-#include "app/progress.h"
+#include "app/batch_session.h"
 
 class QLabel;
 class QProgressBar;
@@ -21,47 +21,41 @@ class QPushButton;
 
 namespace orvex::qt {
 
-class ProgressBox final : public QDialog, public app::BatchProgress {
+class ProgressBox final : public QDialog, public app::SessionView {
   Q_OBJECT
 
  public:
-  // `window` is the main window, whose input is held back while a batch runs.
+  // `window` is the main window, whose input is dropped while a batch runs.
   explicit ProgressBox(QWidget* window);
   ~ProgressBox() override;
 
-  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
-  void FileBytesDone(std::int64_t done) override;
-  bool StopRequested() override;
-  void BatchEnded() override;
-
-  bool BatchRunning() const { return running_; }
+  // The session that the window's batches run in.
+  app::BatchSession& Session() { return session_; }
+  bool BatchRunning() const { return session_.Running(); }
   // The box is shown once a batch has run this long.
-  void SetShowAfter(int milliseconds) { showAfterMs_ = milliseconds; }
+  void SetShowAfter(int milliseconds) { session_.SetShowAfter(milliseconds); }
+
+  void BatchStarted() override;
+  void ShowProgress(const app::ProgressShown& shown) override;
+  void LetEventsThrough() override;
+  void BatchEnded() override;
+  void CloseWindow() override;
 
  public slots:
-  // Escape and the box's close button stop the batch as "Przerwij" does.
+  // "Przerwij"; Escape and the box's close button stop the batch as it does.
   void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Shows the box when its time has come, and lets the window system's events through.
-  void Pump();
-  void RequestStop();
-
   QPointer<QWidget> window_;
-  int showAfterMs_ = 1000;
   QLabel* file_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  QLabel* state_ = nullptr;
   QPushButton* stop_ = nullptr;
-  QElapsedTimer sinceStart_;
-  QElapsedTimer sincePump_;
-  int barValue_ = 0;  // shown at the next pump
-  std::int64_t bytes_ = 0;
-  bool running_ = false;
-  bool stopRequested_ = false;
-  bool closeAfterBatch_ = false;  // the main window was closed while the batch ran
+  bool filtering_ = false;
+  app::BatchSession session_{*this};
 };
 
 }  // namespace orvex::qt

@@ -18,11 +18,15 @@ class QtDialogs final : public app::Dialogs {
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
+  app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
   std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 
  private:
+  // A Tak/Nie question, with the "for all" check box when `forAll` is true.
+  app::ForAllAnswer Ask(const std::string& text, const std::string& title, app::Icon icon, bool forAll);
+
   QPointer<QWidget> owner_;
 };
 

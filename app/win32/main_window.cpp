@@ -54,7 +54,7 @@ RECT Box(const layout::Rect& at) { return Box(at.x, at.y, at.width, at.height); 
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : dialogs_(dialogs), workbench_(*this, dialogs, &progress_) {
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : dialogs_(dialogs), workbench_(*this, dialogs, progress_.Session()) {
   static const ATOM registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -144,11 +144,7 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
-      if (progress_.Running()) {
-        closeAfterBatch_ = true;
-        progress_.RequestStop();
-        return 0;
-      }
+      if (!progress_.Session().RequestClose()) return 0;
       break;
     case WM_DESTROY:
       // The user closed the window: the program ends.
@@ -410,14 +406,10 @@ void Tfrm_Main::OnCommand(int id) {
 }
 
 void Tfrm_Main::RunBatch(app::TConversionKind kind) {
-  if (progress_.Running()) return;
-  progress_.Started();
   workbench_.ConvertSelected(kind);
-  progress_.Ended();
-  if (closeAfterBatch_) {
-    ::DestroyWindow(window_);
-    return;
-  }
+  // A window closed during the batch is gone now; a batch refused inside
+  // another leaves the readings to the one that runs.
+  if (window_ == nullptr || progress_.Running()) return;
   // Readings that waited for the batch come now.
   for (const ControlId pane : {lv_1, lv_2})
     if (::KillTimer(window_, static_cast<UINT_PTR>(pane))) OnFolderChanged(pane);

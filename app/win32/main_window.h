@@ -97,7 +97,6 @@ class Tfrm_Main final : public app::WorkbenchView {
   int sourceWidth_ = 222;                         // pnl_9, at 96 dpi
   Splitter dragging_ = Splitter::None;
   bool closedByOwner_ = false;    // the object goes away, not the user closing the window
-  bool closeAfterBatch_ = false;  // the window was closed while a batch ran
   HWND focus_ = nullptr;          // the control that has the focus when the window is left
   using ReadTime = std::uint64_t;
   std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)

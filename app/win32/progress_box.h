@@ -1,65 +1,59 @@
-// How a batch looks while it runs: once it has run for about a second, a modal
-// progress box "Konwersja..." shows the file in hand and a bar, and its button
-// "Przerwij" (a click, or Alt+P from anywhere, also from a question of the
-// batch; Escape once the box is active) ends the batch after that file. While files are
-// converted the window keeps painting (the box pumps the thread's messages) but
-// takes no clicks or keys, and none are kept for later.
+// How a batch looks while it runs: a modal progress box "Konwersja..." with
+// the file in hand, a bar of its bytes, a line that says what comes once a stop
+// is taken, and "Przerwij" (a click, or Alt+P from anywhere, also from a
+// question of the batch; Escape once the box is active). The box draws what
+// the batch session decides (when it comes, what the bar shows, what a running
+// batch drops) and forwards the user's clicks and keys to it. While files are
+// converted the window keeps painting (the box pumps the thread's messages)
+// but takes no clicks or keys, and none are kept for later.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "app/progress.h"
+#include "app/batch_session.h"
 #include "app/win32/handles.h"
 
 namespace orvex::win32 {
 
-class ProgressBox final : public app::BatchProgress {
+class ProgressBox final : public app::SessionView {
  public:
   ProgressBox() = default;
-  // After how long a batch shows the box: about a second, so that short batches run without it.
-  void SetShowAfter(std::uint64_t milliseconds) { showAfterMs_ = milliseconds; }
-  // The window that the box stands for while it is shown.
-  void SetWindow(HWND window) { window_ = window; }
   ProgressBox(const ProgressBox&) = delete;
   ProgressBox& operator=(const ProgressBox&) = delete;
-  ~ProgressBox() override { Ended(); }
+  ~ProgressBox() override { BatchEnded(); }
 
-  // A batch starts: the clock runs from here.
-  void Started();
-  // The batch has ended: the box closes and the window takes input again.
-  void Ended();
-  bool Running() const { return running_; }
-  // Ends the batch after the file in hand, as Przerwij and Alt+P do.
-  void RequestStop();
+  // The session that the window's batches run in.
+  app::BatchSession& Session() { return session_; }
+  bool Running() const { return session_.Running(); }
+  // After how long a batch shows the box: about a second, so that short batches run without it.
+  void SetShowAfter(std::int64_t milliseconds) { session_.SetShowAfter(milliseconds); }
+  // The window that the box stands for while it is shown.
+  void SetWindow(HWND window) { window_ = window; }
   // The box while it is shown.
   HWND Box() const { return box_; }
+  // The box of the batch that runs on this thread, while it is shown.
+  static HWND ShownBox();
 
-  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
-  void FileBytesDone(std::int64_t done) override;
-  bool StopRequested() override;
+  void BatchStarted() override;
+  void ShowProgress(const app::ProgressShown& shown) override;
+  void LetEventsThrough() override;
   // Before an error that ended the batch is shown, the box is gone.
-  void BatchEnded() override { Ended(); }
+  void BatchEnded() override;
+  void CloseWindow() override;
 
  private:
   static INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
-  void ShowWhenLong();
-  void ShowBar();
-  void Pump();
+  void Open();
+  // A question of the batch is modal to the window alone, so that Przerwij can
+  // be pressed while it is open; its end enables the window, which is disabled
+  // again as long as the box is up.
+  void HoldWindow();
 
   HWND window_ = nullptr;
   UniqueHook stopKey_;  // Alt+P, while a batch runs
   HWND box_ = nullptr;
-  bool running_ = false;
-  bool stop_ = false;
-  std::uint64_t showAfterMs_ = 1000;
-  std::uint64_t startedAt_ = 0;
-  std::uint64_t shownAt_ = 0;  // when the box last showed the file in hand
-  int index_ = 0;
-  int count_ = 0;
-  std::int64_t bytes_ = 0;
-  std::int64_t done_ = 0;
-  std::string fileName_;
+  app::BatchSession session_{*this};
 };
 
 }  // namespace orvex::win32

@@ -10,8 +10,10 @@
 #define IDC_INPUT_PROMPT 101
 #define IDC_INPUT_TEXT 102
 
-// The progress box of a batch: the file in hand, a bar and Przerwij.
+// The progress box of a batch: the file in hand, a bar, a line for the stop and Przerwij.
 #define IDD_PROGRESS 110
 #define IDC_PROGRESS_FILE 111
 #define IDC_PROGRESS_BAR 112
 #define IDC_PROGRESS_COUNT 113
+// What comes once a stop or the window's close is taken.
+#define IDC_PROGRESS_STATE 114

@@ -655,7 +655,8 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
 
-    QString title, file, stop;
+    QString title, file, stop, state;
+    bool stopStillEnabled = true;
     QTimer::singleShot(0, [&] {  // runs once the box lets events through
       QWidget& box = bench.window.Progress();
       QVERIFY(box.isVisible());
@@ -664,16 +665,62 @@ class MainWindowTest : public QObject {
       auto* button = box.findChild<QPushButton*>("btn_Stop");
       stop = button->text().remove('&');
       QTest::mouseClick(button, Qt::LeftButton);
+      state = box.findChild<QLabel*>("lbl_ProgressState")->text();
+      stopStillEnabled = button->isEnabled();
     });
     bench.Click("btn_Adresy");
 
     QCOMPARE(title, QString("Konwersja..."));
     QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
     QCOMPARE(stop, QString("Przerwij"));
+    QCOMPARE(state, QString("Konwersja zostanie przerwana po bieżącym pliku."));
+    QVERIFY(!stopStillEnabled);
     QVERIFY(Exists(target / "A.DAT"));
     QVERIFY(!Exists(target / "B.DAT"));
     QVERIFY(!Exists(target / "C.DAT"));
     QVERIFY(!bench.window.Progress().isVisible());
+
+    // The next batch starts clean: the button works and runs it whole, its box with Przerwij ready.
+    bool stopReady = false;
+    QTimer::singleShot(0, [&] {
+      stopReady = bench.window.Progress().findChild<QPushButton*>("btn_Stop")->isEnabled();
+    });
+    bench.Click("btn_Adresy");  // A.DAT's overwrite question is answered Tak
+    QVERIFY(stopReady);
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+      QCOMPARE(std::filesystem::file_size(target / name), 557u);
+  }
+
+  void eachWayOfStoppingLeavesTheNextBatchToRun_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("a click on Przerwij") << 0;
+    QTest::newRow("Alt+P") << 1;
+    QTest::newRow("Escape in the box") << 2;
+  }
+  void eachWayOfStoppingLeavesTheNextBatchToRun() {
+    QFETCH(int, way);
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    QTimer::singleShot(0, [&] {
+      QWidget& box = bench.window.Progress();
+      if (way == 0) QTest::mouseClick(box.findChild<QPushButton*>("btn_Stop"), Qt::LeftButton);
+      if (way == 1) QTest::keyClick(&bench.window, Qt::Key_P, Qt::AltModifier);
+      if (way == 2) QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    bench.Click("btn_Copy");
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QVERIFY(!bench.window.Progress().BatchRunning());
+
+    bench.dialogs.answers = {orvex::app::Answer::No};  // A.DAT is there: not again
+    bench.Click("btn_Copy");
+    QVERIFY(Exists(target / "B.DAT"));
   }
 
   void closingTheWindowDuringABatchStopsItAndClosesAfterTheFileInHand() {
@@ -686,12 +733,16 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
     bool stillShownAfterClose = false;
+    QString state;
     QTimer::singleShot(0, [&] {  // runs once the batch lets events through
       bench.window.close();
       stillShownAfterClose = bench.window.isVisible();
+      // The box says at once what will happen.
+      state = bench.window.Progress().findChild<QLabel*>("lbl_ProgressState")->text();
     });
     bench.Click("btn_Adresy");
     QVERIFY(stillShownAfterClose);  // not while the batch runs
+    QCOMPARE(state, QString("Okno zostanie zamknięte po zakończeniu bieżącego pliku."));
     QVERIFY(Exists(target / "A.DAT"));
     QVERIFY(!Exists(target / "B.DAT"));
     QTRY_VERIFY(!bench.window.isVisible());
@@ -719,20 +770,37 @@ class MainWindowTest : public QObject {
     bench.Source().selectAll();
 
     // At the first question: the user presses the stop button (a real click,
-    // which a box modal to the whole program would swallow), then answers Tak.
+    // which a box modal to the whole program would swallow), then answers Tak
+    // with Enter, where the keyboard is.
     int questions = 0;
+    bool keyboardOnQuestion = false;
+    bool clearOfStop = false;
     QTimer answer;
     connect(&answer, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) continue;
+        if (box == nullptr || !box->isVisible()) continue;
+        if (box->property("answered").toBool()) {
+          box->button(QMessageBox::No)->click();  // Enter did not reach it
+          continue;
+        }
         box->setProperty("answered", true);
         ++questions;
+        // The question opens beside the progress box, which stands centred over the window.
+        const QWidget& progress = bench.window.Progress();
+        clearOfStop = progress.isVisible() && !box->frameGeometry().intersects(progress.frameGeometry()) &&
+                      (progress.frameGeometry().center() - bench.window.frameGeometry().center()).manhattanLength() < 12;
         if (keyboard)
           QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
-        else
+        else {
+          // A window manager activates the window that is clicked.
+          bench.window.Progress().activateWindow();
+          QCoreApplication::processEvents();
           ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
-        box->button(QMessageBox::Yes)->click();
+        }
+        QCoreApplication::processEvents();
+        keyboardOnQuestion = QApplication::activeWindow() == box;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       }
     });
     answer.start(10);
@@ -740,7 +808,10 @@ class MainWindowTest : public QObject {
     answer.stop();
 
     QCOMPARE(questions, 1);
-    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
+    QVERIFY(keyboardOnQuestion);
+    QVERIFY(clearOfStop);
+    // The Tak given after the stop counts as Nie: nothing more is done.
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
   }

@@ -1,6 +1,7 @@
 // The real dialogs answer: Qt message boxes and input boxes driven as a user
 // would, with the Polish texts of their buttons; and the standard error box's title.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -23,14 +24,14 @@ namespace {
 
 QStringList ButtonTexts(QMessageBox* box) {
   QStringList texts;
-  for (QAbstractButton* button : box->buttons()) texts << button->text();
+  for (QAbstractButton* button : box->buttons()) texts << QString(button->text()).remove('&');
   texts.sort();
   return texts;
 }
 
 QAbstractButton* ButtonWithText(QMessageBox* box, const QString& text) {
   for (QAbstractButton* button : box->buttons())
-    if (button->text() == text) return button;
+    if (QString(button->text()).remove('&') == text) return button;
   return nullptr;
 }
 
@@ -72,6 +73,48 @@ class QtDialogsTest : public QObject {
     QCOMPARE(shownText, QString("Czy chcesz utworzyć katalog\n/dane.210\n?"));
     QCOMPARE(title, QString("Potwierdzenie"));
     QCOMPARE(icon, QMessageBox::Question);
+  }
+
+  void questionForAllCarriesTheCheckBoxAndItsAccessKeys_data() {
+    QTest::addColumn<QString>("pressed");  // a key with Alt
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<Answer>("expected");
+    QTest::newRow("Alt+T, for all") << "T" << true << Answer::Yes;
+    QTest::newRow("Alt+N, for all") << "N" << true << Answer::No;
+    QTest::newRow("Alt+T, this file") << "T" << false << Answer::Yes;
+  }
+  void questionForAllCarriesTheCheckBoxAndItsAccessKeys() {
+    QFETCH(QString, pressed);
+    QFETCH(bool, tick);
+    QFETCH(Answer, expected);
+    QtDialogs dialogs;
+    QString checkText, shownText, title;
+    QStringList texts;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      texts = ButtonTexts(box);
+      shownText = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      if (box->checkBox() == nullptr) {
+        box->reject();
+        return;
+      }
+      checkText = box->checkBox()->text();
+      box->checkBox()->setChecked(tick);
+      QTest::keyClick(box, pressed == "T" ? Qt::Key_T : Qt::Key_N, Qt::AltModifier);
+    });
+    const orvex::app::ForAllAnswer answer =
+        dialogs.AskForAll("Plik /x/A.DAT już istnieje!\rCzy na pewno go nadpisać?!", "Pytanie zasadnicze", Icon::Warning);
+    QCOMPARE(answer.answer, expected);
+    QCOMPARE(answer.forAll, tick);
+    QCOMPARE(checkText, QString("Zastosuj do wszystkich pozostałych plików"));
+    QCOMPARE(texts, QStringList({"Nie", "Tak"}));
+    QCOMPARE(shownText, QString("Plik /x/A.DAT już istnieje!\nCzy na pewno go nadpisać?!"));
+    QCOMPARE(title, QString("Pytanie zasadnicze"));
+    QCOMPARE(icon, QMessageBox::Warning);
   }
 
   void okBoxShowsItsIconAndOneOkButton_data() {

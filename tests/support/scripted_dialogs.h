@@ -35,6 +35,18 @@ class ScriptedDialogs final : public app::Dialogs {
   std::deque<std::optional<std::string>> inputs;
   std::vector<Box> shown;
   std::vector<std::string> inputCaptions;
+  // Whether "for all" is ticked in the questions that offer it, in order; when they run out, not.
+  std::deque<bool> forAll;
+  // The places in `shown` of the questions that offered "for all".
+  std::vector<std::size_t> offeredForAll;
+
+  app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override {
+    offeredForAll.push_back(shown.size());
+    const app::Answer answer = Message(text, title, icon, app::Buttons::YesNo);
+    const bool ticked = !forAll.empty() && forAll.front();
+    if (!forAll.empty()) forAll.pop_front();
+    return {answer, ticked};
+  }
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override {

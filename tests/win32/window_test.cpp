@@ -273,8 +273,8 @@ TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
   ::KillTimer(nullptr, answering);
 
   EXPECT_EQ(seen.titles, (std::vector<std::wstring>{L"Podaj nazwę nowego folderu", L"Potwierdzenie"}));
-  EXPECT_EQ(seen.yes, L"Tak");
-  EXPECT_EQ(seen.no, L"Nie");
+  EXPECT_EQ(seen.yes, L"&Tak");  // Alt+T
+  EXPECT_EQ(seen.no, L"&Nie");   // Alt+N
   EXPECT_TRUE(testing::Exists(data));
   EXPECT_FALSE(testing::Exists(data + ".210"));
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
@@ -329,6 +329,70 @@ TEST_F(WindowTest, AnulujOrEscInTheInputBoxEndsStep3a) {
     EXPECT_TRUE(testing::Exists(data + "\\ADRESY.DAT"));
     EXPECT_FALSE(testing::Exists(data + ".210"));
   }
+}
+
+// The overwrite question as a real task dialog: its check box "for all" and
+// Tak answer every file of the batch, so one question is asked for three files.
+TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) {
+    WriteBytes(source + "\\" + name, Pattern(2 * kAdresyRecord, 6));
+    WriteBytes(target + "\\" + name, Pattern(3, 6));
+  }
+  window->SetPaneRoot(Pane::Source, source);
+  window->SetPaneRoot(Pane::Target, target);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  struct Seen {
+    int questions = 0;
+    std::wstring title, forAll;
+    bool clearOfStop = false;
+  };
+  static Seen seen;
+  static ProgressBox* progress;
+  seen = {};
+  progress = &window->Progress();
+  progress->SetShowAfter(0);  // the box is up before the first question
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || box == progress->Box() || !::GetClassNameW(box, className, 16) ||
+        ::lstrcmpW(className, L"#32770") != 0)
+      return;
+    ++seen.questions;
+    seen.title = WindowText(box);
+    // The question opens beside the progress box, never over Przerwij.
+    RECT question{}, stop{}, both{};
+    ::GetWindowRect(box, &question);
+    ::GetWindowRect(progress->Box(), &stop);
+    seen.clearOfStop = progress->Box() != nullptr && !::IntersectRect(&both, &question, &stop);
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+          const std::wstring text = WindowText(child);
+          if (text.find(L"Zastosuj") == 0) seen.forAll = text;
+          return TRUE;
+        },
+        0);
+    ::SendMessageW(box, TDM_CLICK_VERIFICATION, TRUE, FALSE);
+    ::SendMessageW(box, TDM_CLICK_BUTTON, IDYES, 0);
+  });
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, answering);
+
+  EXPECT_EQ(seen.questions, 1);
+  EXPECT_TRUE(seen.clearOfStop);
+  EXPECT_EQ(seen.title, L"Pytanie zasadnicze");
+  EXPECT_EQ(seen.forAll, L"Zastosuj do wszystkich pozostałych plików");
+  for (const std::string& name : names)
+    EXPECT_EQ(fs::EntrySize(target + "\\" + name), static_cast<std::int64_t>(2 * kAdresyTarget)) << name;
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
 
 TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
@@ -784,9 +848,12 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
 
   static ProgressBox* progress = nullptr;
-  static std::wstring caption;
+  static std::wstring caption, state;
+  static bool stopEnabled;
   progress = &window->Progress();
   caption.clear();
+  state.clear();
+  stopEnabled = true;
   // The box comes at once, whatever the speed of the machine: the stop, not the delay, is tested here.
   progress->SetShowAfter(0);
   const UINT_PTR stopping = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -794,11 +861,16 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
     if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
     caption = WindowText(box);
     ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+    // The box says at once that the stop is taken.
+    state = WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE));
+    stopEnabled = ::IsWindowEnabled(::GetDlgItem(box, IDCANCEL)) != FALSE;
   });
   Click(btn_Adresy);
   ::KillTimer(nullptr, stopping);
 
   EXPECT_EQ(caption, L"Konwersja...");
+  EXPECT_EQ(state, L"Konwersja zostanie przerwana po bieżącym pliku.");
+  EXPECT_FALSE(stopEnabled);
   EXPECT_EQ(window->Progress().Box(), nullptr);
   std::size_t converted = 0;
   while (converted < names.size() && testing::Exists(target + "\\" + names[converted])) ++converted;
@@ -836,6 +908,49 @@ TEST_F(WindowTest, AltPStopsTheBatch) {
   WaitFor([&] { return std::exchange(pumped, true); });  // once through the message loop
   Click(btn_Copy);
   for (const std::string& name : names) EXPECT_TRUE(testing::Exists(target + "\\" + name)) << name;
+}
+
+// Closing the window during a batch: the box says at once that the window
+// closes after the file in hand, and it does, with no file after it touched.
+TEST_F(WindowTest, ClosingTheWindowDuringABatchClosesItAfterTheFileInHand) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::size_t records = (24u << 20) / kAdresyRecord;
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(records * kAdresyRecord, 5));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  static Tfrm_Main* shown = nullptr;
+  static std::wstring state;
+  static bool openAfterClose;
+  shown = window.get();
+  state.clear();
+  openAfterClose = false;
+  // Well within the box's second: the close itself brings the box.
+  const UINT_PTR closing = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (!shown->Progress().Running() || !state.empty()) return;
+    ::SendMessageW(shown->Handle(), WM_CLOSE, 0, 0);
+    openAfterClose = ::IsWindow(shown->Handle()) != FALSE;
+    const HWND box = shown->Progress().Box();
+    state = box != nullptr && ::IsWindowVisible(box) ? WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE)) : L"no box";
+  });
+  const HWND handle = window->Handle();
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, closing);
+  // The window's end asked the program to end; this test program goes on.
+  MSG quit{};
+  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+
+  EXPECT_TRUE(openAfterClose);
+  EXPECT_EQ(state, L"Okno zostanie zamknięte po zakończeniu bieżącego pliku.");
+  EXPECT_FALSE(::IsWindow(handle));
+  EXPECT_EQ(fs::EntrySize(target + "\\A1.DAT"), static_cast<std::int64_t>(records * kAdresyTarget));
+  EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
+  EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
 }
 
 }  // namespace

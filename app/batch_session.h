@@ -1,0 +1,153 @@
+// How a batch runs in front of the user, the same in both windows and on the
+// command line. The session is the batch's progress: it knows whether a batch
+// runs, refuses a batch inside a batch, takes the stop (Przerwij, Alt+P, Escape
+// in the box, Ctrl+C on a terminal) and the window's close during a batch
+// (the window closes once the file in hand is done), shows the progress after
+// about a second, tells what the bar shows and how often it is drawn, lets the
+// window system's events through now and then, and decides which input a
+// running batch drops. A window only draws what the session hands it and
+// forwards clicks and keys to it; every stop reaches the batch through here.
+//
+// Every batch starts clean: a stop or a close asked for during one batch never
+// reaches the next.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/progress.h"
+
+namespace orvex::app {
+
+// Milliseconds of a clock that only goes forward. The tests give one of their
+// own, so that they never wait for real time to pass.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int64_t NowMs() = 0;
+};
+
+// The system's monotonic clock.
+Clock& SteadyClock();
+
+// What the progress box shows.
+struct ProgressShown {
+  std::string file;         // the file in hand, "Plik 3 z 20: ADRESY.DAT"
+  int permille = 0;         // the bar: thousandths of the bytes of the file in hand
+  std::string state;        // empty while the batch runs on; what comes next once a stop is taken
+  bool stopEnabled = true;  // Przerwij can still be pressed
+};
+
+// What a window (or the terminal) does for the session.
+class SessionView {
+ public:
+  virtual ~SessionView() = default;
+  // A batch starts: input meant for the main window is dropped from now on.
+  virtual void BatchStarted() {}
+  // Shows the progress box, when it is not shown yet, with `shown` in it.
+  virtual void ShowProgress(const ProgressShown& shown) = 0;
+  // Lets the window system's events through: paints, and the input that the
+  // session admits (Admit); everything else is dropped, not kept for later.
+  virtual void LetEventsThrough() = 0;
+  // The batch has ended: the box goes, the main window takes input again.
+  virtual void BatchEnded() {}
+  // The window was closed while the batch ran, and the batch has now ended.
+  virtual void CloseWindow() {}
+};
+
+// Input that reaches the program while a batch may run.
+enum class UserInput {
+  Click,        // a mouse button, the wheel
+  Key,          // a key other than the ones below
+  StopKey,      // Alt+P
+  CloseWindow,  // the main window's close button, Alt+F4
+};
+
+// Where the input is meant to go.
+enum class InputTo {
+  MainWindow,   // the window and its controls
+  ProgressBox,  // Przerwij and the box itself
+  Question,     // a box that the batch opened (overwrite, size, error)
+};
+
+// A window's rectangle on the screen, in pixels.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// Where a question of the batch opens while the progress box is shown, so that
+// it never hides "Przerwij": at `question` (where the window system would put
+// it) when that leaves the box clear; otherwise moved just above the box, or
+// below it when the screen has no room above, or else beside it.
+ScreenRect QuestionBesideProgress(const ScreenRect& question, const ScreenRect& progress, const ScreenRect& screen);
+
+class BatchSession final : public BatchProgress {
+ public:
+  // The box comes once a batch has run this long, is drawn anew at most this
+  // often, and the window system's events are let through at most this often.
+  static constexpr std::int64_t kShowAfterMs = 1000;
+  static constexpr std::int64_t kRedrawEveryMs = 100;
+  static constexpr std::int64_t kEventsEveryMs = 25;
+
+  // `view` and `clock` must outlive the session.
+  explicit BatchSession(SessionView& view, Clock& clock = SteadyClock());
+  BatchSession(const BatchSession&) = delete;
+  BatchSession& operator=(const BatchSession&) = delete;
+
+  // Runs one batch, which reports to this session. A batch asked for while one
+  // runs (from a question's event loop, say) is refused: nothing runs, false.
+  bool Run(const std::function<void()>& batch);
+  bool Running() const { return running_; }
+
+  // The batch ends after the file in hand: that file is done as its answers
+  // decide, no file after it is touched or asked about. Outside a batch: nothing.
+  void RequestStop();
+  // The window's close: true when it may close now. During a batch the close is
+  // taken (the box says so at once), the batch stops after the file in hand,
+  // and then the view is told to close the window.
+  bool RequestClose();
+  bool StopTaken() const { return stop_; }
+
+  // What becomes of input while a batch runs: true when it goes where it was
+  // meant, false when it is dropped. Alt+P stops the batch from anywhere; a
+  // close of the main window is taken as RequestClose; every other click and key
+  // meant for the main window is dropped; the box and the batch's questions take
+  // theirs. Outside a batch everything passes.
+  bool Admit(UserInput input, InputTo to);
+
+  // The box comes after this long instead (the tests show it at once).
+  void SetShowAfter(std::int64_t milliseconds) { showAfterMs_ = milliseconds; }
+  bool ProgressShownNow() const { return shown_; }
+  const ProgressShown& Shown() const { return progress_; }
+
+  // BatchProgress: what the batch reports.
+  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
+  void FileBytesDone(std::int64_t done) override;
+  bool StopRequested() override;
+  void BatchEnded() override;
+
+ private:
+  // Shows or draws the box when its time has come, and lets events through.
+  void Tick();
+
+  SessionView& view_;
+  Clock& clock_;
+  std::int64_t showAfterMs_ = kShowAfterMs;
+  bool running_ = false;
+  bool stop_ = false;
+  bool closeWhenDone_ = false;
+  bool shown_ = false;
+  bool ended_ = false;  // the view has been told
+  std::int64_t startedAt_ = 0;
+  std::int64_t drawnAt_ = 0;
+  std::int64_t eventsAt_ = 0;
+  std::int64_t bytes_ = 0;
+  ProgressShown progress_;
+};
+
+}  // namespace orvex::app

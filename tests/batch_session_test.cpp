@@ -1,0 +1,304 @@
+// The batch session over a clock that the tests move by hand: when the box
+// comes and how often it is drawn, what the bar shows, the stop, the close
+// during a batch, a batch inside a batch, and which input a batch drops.
+#include "app/batch_session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/messages.h"
+#include "convert/fs.h"
+#include "tests/support/panes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::app {
+namespace {
+
+using testing::AllSelected;
+using testing::Exists;
+using testing::Pattern;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// A file's path in a data folder, in the platform's form.
+std::string Path(const std::string& name) { return std::string("dane") + fs::kSeparator + name; }
+
+class HandClock final : public Clock {
+ public:
+  std::int64_t now = 50'000;
+  std::int64_t NowMs() override { return now; }
+};
+
+// Records what the session asks of a window; `whenEventsPass` stands for the
+// clicks and keys that the window system delivers while events pass.
+class RecordingView final : public SessionView {
+ public:
+  std::vector<std::string> calls;
+  std::vector<ProgressShown> drawn;
+  std::vector<std::int64_t> drawnAt, eventsAt;
+  int closed = 0;
+  std::function<void()> whenEventsPass;
+  HandClock* clock = nullptr;
+
+  void BatchStarted() override { calls.push_back("started"); }
+  void ShowProgress(const ProgressShown& shown) override {
+    drawn.push_back(shown);
+    drawnAt.push_back(clock->now);
+  }
+  void LetEventsThrough() override {
+    eventsAt.push_back(clock->now);
+    if (whenEventsPass) std::exchange(whenEventsPass, {})();
+  }
+  void BatchEnded() override { calls.push_back("ended"); }
+  void CloseWindow() override { ++closed; }
+};
+
+struct SessionBench {
+  SessionBench() { view.clock = &clock; }
+  HandClock clock;
+  RecordingView view;
+  BatchSession session{view, clock};
+};
+
+// Three address files copied by the batch, through the session.
+struct FolderBench : SessionBench {
+  FolderBench() {
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteBytes(source / name, Pattern(685, 1));
+  }
+  void RunCopy() {
+    const auto rows = AllSelected({source / "A.DAT", source / "B.DAT", source / "C.DAT"});
+    const testing::Target root(target.path());
+    EXPECT_TRUE(session.Run([&] { ConvertSelected(ckCopy, rows, root, dialogs, {}, &session); }));
+  }
+  TempFolder source, target;
+  ScriptedDialogs dialogs;
+};
+
+TEST(BatchSession, ABatchAfterAStoppedBatchRunsWhole) {
+  FolderBench bench;
+  // Przerwij while the first file is in hand: events pass first as it starts.
+  bench.view.whenEventsPass = [&] { bench.session.RequestStop(); };
+  bench.RunCopy();
+  EXPECT_TRUE(Exists(bench.target / "A.DAT"));
+  EXPECT_FALSE(Exists(bench.target / "B.DAT"));
+  EXPECT_FALSE(bench.session.Running());
+  EXPECT_FALSE(bench.session.StopTaken());
+
+  bench.RunCopy();
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) EXPECT_TRUE(Exists(bench.target / name)) << name;
+  EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended", "started", "ended"}));
+  EXPECT_EQ(bench.view.closed, 0);
+}
+
+TEST(BatchSession, ABatchInsideABatchIsRefusedAndAStopOutsideOneReachesNoBatch) {
+  SessionBench bench;
+  bench.session.RequestStop();  // no batch runs: nothing to stop, and nothing kept
+  int outer = 0, inner = 0;
+  bool innerRan = true;
+  EXPECT_TRUE(bench.session.Run([&] {
+    ++outer;
+    EXPECT_FALSE(bench.session.StopRequested());
+    innerRan = bench.session.Run([&] { ++inner; });
+  }));
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 0);
+  EXPECT_FALSE(innerRan);
+  EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended"}));
+}
+
+TEST(BatchSession, AnErrorThatEndsTheBatchLeavesTheSessionClean) {
+  SessionBench bench;
+  EXPECT_THROW(bench.session.Run([&] {
+    bench.session.FileStarted(0, 2, Path("A.DAT"), 10);
+    bench.session.RequestStop();
+    throw std::runtime_error("Disk full");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(bench.session.Running());
+  EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended"}));
+  bool stopped = true;
+  EXPECT_TRUE(bench.session.Run([&] { stopped = bench.session.StopRequested(); }));
+  EXPECT_FALSE(stopped);
+}
+
+TEST(BatchSession, TheBoxComesAfterASecondThenIsDrawnAtMostTenTimesASecond) {
+  SessionBench bench;
+  bench.session.Run([&] {
+    bench.session.FileStarted(0, 20'000, Path("F0.DAT"), 100);
+    // Many small files within the first second: no box.
+    for (int ms = 10; ms < 1000; ms += 10) {
+      bench.clock.now += 10;
+      bench.session.FileStarted(ms / 10, 20'000, Path("F.DAT"), 100);
+      bench.session.StopRequested();
+    }
+    EXPECT_TRUE(bench.view.drawn.empty());
+    EXPECT_FALSE(bench.session.ProgressShownNow());
+    bench.clock.now += 10;  // a second has passed
+    bench.session.FileStarted(100, 20'000, Path("ADRESY.DAT"), 100);
+    ASSERT_EQ(bench.view.drawn.size(), 1u);
+    EXPECT_EQ(bench.view.drawn[0].file, "Plik 101 z 20000: ADRESY.DAT");
+    EXPECT_TRUE(bench.session.ProgressShownNow());
+    // Then one file a millisecond for half a second: five drawings more.
+    for (int ms = 1; ms <= 500; ++ms) {
+      bench.clock.now += 1;
+      bench.session.FileStarted(100 + ms, 20'000, Path("F.DAT"), 100);
+    }
+  });
+  EXPECT_EQ(bench.view.drawn.size(), 6u);
+  for (std::size_t i = 1; i < bench.view.drawnAt.size(); ++i)
+    EXPECT_GE(bench.view.drawnAt[i] - bench.view.drawnAt[i - 1], BatchSession::kRedrawEveryMs);
+  // Events pass at the first file, and then at most every 25 ms.
+  ASSERT_FALSE(bench.view.eventsAt.empty());
+  EXPECT_EQ(bench.view.eventsAt.front(), 50'000);
+  // (and at once when the box first shows, so that it paints)
+  for (std::size_t i = 1; i < bench.view.eventsAt.size(); ++i) {
+    if (bench.view.eventsAt[i] == bench.view.drawnAt[0]) continue;
+    EXPECT_GE(bench.view.eventsAt[i] - bench.view.eventsAt[i - 1], BatchSession::kEventsEveryMs);
+  }
+  EXPECT_GT(bench.view.eventsAt.size(), 40u);  // 1.5 s of batch
+  EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended"}));
+}
+
+TEST(BatchSession, TheBarShowsTheBytesOfTheFileInHand) {
+  struct Case {
+    std::int64_t bytes;
+    std::int64_t done;
+    int permille;
+  };
+  const Case cases[] = {
+      {1000, 0, 0},       {1000, 500, 500},     {1000, 1000, 1000},
+      {1000, 4000, 1000},  // a source that grew while it was read
+      {0, 0, 1000},        // an empty file is done at once
+      {std::int64_t{6} << 30, std::int64_t{3} << 30, 500},  // past 4 GiB
+  };
+  for (const Case& c : cases) {
+    SessionBench bench;
+    bench.session.SetShowAfter(0);
+    bench.session.Run([&] {
+      bench.session.FileStarted(2, 5, Path("B.DAT"), c.bytes);
+      bench.clock.now += BatchSession::kRedrawEveryMs;
+      bench.session.FileBytesDone(c.done);
+    });
+    ASSERT_EQ(bench.view.drawn.size(), 2u);
+    EXPECT_EQ(bench.view.drawn[0].permille, 0);
+    EXPECT_EQ(bench.view.drawn[1].file, "Plik 3 z 5: B.DAT");
+    EXPECT_EQ(bench.view.drawn[1].permille, c.permille) << c.bytes << " " << c.done;
+  }
+}
+
+TEST(BatchSession, AStopIsShownAtOnceAndEndsTheBatchAfterTheFileInHand) {
+  SessionBench bench;
+  bench.session.SetShowAfter(0);
+  std::vector<bool> asked;
+  bench.session.Run([&] {
+    bench.session.FileStarted(0, 3, Path("A.DAT"), 10);
+    asked.push_back(bench.session.StopRequested());
+    bench.session.RequestStop();
+    ASSERT_EQ(bench.view.drawn.size(), 2u);  // drawn at once, whatever the throttle
+    EXPECT_EQ(bench.view.drawn[1].state, messages::kStopTaken);
+    EXPECT_FALSE(bench.view.drawn[1].stopEnabled);
+    asked.push_back(bench.session.StopRequested());
+  });
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(bench.view.closed, 0);
+}
+
+TEST(BatchSession, TheWindowClosedDuringABatchSaysSoAtOnceAndClosesWhenTheBatchEnds) {
+  SessionBench bench;
+  EXPECT_TRUE(bench.session.RequestClose());  // no batch: the window closes now
+  bench.session.Run([&] {
+    bench.session.FileStarted(0, 3, Path("A.DAT"), 10);
+    EXPECT_TRUE(bench.view.drawn.empty());  // well within the first second
+    EXPECT_FALSE(bench.session.RequestClose());
+    // The box comes at once and says what will happen.
+    ASSERT_EQ(bench.view.drawn.size(), 1u);
+    EXPECT_EQ(bench.view.drawn[0].state, messages::kCloseTaken);
+    EXPECT_EQ(bench.view.drawn[0].file, "Plik 1 z 3: A.DAT");
+    EXPECT_FALSE(bench.view.drawn[0].stopEnabled);
+    EXPECT_TRUE(bench.session.StopRequested());
+    // Przerwij pressed as well changes nothing of it.
+    bench.session.RequestStop();
+    EXPECT_EQ(bench.view.drawn.back().state, messages::kCloseTaken);
+    EXPECT_EQ(bench.view.closed, 0);
+  });
+  EXPECT_EQ(bench.view.closed, 1);
+  EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended"}));
+  // The next batch closes nothing.
+  bench.session.Run([] {});
+  EXPECT_EQ(bench.view.closed, 1);
+}
+
+TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesAltPAndTheCloseFromAnywhere) {
+  struct Case {
+    UserInput input;
+    InputTo to;
+    bool admitted;
+    bool stops;
+  };
+  const Case during[] = {
+      {UserInput::Click, InputTo::MainWindow, false, false},
+      {UserInput::Key, InputTo::MainWindow, false, false},
+      {UserInput::Click, InputTo::ProgressBox, true, false},
+      {UserInput::Key, InputTo::ProgressBox, true, false},
+      {UserInput::Click, InputTo::Question, true, false},
+      {UserInput::Key, InputTo::Question, true, false},
+      {UserInput::StopKey, InputTo::MainWindow, false, true},
+      {UserInput::StopKey, InputTo::Question, false, true},
+      {UserInput::StopKey, InputTo::ProgressBox, false, true},
+      {UserInput::CloseWindow, InputTo::MainWindow, false, true},
+      {UserInput::CloseWindow, InputTo::Question, true, false},  // a question's own close answers it
+  };
+  for (const Case& c : during) {
+    SessionBench bench;
+    bool admitted = false, stops = false;
+    bench.session.Run([&] {
+      admitted = bench.session.Admit(c.input, c.to);
+      stops = bench.session.StopRequested();
+    });
+    EXPECT_EQ(admitted, c.admitted) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
+    EXPECT_EQ(stops, c.stops) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
+    EXPECT_EQ(bench.view.closed, c.input == UserInput::CloseWindow && c.to == InputTo::MainWindow ? 1 : 0);
+  }
+  // Outside a batch everything passes, and nothing is stopped or closed later.
+  SessionBench idle;
+  for (const Case& c : during) EXPECT_TRUE(idle.session.Admit(c.input, c.to));
+  bool stops = true;
+  idle.session.Run([&] { stops = idle.session.StopRequested(); });
+  EXPECT_FALSE(stops);
+  EXPECT_EQ(idle.view.closed, 0);
+}
+
+TEST(BatchSession, AQuestionOpensBesideTheProgressBoxNeverOverIt) {
+  const ScreenRect screen{0, 0, 1280, 1024};
+  const ScreenRect box{490, 460, 300, 110};  // centred over the window
+  struct Case {
+    const char* what;
+    ScreenRect question, progress, expected;
+  };
+  const Case cases[] = {
+      {"clear of the box: where it was", {100, 100, 400, 150}, box, {100, 100, 400, 150}},
+      {"over the box: above it", {440, 440, 400, 150}, box, {440, 302, 400, 150}},
+      {"no room above: below it", {440, 0, 400, 150}, {490, 60, 300, 110}, {440, 178, 400, 150}},
+      {"no room above or below: beside it", {440, 300, 400, 500}, {490, 200, 300, 700}, {798, 300, 400, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenRect placed = QuestionBesideProgress(c.question, c.progress, screen);
+    EXPECT_EQ(placed, c.expected);
+    const bool overlaps = placed.left < c.progress.left + c.progress.width &&
+                          c.progress.left < placed.left + placed.width &&
+                          placed.top < c.progress.top + c.progress.height &&
+                          c.progress.top < placed.top + placed.height;
+    EXPECT_FALSE(overlaps);
+  }
+}
+
+}  // namespace
+}  // namespace orvex::app
