@@ -368,8 +368,12 @@ int CopyFile(const std::string& from, const std::string& to) {
   if (code != 0) return code;
   // The source's attributes, read-only among them, once nothing writes to the
   // copy any more; as with the time, a file system without them keeps the content.
+  // The others before read-only: a file system that keeps them beside the file
+  // (Wine's) can no longer store them once the file is read-only.
   const DWORD attributes = source.dwFileAttributes & kCopiedAttributes;
-  ::SetFileAttributesA(to.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
+  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  ::SetFileAttributesA(to.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
+  if (attributes != writable) ::SetFileAttributesA(to.c_str(), attributes);
   return 0;
 }
 
