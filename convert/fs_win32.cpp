@@ -339,8 +339,8 @@ int CopyFile(const std::string& from, const std::string& to) {
   OwnedHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return LastError();
-  BY_HANDLE_FILE_INFORMATION source{};
   if (::GetFileType(in.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  BY_HANDLE_FILE_INFORMATION source{};
   if (!::GetFileInformationByHandle(in.get(), &source)) return LastError();
 
   // The target is opened without cutting it (a folder or a read-only file is
@@ -357,7 +357,7 @@ int CopyFile(const std::string& from, const std::string& to) {
   if (!::GetFileInformationByHandle(out.get(), &target)) return LastError();
   // CopyFileA refuses to overwrite a hidden file, as it refuses a read-only one.
   if ((target.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return convert::kErrorAccessDenied;
-  // Only a target with content is cut, so that a new file is not written to twice.
+  // Only a target with content is cut: a new or empty one has nothing to lose.
   if ((target.nFileSizeHigh != 0 || target.nFileSizeLow != 0) && !::SetEndOfFile(out.get())) return LastError();
 
   int code = CopyContent(in.get(), out.get());
