@@ -119,9 +119,10 @@ int CreateFolder(const std::string& path);
 // existing target (CopyFileA with "fail if exists" false). A read-only target or a
 // folder gives 5; so does a pipe, socket or device as the source or at the target,
 // at once and without waiting on it; the file onto itself gives 32 and nothing is
-// touched. The posix backend cuts the target only once the open target is known
-// not to be the open source; on Windows CopyFileA opens the target itself, and
-// the two names' identities are compared just before it. The copy never carries the setuid and setgid bits.
+// touched. The target is opened without cutting it and cut only once the open
+// target is known not to be the open source. On Windows the copy also carries
+// the read-only, hidden, system and archive attributes, and an existing hidden
+// target is refused with 5, as CopyFileA refuses it. The copy never carries the setuid and setgid bits.
 // Gives 0 or the Windows error code.
 int CopyFile(const std::string& from, const std::string& to);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert/fs.h"
 #include "convert/io_error.h"
@@ -284,16 +285,96 @@ int CreateFolder(const std::string& path) {
   return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError();
 }
 
+namespace {
+
+// A handle closed when it goes out of scope, unless it was closed already.
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  // Closes the handle; false when the system reports that the close failed.
+  bool Close() { return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The attributes that a copy carries from its source, as CopyFileA carries them.
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// Every byte from `in` to `out`, both at their positions, in pieces of 1 MiB:
+// 0, or the code of the read or the write that failed. A write that stores
+// fewer bytes than it was given goes on from there, and one that stores none
+// is a full disk, never a copy that ended well.
+int CopyContent(HANDLE in, HANDLE out) {
+  constexpr DWORD kPiece = DWORD{1} << 20;
+  std::vector<char> buffer(kPiece);
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in, buffer.data(), kPiece, &got, nullptr))
+      return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : LastError();
+    if (got == 0) return 0;
+    for (DWORD done = 0; done < got;) {
+      DWORD put = 0;
+      if (!::WriteFile(out, buffer.data() + done, got - done, &put, nullptr)) return LastError();
+      if (put == 0) return ERROR_DISK_FULL;
+      done += put;
+    }
+  }
+}
+
+}  // namespace
+
 int CopyFile(const std::string& from, const std::string& to) {
-  // A pipe, a console or another device is no file to copy, and CopyFileA could
-  // wait on it for ever: refused at once, as at the source so at the target.
+  // A pipe, a console or another device is no file to copy, and reading or
+  // writing one could wait for ever: refused at once, as at the source so at the target.
   if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
-  // CopyFileA onto the file itself would truncate what it is about to read.
-  // CopyFileA opens the target itself, so the two files are compared by their
-  // names just before it; the frame compares its two open files.
-  const auto source = IdentityOf(from);
-  if (source && source == IdentityOf(to)) return convert::kErrorSharingViolation;
-  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) ? 0 : LastError();
+  OwnedHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in.valid()) return LastError();
+  if (::GetFileType(in.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  BY_HANDLE_FILE_INFORMATION source{};
+  if (!::GetFileInformationByHandle(in.get(), &source)) return LastError();
+
+  // The target is opened without cutting it (a folder or a read-only file is
+  // refused here with 5), and cut only once the open target is known not to be
+  // the open source: whatever the names were checked for before, another
+  // program may have linked the source under the target's name since.
+  OwnedHandle out(::CreateFileA(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out.valid()) return LastError();
+  if (::GetFileType(out.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  const auto sourceId = IdentityOfHandle(in.get());
+  if (sourceId && sourceId == IdentityOfHandle(out.get())) return convert::kErrorSharingViolation;
+  BY_HANDLE_FILE_INFORMATION target{};
+  if (!::GetFileInformationByHandle(out.get(), &target)) return LastError();
+  // CopyFileA refuses to overwrite a hidden file, as it refuses a read-only one.
+  if ((target.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return convert::kErrorAccessDenied;
+  // Only a target with content is cut: a new or empty one has nothing to lose.
+  if ((target.nFileSizeHigh != 0 || target.nFileSizeLow != 0) && !::SetEndOfFile(out.get())) return LastError();
+
+  int code = CopyContent(in.get(), out.get());
+  // The copy keeps the source's last write time, as CopyFileA's copies do; a
+  // file system that keeps no such time still has the whole content.
+  if (code == 0) ::SetFileTime(out.get(), nullptr, nullptr, &source.ftLastWriteTime);
+  if (!out.Close() && code == 0) code = LastError();
+  if (code != 0) return code;
+  // The source's attributes, read-only among them, once nothing writes to the
+  // copy any more; as with the time, a file system without them keeps the content.
+  // The others before read-only: a file system that keeps them beside the file
+  // (Wine's) can no longer store them once the file is read-only.
+  const DWORD attributes = source.dwFileAttributes & kCopiedAttributes;
+  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  ::SetFileAttributesA(to.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
+  if (attributes != writable) ::SetFileAttributesA(to.c_str(), attributes);
+  return 0;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {

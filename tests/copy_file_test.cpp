@@ -1,12 +1,15 @@
 // The copy action's file operation on real files: what it copies, what it
 // refuses at once (what is not a file), and what it never carries over.
-#ifndef _WIN32
+#ifdef _WIN32
+#include "convert/windows_api.h"
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +24,7 @@ namespace orvex::fs {
 namespace {
 
 using testing::Bytes;
+using testing::EntryCount;
 using testing::Exists;
 using testing::Pattern;
 using testing::ReadBytes;
@@ -63,6 +67,81 @@ TEST(CopyFile, DevicesAreRefused) {
   EXPECT_EQ(CopyFile(folder / "A.DAT", device), 5);
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), (Bytes{1, 2, 3}));
 }
+
+// Each refusal gives the code that CopyFileA gives for it, and leaves the target
+// as it was: nothing is created, cut or written.
+TEST(CopyFile, RefusalsGiveTheirCodesAndTouchNothing) {
+  const struct {
+    const char* name;
+    const char* from;
+    const char* to;
+    int code;
+  } cases[] = {
+      {"missing source", "NONE.DAT", "B.DAT", 2},
+      {"source in a missing folder", "NONE/A.DAT", "B.DAT", 3},
+      {"target in a missing folder", "A.DAT", "NONE/B.DAT", 3},
+      {"target is a folder", "A.DAT", "FOLDER", 5},
+      {"source is a folder", "FOLDER", "B.DAT", 5},
+      {"read-only target", "A.DAT", "READONLY.DAT", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto path = [&](std::string name) {
+      std::replace(name.begin(), name.end(), '/', kSeparator);
+      return folder / name;
+    };
+    WriteBytes(folder / "A.DAT", {1, 2, 3});
+    WriteBytes(folder / "B.DAT", {4, 5});
+    WriteBytes(folder / "READONLY.DAT", {6});
+    testing::MakeReadOnly(folder / "READONLY.DAT");
+    ASSERT_EQ(CreateFolder(folder / "FOLDER"), 0);
+    EXPECT_EQ(CopyFile(path(c.from), path(c.to)), c.code);
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(folder / "B.DAT"), (Bytes{4, 5}));
+    EXPECT_EQ(ReadBytes(folder / "READONLY.DAT"), Bytes{6});
+    EXPECT_TRUE(EntryNames(folder / "FOLDER").empty());
+    EXPECT_EQ(EntryCount(folder.path()), 4u);
+  }
+}
+
+#ifdef _WIN32
+// The copy carries the source's read-only and hidden attributes, onto a new
+// file and over an existing one (the system and archive attributes go the same
+// way where the file system keeps them); an existing hidden target is refused
+// with 5 and keeps its content, as CopyFileA refuses it.
+TEST(CopyFile, CarriesAttributesAndNeverOverwritesAHiddenFile) {
+  TempFolder folder;
+  const Bytes content = Pattern((std::size_t{1} << 20) + 11, 34);
+  WriteBytes(folder / "A.DAT", content);
+  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  // Hidden first: Wine keeps that attribute where the file can still be written.
+  ASSERT_TRUE(::SetFileAttributesA((folder / "A.DAT").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(::SetFileAttributesA((folder / "A.DAT").c_str(), kKept));
+  ASSERT_EQ(::GetFileAttributesA((folder / "A.DAT").c_str()) & kKept, kKept);
+  WriteBytes(folder / "OLD.DAT", Pattern(3u << 20, 35));
+  const auto attributes = [&](const std::string& path) { return ::GetFileAttributesA(path.c_str()) & kKept; };
+  EXPECT_EQ(CopyFile(folder / "A.DAT", folder / "NEW.DAT"), 0);
+  EXPECT_EQ(CopyFile(folder / "A.DAT", folder / "OLD.DAT"), 0);
+  for (const char* name : {"NEW.DAT", "OLD.DAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(folder / name), content);
+    EXPECT_EQ(attributes(folder / name), kKept);
+  }
+  // The read-only copy is refused as a target, as any read-only file is.
+  EXPECT_EQ(CopyFile(folder / "A.DAT", folder / "NEW.DAT"), 5);
+
+  WriteBytes(folder / "PLAIN.DAT", {7, 8});
+  WriteBytes(folder / "HIDDEN.DAT", {9});
+  ASSERT_TRUE(::SetFileAttributesA((folder / "HIDDEN.DAT").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(CopyFile(folder / "PLAIN.DAT", folder / "HIDDEN.DAT"), 5);
+  EXPECT_EQ(ReadBytes(folder / "HIDDEN.DAT"), Bytes{9});
+  EXPECT_EQ(attributes(folder / "HIDDEN.DAT"), DWORD{FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_EQ(CopyFile(folder / "PLAIN.DAT", folder / "PLAIN COPY.DAT"), 0);
+  EXPECT_EQ(ReadBytes(folder / "PLAIN COPY.DAT"), (Bytes{7, 8}));
+  EXPECT_EQ(attributes(folder / "PLAIN COPY.DAT"), DWORD{0});
+}
+#endif
 
 #ifndef _WIN32
 // Pipes, sockets and devices as the source or at the target (also behind a

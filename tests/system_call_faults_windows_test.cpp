@@ -1,0 +1,177 @@
+// Faults of Windows calls that neither Wine nor a file system here stages on
+// demand: another program that links the source under the target's name after
+// every check of the paths and just before the target is opened for writing,
+// and writes that fail whole at a full disk, as Windows' writes do (Wine's store
+// what fits first, as Linux's do), or that store fewer bytes than they were
+// given. The test program defines the import slots of CreateFileA and WriteFile
+// itself, so the file layer's calls reach the functions below before the
+// system's; each passes its calls on unchanged until a test arms a fault.
+#include "convert/windows_api.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "convert/converters.h"
+#include "convert/fs.h"
+#include "records/adresy.h"
+#include "tests/support/error_code.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using CreateFileAFunction = decltype(&::CreateFileA);
+using WriteFileFunction = decltype(&::WriteFile);
+
+struct WindowsFaults {
+  // Before the next open for writing of exactly `linkedOnOpen`, the name leads
+  // to `linkTarget` by a hard link (what stood there is removed).
+  std::string linkedOnOpen;
+  std::string linkTarget;
+  // Writes store at most this many bytes each and report that count (0: no limit).
+  DWORD writeLimit = 0;
+  // Once this many bytes are written, every write fails whole with
+  // ERROR_DISK_FULL and stores nothing (-1: never).
+  std::int64_t bytesBeforeFull = -1;
+};
+
+// The faults armed now; made on first use, so that a call before this file's
+// objects are made finds none.
+WindowsFaults& Faults() {
+  static WindowsFaults armed;
+  return armed;
+}
+
+// Arms faults for one scope and disarms them at its end.
+class ArmedFaults {
+ public:
+  explicit ArmedFaults(WindowsFaults armed) { Faults() = std::move(armed); }
+  ~ArmedFaults() { Faults() = {}; }
+  ArmedFaults(const ArmedFaults&) = delete;
+  ArmedFaults& operator=(const ArmedFaults&) = delete;
+};
+
+template <typename Function>
+Function SystemFunction(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), name)));
+}
+
+HANDLE WINAPI CreateFileAWithFaults(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                    DWORD disposition, DWORD flags, HANDLE model) {
+  static const auto system = SystemFunction<CreateFileAFunction>("CreateFileA");
+  WindowsFaults& faults = Faults();
+  if ((access & GENERIC_WRITE) != 0 && !faults.linkedOnOpen.empty() && faults.linkedOnOpen == name) {
+    faults.linkedOnOpen.clear();
+    ::DeleteFileA(name);
+    ::CreateHardLinkA(name, faults.linkTarget.c_str(), nullptr);
+  }
+  return system(name, access, share, security, disposition, flags, model);
+}
+
+BOOL WINAPI WriteFileWithFaults(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+  static const auto system = SystemFunction<WriteFileFunction>("WriteFile");
+  WindowsFaults& faults = Faults();
+  if (faults.writeLimit != 0) size = std::min(size, faults.writeLimit);
+  if (faults.bytesBeforeFull >= 0 && size > faults.bytesBeforeFull) {
+    // A call that does not fit fails as a whole and stores nothing.
+    if (written != nullptr) *written = 0;
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  const BOOL ok = system(file, data, size, written, overlapped);
+  if (ok && written != nullptr && faults.bytesBeforeFull > 0) faults.bytesBeforeFull -= *written;
+  return ok;
+}
+
+}  // namespace
+
+// The slots that every call of these functions in this program goes through.
+extern "C" {
+CreateFileAFunction __imp_CreateFileA = CreateFileAWithFaults;
+WriteFileFunction __imp_WriteFile = WriteFileWithFaults;
+}
+
+namespace orvex::convert {
+namespace {
+
+using testing::Bytes;
+using testing::ErrorCodeOf;
+using testing::Pattern;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// The open target is then the open source: the conversion and the copy refuse
+// it (32) with nothing cut, and the source keeps every byte.
+TEST(LinkRace, TargetThatBecameTheSourceIsNeverCut) {
+  const struct {
+    const char* name;
+    std::function<int(const TempFolder& in, const TempFolder& out)> action;
+  } actions[] = {
+      {"conversion", [](const TempFolder& in, const TempFolder& out) {
+         return ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
+       }},
+      {"copy", [](const TempFolder& in, const TempFolder& out) { return fs::CopyFile(in / "A.DAT", out / "A.DAT"); }},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.name);
+    TempFolder in, out;
+    const Bytes source = Pattern(3 * records::kAdresySourceSize + 5, 6);
+    WriteBytes(in / "A.DAT", source);
+    WriteBytes(out / "A.DAT", Bytes{1, 2, 3});
+    WindowsFaults armed;
+    armed.linkedOnOpen = out / "A.DAT";
+    armed.linkTarget = in / "A.DAT";
+    const ArmedFaults scope(armed);
+    EXPECT_EQ(action.action(in, out), 32);
+    EXPECT_TRUE(Faults().linkedOnOpen.empty()) << "the target was never opened for writing";
+    EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
+    EXPECT_TRUE(fs::SameEntry(in / "A.DAT", out / "A.DAT"));
+  }
+}
+
+// Writes that store part of what they were given are gone on with: the copy is
+// whole. A disk that fills up fails the copy with 112, also where the write
+// that meets it fails whole, and also at its very first byte; never a success.
+TEST(CopyWrites, ShortWritesGoOnAndAFullDiskIsNeverASuccess) {
+  const Bytes content = Pattern((std::size_t{5} << 20) / 2 + 17, 36);
+  const struct {
+    const char* name;
+    DWORD writeLimit;
+    std::int64_t bytesBeforeFull;
+    int code;
+  } cases[] = {
+      {"short writes", 4093, -1, 0},
+      {"full at the first byte", 0, 0, 112},
+      {"a whole piece that does not fit", 0, (std::int64_t{1} << 20) + 5, 112},
+      {"short writes up to the full disk", 100'000, 1'000'000, 112},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteBytes(folder / "A.DAT", content);
+    WindowsFaults armed;
+    armed.writeLimit = c.writeLimit;
+    armed.bytesBeforeFull = c.bytesBeforeFull;
+    int code = 0;
+    {
+      const ArmedFaults scope(armed);
+      code = fs::CopyFile(folder / "A.DAT", folder / "B.DAT");
+    }
+    EXPECT_EQ(code, c.code);
+    const Bytes copied = ReadBytes(folder / "B.DAT");
+    if (c.code == 0) {
+      EXPECT_EQ(copied, content);
+    } else {
+      ASSERT_LT(copied.size(), content.size());
+      EXPECT_TRUE(std::equal(copied.begin(), copied.end(), content.begin()));
+    }
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), content);
+  }
+}
+
+}  // namespace
+}  // namespace orvex::convert
