@@ -41,6 +41,7 @@ class BatchEnd {
 Answer Ask(Dialogs& dialogs, BatchProgress* progress, std::optional<Answer>& forRest, const std::string& text,
            const char* title) {
   if (forRest) return *forRest;
+  if (progress != nullptr) progress->BoxOpening();
   const ForAllAnswer answer = dialogs.AskForAll(text, title, Icon::Warning);
   if (progress != nullptr && progress->StopRequested()) return Answer::No;
   if (answer.forAll) forRest = answer.answer;
@@ -99,6 +100,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     if (!kind) {
       outcome = FileOutcome::NoKind;
     } else if (*kind == ckCopy && CopyOntoItself(file, targetDir)) {
+      if (progress != nullptr) progress->BoxOpening();
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;
     } else if (fs::FileExists(targetPath) &&
@@ -149,6 +151,7 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   if (kind == ckCopy) {
     const int code = fs::CopyFile(sourcePath, targetDir + fileName);
     if (code == 0) return FileOutcome::Done;
+    if (progress != nullptr) progress->BoxOpening();
     dialogs.Message(messages::CopyFailed(sourcePath, convert::IoErrorText(code)), messages::kTitleError,
                     Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;

@@ -127,6 +127,14 @@ void BatchSession::FileBytesDone(std::int64_t done) {
   Tick();
 }
 
+void BatchSession::BoxOpening() {
+  // The throttle may have left the box naming the file before; a question
+  // about this file must not stand beside another file's name.
+  if (!running_ || !shown_) return;
+  drawnAt_ = clock_.NowMs();
+  view_.ShowProgress(progress_);
+}
+
 bool BatchSession::StopRequested() {
   Tick();
   return stop_;

@@ -127,6 +127,7 @@ class BatchSession final : public BatchProgress {
 
   // BatchProgress: what the batch reports.
   void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
+  void BoxOpening() override;
   void FileBytesDone(std::int64_t done) override;
   bool StopRequested() override;
   void BatchEnded() override;

@@ -18,6 +18,9 @@ class BatchProgress {
   // True once the user asked to stop: the batch ends after the file in hand,
   // and no file after it is touched or asked about.
   virtual bool StopRequested() = 0;
+  // A question or message about the file in hand opens now; what the user
+  // sees of the progress must name that file while the box is open.
+  virtual void BoxOpening() {}
   // The batch has ended, whether done, stopped or ended by an error (before the
   // error is shown). Told only of a batch that had files to handle.
   virtual void BatchEnded() {}

@@ -166,6 +166,39 @@ TEST(BatchSession, TheBoxComesAfterASecondThenIsDrawnAtMostTenTimesASecond) {
   EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended"}));
 }
 
+// Answers every question of the batch with Nie and notes which file the
+// progress box named when each box opened.
+class NotingDialogs final : public Dialogs {
+ public:
+  explicit NotingDialogs(const RecordingView& view) : view_(view) {}
+  std::vector<std::string> namedWhenAsked;
+  Answer Message(const std::string&, const std::string&, Icon, Buttons buttons) override {
+    namedWhenAsked.push_back(view_.drawn.empty() ? "" : view_.drawn.back().file);
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+  }
+  std::string Input(const std::string&, const std::string&, const std::string& defaultText) override {
+    return defaultText;
+  }
+
+ private:
+  const RecordingView& view_;
+};
+
+TEST(BatchSession, AQuestionStandsBesideTheNameOfTheFileItIsAbout) {
+  // The box is up from the first file; the clock stands still, so the throttle
+  // draws no later file by itself. B.DAT and C.DAT are in the target already.
+  FolderBench bench;
+  bench.session.SetShowAfter(0);
+  for (const char* name : {"B.DAT", "C.DAT"}) WriteBytes(bench.target / name, Pattern(557, 2));
+  NotingDialogs dialogs(bench.view);
+  const auto rows = AllSelected({bench.source / "A.DAT", bench.source / "B.DAT", bench.source / "C.DAT"});
+  const testing::Target root(bench.target.path());
+  bench.session.Run([&] { ConvertSelected(ckCopy, rows, root, dialogs, {}, &bench.session); });
+  EXPECT_EQ(dialogs.namedWhenAsked, (std::vector<std::string>{"Plik 2 z 3: B.DAT", "Plik 3 z 3: C.DAT"}));
+  // Drawn as the box came and once before each question, no more.
+  EXPECT_EQ(bench.view.drawn.size(), 3u);
+}
+
 TEST(BatchSession, TheBarShowsTheBytesOfTheFileInHand) {
   struct Case {
     std::int64_t bytes;

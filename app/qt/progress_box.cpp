@@ -45,7 +45,10 @@ ProgressBox::ProgressBox(QWidget* window)
       window_(window) {
   setObjectName(QStringLiteral("frm_Progress"));
   setWindowTitle(QtText(app::messages::kProgressTitle));
-  setWindowModality(Qt::ApplicationModal);
+  // Modeless: the event filter below keeps the main window's clicks and keys
+  // from it. A modal box would block the main window, and Qt drops the window
+  // system's close of a blocked window (the title bar's X) and its activation
+  // when a question of the batch closes, which left the keyboard nowhere.
   // The keyboard stays with the questions of the batch; Alt+P reaches the box from anywhere.
   setAttribute(Qt::WA_ShowWithoutActivating);
   file_ = new QLabel;

@@ -108,10 +108,10 @@ void ClickThroughTheWindowSystem(QWidget* widget) {
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
 }
 
-// Runs `seen` for every event of one type that reaches a widget.
+// Runs `seen` for every event of one type that reaches a widget or a window.
 class EventCounter final : public QObject {
  public:
-  EventCounter(QWidget& widget, QEvent::Type type, std::function<void()> seen)
+  EventCounter(QObject& widget, QEvent::Type type, std::function<void()> seen)
       : type_(type), seen_(std::move(seen)) {
     widget.installEventFilter(this);
   }
@@ -746,6 +746,29 @@ class MainWindowTest : public QObject {
     QVERIFY(Exists(target / "A.DAT"));
     QVERIFY(!Exists(target / "B.DAT"));
     QTRY_VERIFY(!bench.window.isVisible());
+  }
+
+  // Qt drops the window system's close (the title bar's X, Alt+F4) of a
+  // window that a modal box blocks, and its activation as well: the progress
+  // box must leave the main window unblocked, its input held by the box's filter.
+  void theProgressBoxLeavesTheWindowUnblocked() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    int blocked = 0;
+    QVERIFY(bench.window.windowHandle() != nullptr);
+    EventCounter watch(*bench.window.windowHandle(), QEvent::WindowBlocked, [&] { ++blocked; });
+    bool boxShown = false;
+    QTimer::singleShot(0, [&] { boxShown = bench.window.Progress().isVisible(); });
+    bench.Click("btn_Adresy");
+    QVERIFY(boxShown);
+    QCOMPARE(blocked, 0);
+    QVERIFY(Exists(target / "B.DAT"));
   }
 
   void stopCanBePressedWhileAQuestionIsOpen_data() {
