@@ -34,6 +34,14 @@ bool IsClick(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
+// The user closes the window: its title bar's close button pressed, or Alt+F4 in it.
+// The button's release and the key's other messages fall to the rules for clicks and keys.
+bool ClosesWindow(const MSG& message, HWND window) {
+  if (message.message == WM_NCLBUTTONDOWN) return message.hwnd == window && message.wParam == HTCLOSE;
+  return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+         (message.hwnd == window || ::IsChild(window, message.hwnd));
+}
+
 }  // namespace
 
 HWND ProgressBox::ShownBox() { return running != nullptr ? running->box_ : nullptr; }
@@ -64,27 +72,22 @@ void ProgressBox::Open() {
   ::SetWindowTextW(box_, Wide(app::messages::kProgressTitle).c_str());
   ::SetDlgItemTextW(box_, IDCANCEL, (L"&" + Wide(app::messages::kStopButton)).c_str());
   ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kBarSteps);
-  // Centred on the window, which takes no input while the box is up.
+  // Centred on the window. The window stays enabled, so that its title bar's close
+  // button still reaches it; the batch session holds back its other clicks and keys.
   RECT window{}, box{};
   ::GetWindowRect(window_, &window);
   ::GetWindowRect(box_, &box);
   ::SetWindowPos(box_, nullptr, (window.left + window.right - (box.right - box.left)) / 2,
                  (window.top + window.bottom - (box.bottom - box.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::EnableWindow(window_, FALSE);
   // Shown without taking the keyboard from the batch's questions: Enter there
   // answers them and never stops the batch; Alt+P stops it from anywhere.
   ::ShowWindow(box_, SW_SHOWNOACTIVATE);
 }
 
-void ProgressBox::HoldWindow() {
-  if (box_ != nullptr && ::IsWindowEnabled(window_)) ::EnableWindow(window_, FALSE);
-}
-
 void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   if (box_ == nullptr) Open();
   if (box_ == nullptr) return;
-  HoldWindow();
   const std::wstring line = Wide(shown.file);
   if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line) ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
   const std::wstring state = Wide(shown.state);
@@ -96,7 +99,6 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
 }
 
 void ProgressBox::LetEventsThrough() {
-  HoldWindow();
   MSG message{};
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -108,6 +110,10 @@ void ProgressBox::LetEventsThrough() {
     }
     const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
     const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
+    if (!forBox && ClosesWindow(message, window_)) {
+      session_.Admit(app::UserInput::CloseWindow, to);
+      continue;
+    }
     if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) continue;
     if (IsClick(message.message) && !session_.Admit(app::UserInput::Click, to)) continue;
     if (forBox && ::IsDialogMessageW(box_, &message)) continue;

@@ -45,10 +45,6 @@ class ProgressBox final : public app::SessionView {
  private:
   static INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
   void Open();
-  // A question of the batch is modal to the window alone, so that Przerwij can
-  // be pressed while it is open; its end enables the window, which is disabled
-  // again as long as the box is up.
-  void HoldWindow();
 
   HWND window_ = nullptr;
   UniqueHook stopKey_;  // Alt+P, while a batch runs

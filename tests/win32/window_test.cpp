@@ -912,7 +912,13 @@ TEST_F(WindowTest, AltPStopsTheBatch) {
 
 // Closing the window during a batch: the box says at once that the window
 // closes after the file in hand, and it does, with no file after it touched.
-TEST_F(WindowTest, ClosingTheWindowDuringABatchClosesItAfterTheFileInHand) {
+// How a user closes the window: the taskbar's close (WM_CLOSE itself), the title
+// bar's close button, Alt+F4.
+enum class CloseBy { Message, TitleBarButton, AltF4 };
+
+class ClosingDuringABatch : public WindowTest, public ::testing::WithParamInterface<CloseBy> {};
+
+TEST_P(ClosingDuringABatch, ClosesTheWindowAfterTheFileInHand) {
   const std::string source = folder / "SOURCE", target = folder / "TARGET";
   ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
@@ -925,16 +931,34 @@ TEST_F(WindowTest, ClosingTheWindowDuringABatchClosesItAfterTheFileInHand) {
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
 
   static Tfrm_Main* shown = nullptr;
+  static CloseBy way;
+  static bool closed;
   static std::wstring state;
   static bool openAfterClose;
+  static bool enabledDuringBatch;
   shown = window.get();
+  way = GetParam();
+  enabledDuringBatch = false;
+  closed = false;
   state.clear();
   openAfterClose = false;
-  // Well within the box's second: the close itself brings the box.
+  // Well within the box's second: the close itself brings the box. The close is
+  // made on one tick, and what it did is read on the next.
   const UINT_PTR closing = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
     if (!shown->Progress().Running() || !state.empty()) return;
-    ::SendMessageW(shown->Handle(), WM_CLOSE, 0, 0);
-    openAfterClose = ::IsWindow(shown->Handle()) != FALSE;
+    const HWND handle = shown->Handle();
+    if (!closed) {
+      closed = true;
+      // Enabled, or a real click on its close button would never reach it.
+      enabledDuringBatch = ::IsWindowEnabled(handle) != FALSE;
+      switch (way) {
+        case CloseBy::Message: ::SendMessageW(handle, WM_CLOSE, 0, 0); break;
+        case CloseBy::TitleBarButton: ::PostMessageW(handle, WM_NCLBUTTONDOWN, HTCLOSE, 0); break;
+        case CloseBy::AltF4: ::PostMessageW(handle, WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29); break;
+      }
+      return;
+    }
+    openAfterClose = ::IsWindow(handle) != FALSE;
     const HWND box = shown->Progress().Box();
     state = box != nullptr && ::IsWindowVisible(box) ? WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE)) : L"no box";
   });
@@ -945,6 +969,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringABatchClosesItAfterTheFileInHand) {
   MSG quit{};
   while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 
+  EXPECT_TRUE(enabledDuringBatch);
   EXPECT_TRUE(openAfterClose);
   EXPECT_EQ(state, L"Okno zostanie zamknięte po zakończeniu bieżącego pliku.");
   EXPECT_FALSE(::IsWindow(handle));
@@ -952,6 +977,9 @@ TEST_F(WindowTest, ClosingTheWindowDuringABatchClosesItAfterTheFileInHand) {
   EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ClosingDuringABatch,
+                         ::testing::Values(CloseBy::Message, CloseBy::TitleBarButton, CloseBy::AltF4));
 
 }  // namespace
 }  // namespace orvex::win32
