@@ -132,6 +132,8 @@ inline constexpr const char* kFitsEveryKind = "pusty, pasuje do każdego rodzaju
 inline constexpr const char* kFitsNoKind = "nie pasuje do żadnego rodzaju";
 inline constexpr const char* kFitsSeveralKinds = "pasuje do kilku rodzajów";
 inline constexpr const char* kFileGone = "nie ma już tego pliku";
+// A named pipe, a socket or a device: its size says nothing of its records.
+inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik (potok, gniazdo albo urządzenie)";
 
 // A file of `auto` that no kind was chosen for, with the reason.
 inline std::string NotTouched(const std::string& path, const std::string& reason) {

@@ -4,6 +4,7 @@
 
 #include "app/batch.h"
 #include "cli/cli_messages.h"
+#include "convert/fs.h"
 
 namespace orvex::cli {
 
@@ -22,19 +23,25 @@ std::string FittingKindsText(std::int64_t size) {
 
 void PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out) {
   for (const std::string& path : paths) {
+    if (fs::IsSpecialFile(path)) {
+      out << path << ": " << messages::kNotARegularFile << '\n';
+      continue;
+    }
     const std::int64_t size = app::GetFileSize64(path);
     out << path << ": " << messages::Bytes(size) << ": " << FittingKindsText(size) << '\n';
   }
 }
 
 std::optional<app::TConversionKind> KindsBySize::operator()(const std::string& sourcePath) {
+  special_ = fs::IsSpecialFile(sourcePath);
   size_ = app::GetFileSize64(sourcePath);
-  chosen_ = app::KindBySize(size_);
+  chosen_ = special_ ? std::nullopt : app::KindBySize(size_);
   return chosen_;
 }
 
 std::string KindsBySize::Reason() const {
   // Checked before the batch began, the file was there: it went while the batch ran.
+  if (special_) return messages::kNotARegularFile;
   if (size_ < 0) return messages::kFileGone;
   const bool several = app::KindsFittingSize(size_).size() > 1;
   return messages::Bytes(size_) + " " + (several ? std::string(messages::kFitsSeveralKinds) + ": " : "") +

@@ -34,6 +34,7 @@ class KindsBySize {
 
  private:
   std::int64_t size_ = -1;
+  bool special_ = false;  // a pipe, a socket or a device
   std::optional<app::TConversionKind> chosen_;
 };
 

@@ -207,6 +207,8 @@ bool StoppableProgress::StopRequested() {
   return session_.StopRequested();
 }
 
+void StoppableProgress::BoxOpening() { session_.BoxOpening(); }
+
 void StoppableProgress::BatchEnded() {
   requests_.NoFileInHand();
   session_.BatchEnded();

@@ -70,6 +70,7 @@ class StoppableProgress final : public app::BatchProgress {
   void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
   void FileBytesDone(std::int64_t done) override;
   bool StopRequested() override;
+  void BoxOpening() override;
   void BatchEnded() override;
 
  private:

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/kinds.h"
 #include "cli/command_line.h"
 #include "cli/kind_detection.h"
@@ -71,6 +75,25 @@ TEST(Detect, NamesTheKindsEachSizeFits) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(EntryCount(folder.path()), std::size(cases));
 }
+
+#ifndef _WIN32
+// A named pipe reads as zero bytes, yet it is no empty file: --detect says what it
+// is, and `auto` leaves it untouched with that reason instead of copying it.
+TEST(Detect, APipeIsNoEmptyFile) {
+  TempFolder in, out;
+  const std::string pipe = in / "RURA.DAT";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const Outcome detected = RunWith({"--detect", pipe});
+  EXPECT_EQ(detected.status, kExitDone) << detected.err;
+  EXPECT_EQ(detected.out, pipe + ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n");
+
+  const Outcome converted = RunWith({"auto", pipe, "-t", out.path()});
+  EXPECT_EQ(converted.status, kExitSkipped) << converted.err;
+  EXPECT_EQ(converted.err, "orvex-convert: nie ruszono pliku " + pipe +
+                               ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n");
+  EXPECT_EQ(EntryCount(out.path()), 0u);
+}
+#endif
 
 // Every size that two kinds share, computed from their record sizes: such a file
 // is named with both kinds and their numbers of records, and with no third.

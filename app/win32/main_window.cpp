@@ -438,8 +438,11 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     return false;
   const bool inWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
   if (inWindow && message.message == WM_KEYDOWN && message.wParam == VK_F5) {
-    // F5 anywhere in the window reads the tree again, as F5 in the tree does.
+    // F5 anywhere in the window reads the tree and both panes again, as in the Qt
+    // window: a pane whose folder cannot be watched is brought up to date so.
     tree_->ReadAgain();
+    source_->ReadAgain();
+    target_->ReadAgain();
     return true;
   }
   if (inWindow && message.message == WM_SYSKEYDOWN && (message.lParam & (LPARAM{1} << 29)) != 0 &&

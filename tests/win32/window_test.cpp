@@ -731,7 +731,7 @@ TEST_F(WindowTest, AFolderThatCannotBeWatchedIsReadOnF5AndStep3bWithoutALoop) {
   EXPECT_EQ(Rows(Pane::Source).size(), 1u);  // nothing follows the folder...
   MSG pending{};
   EXPECT_FALSE(::PeekMessageW(&pending, window->Handle(), WM_APP, WM_APP + 10, PM_NOREMOVE));  // ...and nothing spins
-  ::SendMessageW(pane.Handle(), WM_KEYDOWN, VK_F5, 0);
+  Press(pane.Handle(), VK_F5);  // through the window, as the message loop hands it over
   EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"B.DAT"}));
 
   WriteBytes(folder / "C.DAT", Pattern(10, 3));
