@@ -196,7 +196,10 @@ void PaneListing::UpdateRow(int row, const fs::FileEntry& file) {
 }
 
 void PaneListing::Apply(const std::string& name) {
-  const std::optional<fs::FileEntry> file = fs::FileEntryOf(folder_, name);
+  std::optional<fs::FileEntry> file = fs::FileEntryOf(folder_, name);
+  // Found under another spelling (a rename that only changed letter case on
+  // Windows): the name told of is gone; the file's row goes by its own name.
+  if (file && file->name != name) file.reset();
   int row = RowOf(name);
   if (file && row >= 0) {
     // Only its size or time changed: the row stays where it stands.

@@ -91,7 +91,8 @@ struct FileEntry {
 // in no particular order (FindFirstFileA); none when the folder cannot be read.
 std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder);
 
-// The entry `name` of `folder` when it is there and is no folder.
+// The entry `name` of `folder` when it is there and is no folder, with the name as
+// the folder spells it (on Windows it may differ from `name` in letter case).
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name);
 
 // Two names as the system's file manager orders them: letter case ignored,

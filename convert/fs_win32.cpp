@@ -254,12 +254,13 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/:*?") != std::string::npos)
     return std::nullopt;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
+  // The name as the folder spells it: a name in other letter case finds the same
+  // file, and a pane must know that it is not a second one.
   const std::string path = EveryEntryIn(folder);
-  if (!::GetFileAttributesExA((path.substr(0, path.size() - 1) + name).c_str(), GetFileExInfoStandard, &data))
-    return std::nullopt;
-  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
-  return FileEntry{name, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)};
+  const auto data = FindEntry(path.substr(0, path.size() - 1) + name);
+  if (!data || (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return FileEntry{data->cFileName, SizeOf(data->nFileSizeHigh, data->nFileSizeLow),
+                   Nanoseconds(data->ftLastWriteTime)};
 }
 
 int CompareFileNames(const std::string& a, const std::string& b) {

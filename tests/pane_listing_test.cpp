@@ -266,6 +266,24 @@ TEST_F(PaneListingTest, AClickSortsBySizeASecondReversesAndAFileThatComesPutsNam
   ExpectViewFollows();
 }
 
+// A file renamed outside the program to the same name in other letter case, told
+// by its old and its new name as a folder watch tells it: one row, spelt as the
+// folder spells it (on Windows both names reach the same file).
+TEST_F(PaneListingTest, ANameThatOnlyChangedLetterCaseStaysOneRow) {
+  WriteFile(folder / "A.DAT", 1);
+  WriteFile(folder / "B.DAT", 2);
+  listing.SetRoot(folder.path());
+  std::filesystem::rename(folder / "A.DAT", folder / "a.dat");
+  listing.Apply("A.DAT");
+  listing.Apply("a.dat");
+  // As a fresh reading of the folder shows it (Wine keeps a case-only rename's old spelling).
+  PaneListing fresh;
+  fresh.SetRoot(folder.path());
+  EXPECT_EQ(Names(listing), Names(fresh));
+  EXPECT_EQ(listing.RowCount(), 2);
+  ExpectViewFollows();
+}
+
 TEST_F(PaneListingTest, RenamesToOneNewNameAndNeverOntoAnotherFile) {
   WriteFile(folder / "A.DAT", 1);
   WriteFile(folder / "B.DAT", 2);
