@@ -6,8 +6,8 @@
 
 #include "app/folder_strings.h"
 #include "app/messages.h"
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 
 namespace orvex::app {
 namespace {

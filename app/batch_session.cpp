@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/messages.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/messages.h"
 #include "app/pane_root.h"
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 
 namespace orvex::app {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "app/panes.h"
 #include "app/workbench.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app {
 

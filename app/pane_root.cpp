@@ -1,6 +1,6 @@
 #include "app/pane_root.h"
 
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app::layout {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/batch.h"
 #include "app/dialogs.h"
 #include "app/panes.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::bench {
 

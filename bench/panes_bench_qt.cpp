@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include "app/qt/file_pane.h"
-#include "app/qt/local_path.h"
-#include "app/qt/main_window.h"
+#include "qt/file_pane.h"
+#include "qt/local_path.h"
+#include "qt/main_window.h"
 #include "bench/panes_bench.h"
 
 namespace orvex::bench {

@@ -2,8 +2,8 @@
 // panes_bench_win32.exe [FILES] [BATCH_FILES] [FOLDER]
 #include <cstdlib>
 
-#include "app/win32/main_window.h"
-#include "app/win32/text.h"
+#include "win32/main_window.h"
+#include "win32/text.h"
 #include "bench/panes_bench.h"
 
 namespace orvex::bench {

@@ -1,7 +1,7 @@
 // The command line's own texts, in Polish like everything its users read: the
 // help, the usage errors, the lines of -v and --detect. The system's texts (the
 // batch's questions and refusals, the input/output errors) are the window's, in
-// app/messages.h and convert/io_error.h, and are never written here.
+// app/messages.h and fs/io_error.h, and are never written here.
 #pragma once
 
 #include <array>

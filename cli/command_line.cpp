@@ -20,8 +20,8 @@
 #include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "orvex_version.h"
 
 namespace orvex::cli {

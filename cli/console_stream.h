@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 
 namespace orvex::cli {
 

@@ -4,7 +4,7 @@
 
 #include "app/batch.h"
 #include "cli/cli_messages.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::cli {
 

@@ -1,12 +1,12 @@
 #ifdef _WIN32
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 #else
 #include <unistd.h>
 #endif
 
 #include <iostream>
 
-#include "app/windows_start.h"
+#include "fs/windows_start.h"
 #include "cli/command_line.h"
 #include "cli/console_stream.h"
 #include "cli/terminal_progress.h"

@@ -6,12 +6,12 @@
 
 #include "app/folder_strings.h"
 #include "convert/backup_name.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 #ifdef _WIN32
 #include <mutex>
 
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 #else
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "cli/terminal_progress.h"
 
 #ifdef _WIN32
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 #else
 #include <unistd.h>
 #endif

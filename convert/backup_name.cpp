@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 
 namespace orvex::convert {
 

@@ -1,8 +1,8 @@
 #include "convert/conversion_paths.h"
 
 #include "convert/backup_name.h"
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 
 namespace orvex::convert {
 namespace {

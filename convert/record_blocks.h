@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "convert/progress_hook.h"
 #include "convert/record_file_frame.h"
 #include "records/field_map.h"

@@ -1,8 +1,8 @@
 #include "convert/record_file_frame.h"
 
 #include "convert/conversion_paths.h"
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "convert/record_blocks.h"
 
 namespace orvex::convert {

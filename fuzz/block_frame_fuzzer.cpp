@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
 #include "records/field_map.h"

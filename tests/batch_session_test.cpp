@@ -12,7 +12,7 @@
 
 #include "app/batch.h"
 #include "app/messages.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"

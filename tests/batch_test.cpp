@@ -8,7 +8,7 @@
 #include "app/batch.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 #include "tests/support/panes.h"
 #include "tests/support/error_code.h"
 #include "tests/support/scripted_dialogs.h"

@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
 #include "records/unrolled_map.h"

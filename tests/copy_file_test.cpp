@@ -1,7 +1,7 @@
 // The copy action's file operation on real files: what it copies, what it
 // refuses at once (what is not a file), and what it never carries over.
 #ifdef _WIN32
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 #else
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::fs {

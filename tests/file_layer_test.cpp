@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/fs.h"
-#include "convert/io_error.h"
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 #include "records/adresy.h"
 #include "records/transfer.h"
 #include "tests/support/error_code.h"

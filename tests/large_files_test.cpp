@@ -2,7 +2,7 @@
 // file whose low 32 bits happen to be a whole number of records is not taken
 // for one, and the other way round. The files are sparse: nothing is written.
 #ifdef _WIN32
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 #include <winioctl.h>
 #else
 #include <fcntl.h>

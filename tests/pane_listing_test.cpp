@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/pane_listing.h"
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::app {

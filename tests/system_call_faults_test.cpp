@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
 #include "records/transfer.h"

@@ -6,7 +6,7 @@
 // given. The test program defines the import slots of CreateFileA and WriteFile
 // itself, so the file layer's calls reach the functions below before the
 // system's; each passes its calls on unchanged until a test arms a fault.
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 #include "records/adresy.h"
 #include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"

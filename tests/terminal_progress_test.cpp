@@ -8,7 +8,7 @@
 
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::cli {
 namespace {

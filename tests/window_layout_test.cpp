@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/kinds.h"
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app::layout {
 namespace {

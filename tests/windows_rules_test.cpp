@@ -1,6 +1,6 @@
 // Rules that only Windows has: drive roots, names that differ in letter case only
 // naming one file, and files that another program holds open.
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 
 #include <random>
 
@@ -10,7 +10,7 @@
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "convert/converters.h"
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/error_code.h"

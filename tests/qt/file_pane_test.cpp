@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/qt/file_pane.h"
-#include "app/qt/local_path.h"
+#include "qt/file_pane.h"
+#include "qt/local_path.h"
 #include "app/window_layout.h"
 
 #include "tests/support/temp_folder.h"

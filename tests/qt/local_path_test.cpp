@@ -4,7 +4,7 @@
 // is part of a name.
 #include <QTest>
 
-#include "app/qt/local_path.h"
+#include "qt/local_path.h"
 
 using orvex::qt::CorePath;
 using orvex::qt::CoreText;

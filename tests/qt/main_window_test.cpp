@@ -19,14 +19,14 @@
 #include <memory>
 #include <optional>
 
-#include "app/qt/computer_tree_model.h"
-#include "app/qt/file_pane.h"
-#include "app/qt/local_path.h"
-#include "app/qt/main_window.h"
-#include "app/qt/path_label.h"
+#include "qt/computer_tree_model.h"
+#include "qt/file_pane.h"
+#include "qt/local_path.h"
+#include "qt/main_window.h"
+#include "qt/path_label.h"
 #include "app/window_layout.h"
-#include "app/qt/polish_translation.h"
-#include "app/qt/qt_dialogs.h"
+#include "qt/polish_translation.h"
+#include "qt/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/system_call_faults.h"
 #include "tests/support/temp_folder.h"

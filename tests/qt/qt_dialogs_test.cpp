@@ -10,8 +10,8 @@
 #include <QTest>
 #include <optional>
 
-#include "app/qt/polish_translation.h"
-#include "app/qt/qt_dialogs.h"
+#include "qt/polish_translation.h"
+#include "qt/qt_dialogs.h"
 #include "tests/qt/window_test_support.h"
 
 using orvex::app::Answer;

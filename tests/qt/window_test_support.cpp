@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/qt/local_path.h"
+#include "qt/local_path.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::testing {

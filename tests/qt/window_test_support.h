@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/qt/file_pane.h"
+#include "qt/file_pane.h"
 
 namespace orvex::testing {
 

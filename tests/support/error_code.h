@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 
 namespace orvex::testing {
 

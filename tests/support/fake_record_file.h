@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/io_error.h"
+#include "fs/io_error.h"
 
 namespace orvex::testing {
 

@@ -1,7 +1,7 @@
 #include "tests/support/temp_folder.h"
 
 #ifdef _WIN32
-#include "convert/windows_api.h"
+#include "fs/windows_api.h"
 #include <random>
 #else
 #include <sys/stat.h>

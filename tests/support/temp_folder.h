@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/fs.h"
+#include "fs/file_layer.h"
 
 namespace orvex::testing {
 

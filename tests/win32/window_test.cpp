@@ -15,11 +15,11 @@
 
 #include "app/kinds.h"
 #include "app/window_layout.h"
-#include "app/win32/dialogs.h"
-#include "app/win32/main_window.h"
-#include "app/win32/resource_ids.h"
-#include "app/win32/text.h"
-#include "convert/fs.h"
+#include "win32/dialogs.h"
+#include "win32/main_window.h"
+#include "win32/resource_ids.h"
+#include "win32/text.h"
+#include "fs/file_layer.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 

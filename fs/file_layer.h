@@ -1,0 +1,200 @@
+// The file-system layer: the few file operations that the converters and the batch
+// need, with the semantics of the Windows calls that ORVEX's tools were built on.
+// Every backend gives the same results and the same Windows error codes, so the
+// texts that users see are the same on every platform. The build picks the
+// backend: file_layer_win32.cpp on Windows, file_layer_posix.cpp elsewhere.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvex::fs {
+
+// The separator of folder strings and paths, and the characters after the last of
+// which a path's file name starts: on Windows the last backslash or the colon of
+// a drive ("C:A.DAT"), elsewhere the last slash (a colon is an ordinary character).
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+inline constexpr const char* kNameDelimiters = "\\:";
+#else
+inline constexpr char kSeparator = '/';
+inline constexpr const char* kNameDelimiters = "/";
+#endif
+
+// True when `path` fits the platform's limits (whole path and last name: 259
+// characters on Windows, counted as the system counts them, in UTF-16 units;
+// PATH_MAX - 1 and NAME_MAX bytes elsewhere); a longer path is refused with code
+// 206 before anything on disk changes.
+bool PathFits(const std::string& path);
+
+// A folder exists at `path` (GetFileAttributesA and the directory attribute).
+// A relative path is taken against the current folder.
+bool FolderExists(const std::string& path);
+
+// The size in bytes of the directory entry at `path`, of whatever kind
+// (FindFirstFileA); 0 for a folder, -1 when there is none. A link is an entry of
+// its own: it has the size of the file it leads to, and 0 when it leads nowhere.
+std::int64_t EntrySize(const std::string& path);
+
+// An entry exists at `path` and it is not a folder. A link is such an entry,
+// also when it leads nowhere, unless it leads to a folder.
+bool FileExists(const std::string& path);
+
+// An entry of any kind exists at `path` (a dangling link counts).
+bool EntryExists(const std::string& path);
+
+// The entry at `path`, links followed, is a named pipe, a socket or a device:
+// something that is neither a file nor a folder.
+bool IsSpecialFile(const std::string& path);
+
+// The entry at `path` is a symbolic link (on Windows a reparse point) to a file,
+// whether or not that file exists.
+bool IsLink(const std::string& path);
+
+// The path of the file that `path` leads to, every link on the way resolved;
+// `path` itself when it cannot be resolved.
+std::string RealPath(const std::string& path);
+
+// `path` made absolute against the current folder, with "." and ".." and doubled
+// separators taken out by text alone, links not resolved (GetFullPathNameA).
+std::string FullPath(const std::string& path);
+
+// The names in a folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> EntryNames(const std::string& folder);
+
+// Every entry under `folder` at any depth, as a path relative to it (names
+// joined by the separator). Folders are gone into; links to folders (junctions
+// and other reparse points on Windows) are entries, not gone into.
+std::vector<std::string> EntriesUnder(const std::string& folder);
+
+// The folder is the root of a drive or of another file system mounted in a
+// folder (D:\, \\server\share\, a mounted volume; /, a mount point): a folder
+// that no rename can move. A link to such a folder is a name of its own.
+bool IsVolumeRoot(const std::string& folder);
+
+// An entry of a folder that is no folder, as a file pane lists it: its name in
+// the folder, its size in bytes and its last write time in nanoseconds since
+// 1970-01-01 UTC. A link is an entry of its own, with the size and time of the
+// file it leads to, and size 0 when it leads nowhere; a link to a folder is a folder.
+struct FileEntry {
+  std::string name;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileEntry&) const = default;
+};
+
+// The entries of `folder` that are no folders, hidden and system ones included,
+// in no particular order (FindFirstFileA); none when the folder cannot be read.
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder);
+
+// The entry `name` of `folder` when it is there and is no folder, with the name as
+// the folder spells it (on Windows it may differ from `name` in letter case).
+std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name);
+
+// Two names as the system's file manager orders them: letter case ignored,
+// digits by value (A2 before A10), then exactly, so that only equal names give 0
+// (StrCmpLogicalW on Windows; Polish letters after their base letters elsewhere).
+int CompareFileNames(const std::string& a, const std::string& b);
+
+// Two folder names are one name for the file system: on Windows compared without
+// letter case, as NTFS compares names (Polish letters included), elsewhere exactly.
+bool SameNameText(const std::string& a, const std::string& b);
+
+// Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
+// 183 when `to` exists, also on file systems that cannot rename without replacing.
+// A missing `from` gives 2, a missing folder on either side 3. Gives 0 or the
+// Windows error code.
+int Rename(const std::string& from, const std::string& to);
+
+// Removes a file (DeleteFileA). Gives 0 or the Windows error code.
+int RemoveFile(const std::string& path);
+
+// Creates a folder (CreateDirectoryA). Gives 0 or the Windows error code (183 when taken).
+int CreateFolder(const std::string& path);
+
+// Copies a file's content, permissions and modification time, overwriting an
+// existing target (CopyFileA with "fail if exists" false). A read-only target or a
+// folder gives 5; so does a pipe, socket or device as the source or at the target,
+// at once and without waiting on it; the file onto itself gives 32 and nothing is
+// touched. The target is opened without cutting it and cut only once the open
+// target is known not to be the open source. On Windows the copy also carries
+// the read-only, hidden, system and archive attributes, and an existing hidden
+// target is refused with 5, as CopyFileA refuses it. The copy never carries the setuid and setgid bits.
+// Gives 0 or the Windows error code.
+int CopyFile(const std::string& from, const std::string& to);
+
+// What makes a file the same file under another name: device and inode here;
+// on Windows the volume serial number and the 128-bit file id (unique on ReFS
+// too), or the 64-bit file index where the file system gives no such id.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::uint64_t indexHigh = 0;  // the upper half of a 128-bit file id; 0 elsewhere
+  auto operator<=>(const FileId&) const = default;
+};
+
+// The identity of the entry at `path` (links followed), or none when it cannot be read.
+std::optional<FileId> IdentityOf(const std::string& path);
+
+// Both paths name one existing entry.
+bool SameEntry(const std::string& a, const std::string& b);
+
+// A file opened for record I/O: unbuffered, one record or one block of whole
+// records per read and per write. Every failure throws convert::IoError with the
+// Windows code. The file is closed by Close(), which reports a failure, or
+// silently when the object goes away.
+// Only a regular file is a record file: a named pipe, a socket or a device is
+// refused with 5 at once, without waiting for another program to open its end.
+class RecordFile {
+ public:
+  // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
+  // A file marked read-only is refused with 5, also for an administrator.
+  static RecordFile OpenExisting(const std::string& path);
+  // Opens a file with read and write access, creating it when there is none, and
+  // never cutting it (CreateFileA, OPEN_ALWAYS): the frame first makes sure that
+  // it is not the source and then cuts it with Cut(). The two together are
+  // CREATE_ALWAYS. A link there is followed: the file it leads to is written.
+  static RecordFile OpenAlways(const std::string& path);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  std::int64_t Position() const;  // bytes from the start
+  std::int64_t Size() const;      // bytes
+  // The identity of the open file itself, whatever name it was opened by; none
+  // when the system cannot tell it.
+  std::optional<FileId> Identity() const;
+  // Cuts the file to length zero, the position at its start (SetEndOfFile).
+  void Cut();
+
+  // Reads record.size() bytes at the position; fewer gives 100. A call that a
+  // signal interrupts before it moved a byte is made again.
+  void ReadRecord(std::span<std::uint8_t> record);
+  // Writes record.size() bytes at the position; fewer stored gives 101. A call
+  // that a signal interrupts before it moved a byte is made again.
+  void WriteRecord(std::span<const std::uint8_t> record);
+
+  // Block I/O for the conversion frame: one system call each (repeated only when
+  // a signal interrupted it), a refusal throws the system's code, and a short
+  // count is given back for the caller to judge by its records.
+  // Reads up to block.size() bytes from byte `offset` on, whatever the position;
+  // gives the number read, 0 at or past the end.
+  std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block);
+  // Writes `block` at the position; gives the number of bytes stored.
+  std::size_t WriteBlock(std::span<const std::uint8_t> block);
+  void Close();
+
+ private:
+  explicit RecordFile(std::intptr_t handle) : handle_(handle) {}
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t handle_ = kClosed;
+};
+
+}  // namespace orvex::fs

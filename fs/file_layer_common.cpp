@@ -1,0 +1,23 @@
+// What the posix and win32 backends of the file-system layer share.
+#include <utility>
+
+#include "fs/file_layer.h"
+
+namespace orvex::fs {
+
+bool SameEntry(const std::string& a, const std::string& b) {
+  const auto idA = IdentityOf(a);
+  return idA && idA == IdentityOf(b);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept : handle_(std::exchange(other.handle_, kClosed)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    RecordFile previous(std::move(*this));  // closes this file on the way out
+    handle_ = std::exchange(other.handle_, kClosed);
+  }
+  return *this;
+}
+
+}  // namespace orvex::fs

@@ -1,0 +1,565 @@
+// posix backend of the file-system layer, with the Windows semantics of fs.h.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
+
+namespace orvex::fs {
+namespace {
+
+using convert::IoError;
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.find_last_of(kSeparator);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The one table from errno to the Windows error codes that users' texts come from.
+// `path` tells a missing file (2) from a missing folder on the way (3).
+int WindowsCode(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT: return FolderExists(ParentOf(path)) ? 2 : 3;  // FILE_NOT_FOUND, PATH_NOT_FOUND
+    case ENOTDIR: return 3;                                   // PATH_NOT_FOUND
+    case EMFILE:
+    case ENFILE: return 4;                                    // TOO_MANY_OPEN_FILES
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;                                    // ACCESS_DENIED
+    case EBADF: return 6;                                     // INVALID_HANDLE
+    case ENOMEM: return 8;                                    // NOT_ENOUGH_MEMORY
+    case EXDEV: return 17;                                    // NOT_SAME_DEVICE
+    case EBUSY:
+    case ETXTBSY: return 32;                                  // SHARING_VIOLATION
+    case EAGAIN: return 33;                                   // LOCK_VIOLATION
+    case ENXIO: return 55;                                    // DEV_NOT_EXIST
+    case EINVAL: return 87;                                   // INVALID_PARAMETER
+    case ENOSPC:
+    case EDQUOT: return 112;                                  // DISK_FULL
+    case ESPIPE: return 132;                                  // SEEK_ON_DEVICE
+    case ENOTEMPTY: return 145;                               // DIR_NOT_EMPTY
+    case EEXIST: return 183;                                  // ALREADY_EXISTS
+    case ENAMETOOLONG: return 206;                            // FILENAME_EXCED_RANGE
+    case EFBIG:
+    case EOVERFLOW: return 223;                               // FILE_TOO_LARGE
+    case EIO: return 1117;                                    // IO_DEVICE
+    case ELOOP: return 1921;                                  // CANT_RESOLVE_FILENAME
+    default: return 31;                                       // GEN_FAILURE
+  }
+}
+
+// The code of a failed rename, by the side that failed: a missing `from` is a
+// missing file (2) or a missing folder on its way (3); otherwise the code
+// belongs to `to`.
+int RenameCode(int err, const std::string& from, const std::string& to) {
+  if ((err == ENOENT || err == ENOTDIR) && !EntryExists(from)) return WindowsCode(err, from);
+  return WindowsCode(err, to);
+}
+
+// Renames a folder where the file system cannot rename without replacing: an
+// empty folder made at `to` first holds the name (making it fails when the name
+// is taken), and the rename then replaces only that placeholder.
+int RenameFolderThroughPlaceholder(const std::string& from, const std::string& to) {
+  if (::mkdir(to.c_str(), 0700) != 0) return RenameCode(errno, from, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int code = RenameCode(errno, from, to);
+    ::rmdir(to.c_str());
+    return code;
+  }
+  return 0;
+}
+
+// Renames a file where the file system cannot rename without replacing: a hard
+// link fails on a taken name; the old name goes only once the new one stands.
+int RenameFileThroughLink(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
+  if (::unlink(from.c_str()) != 0) {
+    const int code = WindowsCode(errno, from);
+    ::unlink(to.c_str());
+    return code;
+  }
+  return 0;
+}
+
+// Windows refuses to open a read-only file for writing, even for an administrator.
+// Here a file with no write permission bit counts as read-only, and root is refused
+// the same way.
+bool MarkedReadOnly(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0; }
+
+bool MarkedReadOnly(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && MarkedReadOnly(st);
+}
+
+// Runs a system call again for as long as a signal interrupts it before it did
+// anything: an interruption is no failure of the file.
+template <class Call>
+auto Retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and gives close()'s result, so that a failed close can be reported.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+// A pipe, a socket or a device is not a file to convert: Windows answers 5 for
+// what is not a disk file. Looked at before the open, so that no device is
+// opened at all, and again on the open file, which was opened without waiting
+// (O_NONBLOCK) in case the entry changed in between.
+bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+int OpenRecordFile(const std::string& path, int flags) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || MarkedReadOnly(st)))
+    throw IoError(convert::kErrorAccessDenied);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) throw IoError(WindowsCode(errno, path));
+  const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
+                   : S_ISREG(st.st_mode)  ? 0
+                                          : convert::kErrorAccessDenied;
+  if (code != 0) {
+    ::close(fd);
+    throw IoError(code);
+  }
+  ::fcntl(fd, F_SETFL, 0);  // reads and writes wait as usual again (no O_NONBLOCK)
+  return fd;
+}
+
+}  // namespace
+
+bool PathFits(const std::string& path) {
+  const auto slash = path.find_last_of(kSeparator);
+  const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+  return path.size() <= PATH_MAX - 1 && nameLength <= NAME_MAX;
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::int64_t EntrySize(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return 0;  // a link that leads nowhere
+  return S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) return !FolderExists(path);
+  return !S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && IsSpecial(st);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !FolderExists(path);
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string real = resolved;
+  ::free(resolved);
+  return real;
+}
+
+std::string FullPath(const std::string& path) {
+  namespace stdfs = std::filesystem;
+  std::error_code ec;
+  stdfs::path full = stdfs::path(path);
+  if (full.is_relative()) full = stdfs::current_path(ec) / full;
+  return full.lexically_normal().string();
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+namespace {
+
+void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
+  for (const std::string& name : EntryNames(folder)) {
+    const std::string path = folder + kSeparator + name;
+    const std::string entry = relative.empty() ? name : relative + kSeparator + name;
+    entries.push_back(entry);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) CollectEntriesUnder(path, entry, entries);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+  std::vector<std::string> entries;
+  std::string start = folder;
+  while (start.size() > 1 && start.back() == kSeparator) start.pop_back();
+  CollectEntriesUnder(start, {}, entries);
+  return entries;
+}
+
+bool IsVolumeRoot(const std::string& folder) {
+  struct stat st {}, parent {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::stat((folder + kSeparator + "..").c_str(), &parent) != 0) return false;
+  // The root's ".." is the root itself; a mount point's lies on another device.
+  return st.st_dev != parent.st_dev || st.st_ino == parent.st_ino;
+}
+
+namespace {
+
+// A directory entry by its status, links followed: none for a folder or a link
+// to one; a link that leads nowhere has size 0 and its own time.
+std::optional<FileEntry> EntryFromStatus(int dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    if (::fstatat(dir, name.c_str(), &target, 0) == 0) {
+      st = target;
+    } else {
+      st.st_size = 0;
+    }
+  }
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
+  return FileEntry{name, static_cast<std::int64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// A letter's place in the alphabet of names: letter case ignored, the Polish
+// letters right after their base letters (a, ą, b, c, ć, ...), every other
+// character by its code after the letters; digits and punctuation before them.
+std::uint32_t NameWeight(char32_t c) {
+  if (c >= U'A' && c <= U'Z') c += 0x20;
+  if (c >= U'a' && c <= U'z') return 0x1000 + (c - U'a') * 4;
+  struct Polish {
+    char32_t small, capital, base;
+    std::uint32_t step;
+  };
+  static constexpr Polish kPolish[] = {
+      {U'ą', U'Ą', U'a', 1}, {U'ć', U'Ć', U'c', 1}, {U'ę', U'Ę', U'e', 1}, {U'ł', U'Ł', U'l', 1},
+      {U'ń', U'Ń', U'n', 1}, {U'ó', U'Ó', U'o', 1}, {U'ś', U'Ś', U's', 1}, {U'ź', U'Ź', U'z', 1},
+      {U'ż', U'Ż', U'z', 2},
+  };
+  for (const Polish& letter : kPolish)
+    if (c == letter.small || c == letter.capital) return 0x1000 + (letter.base - U'a') * 4 + letter.step;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 0x20;  // other Latin-1 capitals
+  return c < 0x1000 ? c : c + 0x10000;
+}
+
+// The code point at `at` of a UTF-8 name (moving `at` past it); a byte that
+// starts no valid sequence stands for itself, after every character.
+char32_t NextCharacter(const std::string& text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || at + length > text.size()) {
+    ++at;
+    return 0x200000 + lead;
+  }
+  char32_t c = length == 1 ? char32_t{lead} : static_cast<char32_t>(lead & (0x7Fu >> length));
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return 0x200000 + lead;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  at += length;
+  return c;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<FileEntry> entries;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || entry->d_type == DT_DIR) continue;
+    if (auto file = EntryFromStatus(::dirfd(dir), name)) entries.push_back(std::move(*file));
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;
+  auto entry = EntryFromStatus(dir, name);
+  ::close(dir);
+  return entry;
+}
+
+int CompareFileNames(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      // Numbers by value: leading zeros aside, the longer one is the greater.
+      std::size_t endA = i, endB = j;
+      while (endA < a.size() && IsDigit(a[endA])) ++endA;
+      while (endB < b.size() && IsDigit(b[endB])) ++endB;
+      std::size_t startA = i, startB = j;
+      while (startA + 1 < endA && a[startA] == '0') ++startA;
+      while (startB + 1 < endB && b[startB] == '0') ++startB;
+      if (endA - startA != endB - startB) return endA - startA < endB - startB ? -1 : 1;
+      const int digits = a.compare(startA, endA - startA, b, startB, endB - startB);
+      if (digits != 0) return digits < 0 ? -1 : 1;
+      i = endA;
+      j = endB;
+      continue;
+    }
+    const std::uint32_t wa = NameWeight(NextCharacter(a, i)), wb = NameWeight(NextCharacter(b, j));
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  const int exact = a.compare(b);
+  return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+bool SameNameText(const std::string& a, const std::string& b) { return a == b; }
+
+int Rename(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return RenameCode(errno, from, to);
+  // The file system cannot rename without replacing (NFS, many FUSE mounts).
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return RenameCode(errno, from, to);
+  return S_ISDIR(st.st_mode) ? RenameFolderThroughPlaceholder(from, to) : RenameFileThroughLink(from, to);
+}
+
+int RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : WindowsCode(errno, path);
+}
+
+int CreateFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : WindowsCode(errno, path);
+}
+
+namespace {
+
+// The code of a failed open for a copy. ENXIO is what opening a socket, a pipe
+// with no reader or a device with no driver gives: no file, so access denied.
+int CopyOpenCode(int err, const std::string& path) {
+  return err == ENXIO ? convert::kErrorAccessDenied : WindowsCode(err, path);
+}
+
+// Writes all of `data`, or gives the code of the write that failed.
+int WriteAll(int out, const char* data, std::size_t size, const std::string& to) {
+  while (size > 0) {
+    const ssize_t put = Retried([&] { return ::write(out, data, size); });
+    if (put < 0) return WindowsCode(errno, to);
+    if (put == 0) return convert::kErrorDiskFull;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+// The content from `in` to `out`, both at their positions. The kernel copies it
+// file to file where it can (no trip through this process's memory; file systems
+// that share blocks share them), as `cp` does; where it cannot (another file
+// system on older kernels, or a file whose size the kernel does not know, which
+// it reports as empty), a read and write loop goes on from where it stopped.
+int CopyContent(int in, int out, const std::string& from, const std::string& to) {
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  bool copiedAny = false;
+  for (;;) {
+    const ssize_t copied = Retried([&] { return ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0); });
+    if (copied > 0) {
+      copiedAny = true;
+      continue;
+    }
+    if (copied == 0 && copiedAny) return 0;
+    if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      return WindowsCode(errno, to);
+    break;
+  }
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    const ssize_t got = Retried([&] { return ::read(in, buffer.data(), buffer.size()); });
+    if (got < 0) return WindowsCode(errno, from);
+    if (got == 0) return 0;
+    if (const int code = WriteAll(out, buffer.data(), static_cast<std::size_t>(got), to); code != 0) return code;
+  }
+}
+
+}  // namespace
+
+int CopyFile(const std::string& from, const std::string& to) {
+  // Opened without waiting, so that a pipe with no writer cannot hold the batch.
+  Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+  if (in.get() < 0) return CopyOpenCode(errno, from);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return WindowsCode(errno, from);
+  // Pipes, sockets and devices are no files to copy, and reading or writing one
+  // could wait for ever: refused as Windows refuses what is not a file, as the
+  // source and at the target.
+  if (!S_ISREG(st.st_mode)) return convert::kErrorAccessDenied;
+  if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
+  struct stat existing {};
+  if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
+  if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+
+  // The new file gets the source's permissions without setuid, setgid and
+  // sticky bits. The target is cut only once it is known to be a file.
+  const mode_t permissions = st.st_mode & 0777;
+  Descriptor out(Retried([&] {
+    return ::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, permissions);
+  }));
+  if (out.get() < 0) return CopyOpenCode(errno, to);
+  struct stat written {};
+  if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
+  if (!S_ISREG(written.st_mode)) return convert::kErrorAccessDenied;
+  // The last line of defence: the name checked above may lead to the source by
+  // now (another program linked it there). The open target is compared with the
+  // open source before anything is cut.
+  if (written.st_dev == st.st_dev && written.st_ino == st.st_ino) return convert::kErrorSharingViolation;
+  // Only a target with content is cut: on ext4 cutting a file, even an empty
+  // one, makes its close wait until the new content is on disk.
+  if (written.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
+  // An existing target keeps its permissions, but never a setuid or setgid bit
+  // over content that is not what the bit was given for.
+  if ((written.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+      ::fchmod(out.get(), written.st_mode & 0777) != 0)
+    return WindowsCode(errno, to);
+
+  int code = CopyContent(in.get(), out.get(), from, to);
+  if (code == 0) {
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.get(), times);
+  }
+  if (out.Close() != 0 && code == 0) code = WindowsCode(errno, to);
+  return code;
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// RecordFile
+
+RecordFile RecordFile::OpenExisting(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, O_RDWR));
+}
+
+RecordFile RecordFile::OpenAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT));
+}
+
+RecordFile::~RecordFile() {
+  if (handle_ != kClosed) ::close(static_cast<int>(handle_));
+}
+
+std::int64_t RecordFile::Position() const {
+  const off_t position = ::lseek(static_cast<int>(handle_), 0, SEEK_CUR);
+  if (position < 0) throw IoError(WindowsCode(errno, {}));
+  return position;
+}
+
+std::int64_t RecordFile::Size() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
+  return st.st_size;
+}
+
+std::optional<FileId> RecordFile::Identity() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+void RecordFile::Cut() {
+  // Only a file with content is cut: on ext4 cutting a file, even an empty one,
+  // makes its close wait until the new content is on disk.
+  if (Size() != 0 && ::ftruncate(static_cast<int>(handle_), 0) != 0) throw IoError(WindowsCode(errno, {}));
+  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(WindowsCode(errno, {}));
+}
+
+void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
+  const ssize_t got = Retried([&] { return ::read(static_cast<int>(handle_), record.data(), record.size()); });
+  if (got < 0) throw IoError(WindowsCode(errno, {}));
+  if (static_cast<std::size_t>(got) != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+}
+
+void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
+  const ssize_t put = Retried([&] { return ::write(static_cast<int>(handle_), record.data(), record.size()); });
+  if (put < 0) throw IoError(WindowsCode(errno, {}));
+  if (static_cast<std::size_t>(put) != record.size()) throw IoError(convert::kErrorDiskFull);
+}
+
+std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
+  const ssize_t got = Retried([&] { return ::pread(static_cast<int>(handle_), block.data(), block.size(), offset); });
+  if (got < 0) throw IoError(WindowsCode(errno, {}));
+  return static_cast<std::size_t>(got);
+}
+
+std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
+  const ssize_t put = Retried([&] { return ::write(static_cast<int>(handle_), block.data(), block.size()); });
+  if (put < 0) throw IoError(WindowsCode(errno, {}));
+  return static_cast<std::size_t>(put);
+}
+
+void RecordFile::Close() {
+  const int fd = static_cast<int>(handle_);
+  handle_ = kClosed;
+  if (::close(fd) != 0) throw IoError(WindowsCode(errno, {}));
+}
+
+}  // namespace orvex::fs

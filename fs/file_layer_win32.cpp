@@ -1,0 +1,469 @@
+// win32 backend of the file-system layer: the ANSI (*A) calls themselves, with the
+// error codes of GetLastError passed on unchanged.
+#include "fs/windows_api.h"
+
+#include <shlwapi.h>
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fs/file_layer.h"
+#include "fs/io_error.h"
+
+namespace orvex::fs {
+namespace {
+
+using convert::IoError;
+
+// The system's code of the call that failed last, as the converters report it.
+int LastError() { return static_cast<int>(::GetLastError()); }
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The folder's entries by the wildcard "*" after one backslash.
+std::string EveryEntryIn(const std::string& folder) {
+  if (!folder.empty() && std::string_view("\\/:").find(folder.back()) != std::string_view::npos)
+    return folder + "*";
+  return folder + "\\*";
+}
+
+// The first directory entry that matches `path`, of any kind.
+std::optional<WIN32_FIND_DATAA> FindEntry(const std::string& path) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  ::FindClose(search);
+  return data;
+}
+
+// One file, whatever name it is reached by: the volume's serial number and the
+// 128-bit file id, which is unique on ReFS too, where the 64-bit file index is
+// not; the file index where the file system gives no 128-bit id. An id of all
+// zeros is what some network file systems give for every file: no identity.
+std::optional<FileId> IdentityOfHandle(HANDLE handle) {
+  FILE_ID_INFO id{};
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    if (low == 0 && high == 0) return std::nullopt;
+    return FileId{id.VolumeSerialNumber, low, high};
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  if (index == 0) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, index, 0};
+}
+
+// An entry at `path` that is not a file on a disk: a named pipe, a console, a
+// device such as NUL or COM1. Asked with no access, so that opening cannot wait.
+bool IsDevice(const std::string& path) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = ::GetFileType(handle);
+  ::CloseHandle(handle);
+  return type != FILE_TYPE_DISK;
+}
+
+// A pipe or a device ("NUL", "COM1" in any folder) is not a disk file: refused with 5.
+std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    throw IoError(convert::kErrorAccessDenied);
+  }
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// The number of UTF-16 units of a text in the program's code page (UTF-8 by its
+// manifest): the length that the system's limits count.
+std::size_t Utf16Length(std::string_view text) {
+  if (text.empty()) return 0;
+  return static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0));
+}
+
+}  // namespace
+
+bool PathFits(const std::string& path) {
+  constexpr std::size_t kMaxPath = MAX_PATH - 1;  // 259 characters and the terminating zero
+  constexpr std::size_t kMaxName = 255;
+  const auto last = path.find_last_of(kNameDelimiters);
+  const std::string_view name = last == std::string::npos ? std::string_view(path) : std::string_view(path).substr(last + 1);
+  return Utf16Length(path) <= kMaxPath && Utf16Length(name) <= kMaxName;
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::int64_t EntrySize(const std::string& path) {
+  const auto entry = FindEntry(path);
+  if (!entry) return -1;
+  // The whole 64-bit size, so that files of 2 GiB and more are measured right.
+  return static_cast<std::int64_t>((std::uint64_t{entry->nFileSizeHigh} << 32) | entry->nFileSizeLow);
+}
+
+bool FileExists(const std::string& path) {
+  const auto entry = FindEntry(path);
+  return entry && (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool EntryExists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsSpecialFile(const std::string&) {
+  return false;  // devices and pipes have no entries in folders; opening one is refused
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string RealPath(const std::string& path) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::string real(MAX_PATH, '\0');
+  DWORD length = ::GetFinalPathNameByHandleA(handle, real.data(), static_cast<DWORD>(real.size()), 0);
+  if (length >= real.size()) {
+    real.resize(length);
+    length = ::GetFinalPathNameByHandleA(handle, real.data(), static_cast<DWORD>(real.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (length == 0 || length >= real.size()) return path;
+  real.resize(length);
+  // "\\?\C:\..." and "\\?\UNC\server\..." as the paths that users know.
+  if (real.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + real.substr(8);
+  if (real.rfind("\\\\?\\", 0) == 0) return real.substr(4);
+  return real;
+}
+
+std::string FullPath(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length);  // too small: `length` counts the terminating zero
+  }
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = data.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  return names;
+}
+
+namespace {
+
+void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::string base = folder.back() == kSeparator ? folder : folder + kSeparator;
+  std::vector<std::pair<std::string, std::string>> folders;  // path, entry
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string entry = relative.empty() ? name : relative + kSeparator + name;
+    entries.push_back(entry);
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+      folders.emplace_back(base + name, entry);
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  for (const auto& [path, entry] : folders) CollectEntriesUnder(path, entry, entries);
+}
+
+// Nanoseconds since 1970 of a file time (100-nanosecond steps since 1601).
+std::int64_t Nanoseconds(const FILETIME& time) {
+  const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  return (ticks - 116'444'736'000'000'000) * 100;
+}
+
+std::int64_t SizeOf(DWORD high, DWORD low) { return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low); }
+
+std::wstring WideName(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+  std::vector<std::string> entries;
+  if (!folder.empty()) CollectEntriesUnder(folder, {}, entries);
+  return entries;
+}
+
+bool IsVolumeRoot(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  std::string full = FullPath(folder);
+  if (full.empty()) return false;
+  if (full.back() != kSeparator) full += kSeparator;
+  std::string volume(full.size() + MAX_PATH, '\0');
+  if (!::GetVolumePathNameA(full.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+  volume.resize(std::strlen(volume.c_str()));
+  return ::lstrcmpiA(full.c_str(), volume.c_str()) == 0;
+}
+
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileExA(EveryEntryIn(folder).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  std::vector<FileEntry> entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    // An empty drive root has no entry at all, not even ".".
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
+    return std::nullopt;
+  }
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    entries.push_back({data.cFileName, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)});
+  } while (::FindNextFileA(search, &data));
+  ::FindClose(search);
+  return entries;
+}
+
+std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/:*?") != std::string::npos)
+    return std::nullopt;
+  // The name as the folder spells it: a name in other letter case finds the same
+  // file, and a pane must know that it is not a second one.
+  const std::string path = EveryEntryIn(folder);
+  const auto data = FindEntry(path.substr(0, path.size() - 1) + name);
+  if (!data || (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return FileEntry{data->cFileName, SizeOf(data->nFileSizeHigh, data->nFileSizeLow),
+                   Nanoseconds(data->ftLastWriteTime)};
+}
+
+int CompareFileNames(const std::string& a, const std::string& b) {
+  const int order = ::StrCmpLogicalW(WideName(a).c_str(), WideName(b).c_str());
+  if (order != 0) return order < 0 ? -1 : 1;
+  const int exact = a.compare(b);
+  return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+bool SameNameText(const std::string& a, const std::string& b) {
+  const std::wstring wideA = WideName(a), wideB = WideName(b);
+  return ::CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  return ::MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
+}
+
+int RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) ? 0 : LastError(); }
+
+int CreateFolder(const std::string& path) {
+  return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError();
+}
+
+namespace {
+
+// A handle closed when it goes out of scope, unless it was closed already.
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  // Closes the handle; false when the system reports that the close failed.
+  bool Close() { return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The attributes that a copy carries from its source, as CopyFileA carries them.
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// Every byte from `in` to `out`, both at their positions, in pieces of 1 MiB:
+// 0, or the code of the read or the write that failed. A write that stores
+// fewer bytes than it was given goes on from there, and one that stores none
+// is a full disk, never a copy that ended well.
+int CopyContent(HANDLE in, HANDLE out) {
+  constexpr DWORD kPiece = DWORD{1} << 20;
+  std::vector<char> buffer(kPiece);
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in, buffer.data(), kPiece, &got, nullptr))
+      return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : LastError();
+    if (got == 0) return 0;
+    for (DWORD done = 0; done < got;) {
+      DWORD put = 0;
+      if (!::WriteFile(out, buffer.data() + done, got - done, &put, nullptr)) return LastError();
+      if (put == 0) return ERROR_DISK_FULL;
+      done += put;
+    }
+  }
+}
+
+}  // namespace
+
+int CopyFile(const std::string& from, const std::string& to) {
+  // A pipe, a console or another device is no file to copy, and reading or
+  // writing one could wait for ever: refused at once, as at the source so at the target.
+  if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
+  OwnedHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in.valid()) return LastError();
+  if (::GetFileType(in.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  BY_HANDLE_FILE_INFORMATION source{};
+  if (!::GetFileInformationByHandle(in.get(), &source)) return LastError();
+
+  // The target is opened without cutting it (a folder or a read-only file is
+  // refused here with 5), and cut only once the open target is known not to be
+  // the open source: whatever the names were checked for before, another
+  // program may have linked the source under the target's name since.
+  OwnedHandle out(::CreateFileA(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out.valid()) return LastError();
+  if (::GetFileType(out.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  const auto sourceId = IdentityOfHandle(in.get());
+  if (sourceId && sourceId == IdentityOfHandle(out.get())) return convert::kErrorSharingViolation;
+  BY_HANDLE_FILE_INFORMATION target{};
+  if (!::GetFileInformationByHandle(out.get(), &target)) return LastError();
+  // CopyFileA refuses to overwrite a hidden file, as it refuses a read-only one.
+  if ((target.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return convert::kErrorAccessDenied;
+  // Only a target with content is cut: a new or empty one has nothing to lose.
+  if ((target.nFileSizeHigh != 0 || target.nFileSizeLow != 0) && !::SetEndOfFile(out.get())) return LastError();
+
+  int code = CopyContent(in.get(), out.get());
+  // The copy keeps the source's last write time, as CopyFileA's copies do; a
+  // file system that keeps no such time still has the whole content.
+  if (code == 0) ::SetFileTime(out.get(), nullptr, nullptr, &source.ftLastWriteTime);
+  if (!out.Close() && code == 0) code = LastError();
+  if (code != 0) return code;
+  // The source's attributes, read-only among them, once nothing writes to the
+  // copy any more; as with the time, a file system without them keeps the content.
+  // The others before read-only: a file system that keeps them beside the file
+  // (Wine's) can no longer store them once the file is read-only.
+  const DWORD attributes = source.dwFileAttributes & kCopiedAttributes;
+  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  ::SetFileAttributesA(to.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
+  if (attributes != writable) ::SetFileAttributesA(to.c_str(), attributes);
+  return 0;
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+  // No access asked for, so that any file or folder can be opened just to be identified.
+  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const auto identity = IdentityOfHandle(handle);
+  ::CloseHandle(handle);
+  return identity;
+}
+
+// RecordFile
+
+RecordFile RecordFile::OpenExisting(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, OPEN_EXISTING));
+}
+
+RecordFile RecordFile::OpenAlways(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, OPEN_ALWAYS));
+}
+
+RecordFile::~RecordFile() {
+  if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));
+}
+
+std::int64_t RecordFile::Position() const {
+  LONG high = 0;
+  ::SetLastError(NO_ERROR);
+  const DWORD low = ::SetFilePointer(AsHandle(handle_), 0, &high, FILE_CURRENT);
+  if (low == INVALID_SET_FILE_POINTER && ::GetLastError() != NO_ERROR) throw IoError(LastError());
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(high)) << 32) | low);
+}
+
+std::int64_t RecordFile::Size() const {
+  DWORD high = 0;
+  ::SetLastError(NO_ERROR);
+  const DWORD low = ::GetFileSize(AsHandle(handle_), &high);
+  if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) throw IoError(LastError());
+  return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+}
+
+std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
+
+void RecordFile::Cut() {
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(AsHandle(handle_)))
+    throw IoError(LastError());
+}
+
+void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
+  DWORD got = 0;
+  if (!::ReadFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &got, nullptr))
+    throw IoError(LastError());
+  if (got != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+}
+
+void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
+  DWORD put = 0;
+  if (!::WriteFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &put, nullptr))
+    throw IoError(LastError());
+  if (put != record.size()) throw IoError(convert::kErrorDiskFull);
+}
+
+std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(AsHandle(handle_), block.data(), static_cast<DWORD>(block.size()), &got, &at)) {
+    // A read at a given offset of a file opened for plain I/O reports the end this way.
+    if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw IoError(LastError());
+  }
+  return got;
+}
+
+std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
+  DWORD put = 0;
+  if (!::WriteFile(AsHandle(handle_), block.data(), static_cast<DWORD>(block.size()), &put, nullptr))
+    throw IoError(LastError());
+  return put;
+}
+
+void RecordFile::Close() {
+  const HANDLE handle = AsHandle(handle_);
+  handle_ = kClosed;
+  if (!::CloseHandle(handle)) throw IoError(LastError());
+}
+
+}  // namespace orvex::fs

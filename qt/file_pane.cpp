@@ -1,0 +1,137 @@
+#include "qt/file_pane.h"
+
+#include "app/window_layout.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QPalette>
+
+#include "qt/local_path.h"
+
+namespace orvex::qt {
+
+FilePane::FilePane(const QString& root, QWidget* parent)
+    : QTableView(parent), watch_([this](const FolderWatch::Changes& changes) { FolderChanged(changes); }) {
+  setModel(&model_);
+  setShowGrid(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Renamed with F2, or with the slow second click of the mouse events below; a
+  // double click opens nothing.
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
+  // Tab moves on to the next control; the arrows move between the rows.
+  setTabKeyNavigation(false);
+  renameDelay_.setSingleShot(true);
+  connect(&renameDelay_, &QTimer::timeout, this, [this] {
+    if (renameOnRelease_.isValid()) edit(model_.index(renameOnRelease_.row(), kNameColumn));
+    renameOnRelease_ = QPersistentModelIndex();
+  });
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  // The selection stays as visible when the pane loses the focus.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(colours);
+
+  connect(&model_, &PaneModel::SortArrowChanged, this, &FilePane::ShowSortArrow);
+  SetRoot(root);
+}
+
+void FilePane::SetRoot(const QString& typed) {
+  if (listing_.SetRoot(CorePath(typed)) != app::RootChange::NewFolder) return;
+  // Another folder: no selection carries over to files that happen to have the same names.
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  selectionModel()->clear();
+  scrollToTop();
+  horizontalScrollBar()->setValue(0);
+  for (int column = 0; column < kPaneColumnCount; ++column)
+    setColumnWidth(column, app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
+  Watch();
+}
+
+QString FilePane::Root() const { return QtPath(listing_.Root()); }
+
+int FilePane::RowCount() const { return model_.rowCount(); }
+
+bool FilePane::RowSelected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
+
+QString FilePane::RowPath(int row) const { return QtPath(listing_.RowPath(row)); }
+
+void FilePane::SortByClick(int column) { listing_.SortByClick(column); }
+
+void FilePane::ReadAgain() { listing_.ReadAgain(); }
+
+void FilePane::ShowSortArrow() {
+  const app::PaneOrder& order = listing_.Order();
+  horizontalHeader()->setSortIndicatorShown(order.clicked);
+  if (order.clicked)
+    horizontalHeader()->setSortIndicator(order.column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void FilePane::mousePressEvent(QMouseEvent* event) {
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  const QModelIndex pressed = indexAt(event->position().toPoint());
+  const QModelIndexList selected = selectionModel()->selectedRows();
+  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && pressed.isValid() &&
+      hasFocus() && selected.size() == 1 && selected.constFirst().row() == pressed.row())
+    renameOnRelease_ = pressed;
+  QTableView::mousePressEvent(event);
+}
+
+void FilePane::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  // Only a click that kept the one selected row, released on it, starts editing.
+  const QModelIndex released = indexAt(event->position().toPoint());
+  const QModelIndexList selected = selectionModel()->selectedRows();
+  if (renameOnRelease_.isValid() && released.row() == renameOnRelease_.row() && selected.size() == 1 &&
+      selected.constFirst().row() == released.row())
+    renameDelay_.start(QApplication::doubleClickInterval());
+  else
+    renameOnRelease_ = QPersistentModelIndex();
+}
+
+void FilePane::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click is no slow second click.
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void FilePane::focusOutEvent(QFocusEvent* event) {
+  renameDelay_.stop();
+  renameOnRelease_ = QPersistentModelIndex();
+  QTableView::focusOutEvent(event);
+}
+
+void FilePane::FolderChanged(const FolderWatch::Changes& changes) {
+  if (changes.lost || changes.ended) {
+    listing_.ReadAgain();
+  } else {
+    for (const std::string& name : changes.names) listing_.Apply(name);
+  }
+  // The folder was removed or moved away: the rows are what stands at its path,
+  // and nothing follows the path now. F5 reads it again, and giving the pane its root again (steps 3a and 3b) lists and
+  // watches the folder that stands there then.
+  if (changes.ended) listing_.SetWatched(false);
+}
+
+void FilePane::Watch() { listing_.SetWatched(watch_.Start(listing_.Folder())); }
+
+}  // namespace orvex::qt

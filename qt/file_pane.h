@@ -1,0 +1,75 @@
+// A file pane: a view of the pane listing of its root folder (the non-folder
+// entries, hidden ones included) in a report view with grid lines, whole-row and
+// multi-row selection and in-place rename. The folder watch tells the listing
+// each file that came, went, was renamed or written, by name, so the rows and
+// their sizes follow the folder at the cost of the changed rows alone. A new
+// root starts with nothing selected, scrolled to the top left; rows that come
+// and go keep the selection on its files. A name is edited with F2, or with a slow
+// second click on the one selected row, as file managers do. Tab leaves the
+// pane; the arrows move inside it.
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QTableView>
+#include <QTimer>
+#include <array>
+
+#include "app/pane_listing.h"
+#include "qt/folder_watch.h"
+#include "qt/pane_model.h"
+#include "app/workbench.h"
+
+namespace orvex::qt {
+
+using app::PaneRootError;
+
+class FilePane : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit FilePane(const QString& root, QWidget* parent = nullptr);
+
+  // Lists `root`, kept as the listing's rule gives it; the same string again
+  // changes nothing, unless another folder stands there now or no watch follows
+  // the folder. Throws PaneRootError when it names no folder that can be read,
+  // and keeps the old root.
+  void SetRoot(const QString& typed);
+  QString Root() const;
+
+  int RowCount() const;
+  bool RowSelected(int row) const;
+  // The full path of the file in `row`: the root made absolute, without "." or "..", and the name.
+  QString RowPath(int row) const;
+
+  // A click on a column's heading: the rows in that column's order, reversed by a
+  // second click, until a file comes or goes; the heading shows the sort arrow.
+  void SortByClick(int column);
+  // F5: the whole folder read again, the selection kept on its files.
+  void ReadAgain();
+
+  const app::PaneListing& Listing() const { return listing_; }
+  PaneModel& Model() { return model_; }
+  const PaneModel& Model() const { return model_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void FolderChanged(const FolderWatch::Changes& changes);
+  void Watch();
+  void ShowSortArrow();
+
+  app::PaneListing listing_;
+  PaneModel model_{listing_};
+  FolderWatch watch_;
+  // A plain click on the row that was already the only one selected: its name
+  // is edited once no double click has followed.
+  QPersistentModelIndex renameOnRelease_;
+  QTimer renameDelay_;
+};
+
+}  // namespace orvex::qt

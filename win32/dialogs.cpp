@@ -1,0 +1,180 @@
+#include "win32/dialogs.h"
+
+#include <iterator>
+
+#include "app/batch_session.h"
+#include "app/messages.h"
+#include "win32/handles.h"
+#include "win32/progress_box.h"
+#include "win32/resource_ids.h"
+#include "win32/text.h"
+
+namespace orvex::win32 {
+namespace {
+
+UINT BoxStyle(app::Icon icon, app::Buttons buttons) {
+  UINT style = buttons == app::Buttons::YesNo ? MB_YESNO : MB_OK;
+  switch (icon) {
+    case app::Icon::Information: style |= MB_ICONINFORMATION; break;
+    case app::Icon::Warning: style |= MB_ICONWARNING; break;
+    case app::Icon::Question: style |= MB_ICONQUESTION; break;
+    case app::Icon::Error: style |= MB_ICONERROR; break;
+  }
+  return style;
+}
+
+// Tak and Nie, with their access keys Alt+T and Alt+N.
+const std::wstring kYes = Wide(app::messages::kYes);
+const std::wstring kNo = Wide(app::messages::kNo);
+
+app::ScreenRect Rect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+// A question of a running batch opens beside its progress box, never over
+// "Przerwij"; elsewhere where the system puts it.
+void KeepClearOfProgress(HWND question) {
+  const HWND progress = ProgressBox::ShownBox();
+  if (progress == nullptr || !::IsWindowVisible(progress)) return;
+  RECT box{}, stop{};
+  ::GetWindowRect(question, &box);
+  ::GetWindowRect(progress, &stop);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(progress, MONITOR_DEFAULTTONEAREST), &monitor);
+  const app::ScreenRect placed = app::QuestionBesideProgress(Rect(box), Rect(stop), Rect(monitor.rcWork));
+  ::SetWindowPos(question, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK TaskDialogEvent(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR) {
+  if (event == TDN_CREATED) KeepClearOfProgress(dialog);
+  return S_OK;
+}
+
+// The system draws a message box's buttons in its own language; the hook gives
+// them their Polish captions the moment the box becomes active, before it shows.
+thread_local HHOOK boxHook = nullptr;
+
+LRESULT CALLBACK PolishButtons(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const auto box = reinterpret_cast<HWND>(wParam);
+    wchar_t className[16] = {};
+    ::GetClassNameW(box, className, 16);
+    if (::lstrcmpW(className, L"#32770") == 0) {
+      ::SetDlgItemTextW(box, IDYES, Wide(app::messages::kYes).c_str());
+      ::SetDlgItemTextW(box, IDNO, Wide(app::messages::kNo).c_str());
+      ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
+      KeepClearOfProgress(box);
+    }
+  }
+  return ::CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+struct InputBox {
+  std::wstring caption;
+  std::wstring prompt;
+  std::wstring text;
+};
+
+INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* input = reinterpret_cast<InputBox*>(::GetWindowLongPtrW(box, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      input = reinterpret_cast<InputBox*>(lParam);
+      ::SetWindowLongPtrW(box, DWLP_USER, lParam);
+      ::SetWindowTextW(box, input->caption.c_str());
+      ::SetDlgItemTextW(box, IDC_INPUT_PROMPT, input->prompt.c_str());
+      ::SetDlgItemTextW(box, IDC_INPUT_TEXT, input->text.c_str());
+      ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
+      ::SetDlgItemTextW(box, IDCANCEL, Wide(app::messages::kCancel).c_str());
+      const HWND edit = ::GetDlgItem(box, IDC_INPUT_TEXT);
+      ::SendMessageW(edit, EM_SETSEL, 0, -1);
+      ::SetFocus(edit);
+      return FALSE;  // the focus is set
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        input->text = WindowText(::GetDlgItem(box, IDC_INPUT_TEXT));
+        ::EndDialog(box, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(box, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    default: break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+app::Answer Win32Dialogs::Message(const std::string& text, const std::string& title, app::Icon icon,
+                                  app::Buttons buttons) {
+  const std::wstring boxText = BoxText(text), boxTitle = Wide(title);
+  UniqueHook hook(::SetWindowsHookExW(WH_CBT, PolishButtons, nullptr, ::GetCurrentThreadId()));
+  const HHOOK outer = std::exchange(boxHook, hook.get());
+  const int answer =
+      ::MessageBoxW(owner_, boxText.c_str(), boxTitle.c_str(), BoxStyle(icon, buttons) | MB_APPLMODAL);
+  boxHook = outer;
+  if (buttons == app::Buttons::Ok) return app::Answer::Ok;
+  // Closing the box counts as No, as every answer but Yes does.
+  return answer == IDYES ? app::Answer::Yes : app::Answer::No;
+}
+
+app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
+  // A task dialog comes with Common Controls 6, which the program's manifest
+  // asks for; without it the question comes as a plain box.
+  using TaskDialogCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  const HMODULE controls = ::GetModuleHandleW(L"comctl32.dll");
+  const auto taskDialog =
+      controls != nullptr ? reinterpret_cast<TaskDialogCall>(
+                                reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")))
+                          : nullptr;
+  if (taskDialog == nullptr) return {Message(text, title, icon, app::Buttons::YesNo), false};
+
+  const std::wstring boxText = BoxText(text), boxTitle = Wide(title), forAll = Wide(app::messages::kForAll);
+  const TASKDIALOG_BUTTON buttons[] = {{IDYES, kYes.c_str()}, {IDNO, kNo.c_str()}};
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = owner_;
+  // Escape and the close button count as No, as in a message box.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = boxTitle.c_str();
+  switch (icon) {
+    case app::Icon::Information: config.pszMainIcon = TD_INFORMATION_ICON; break;
+    case app::Icon::Warning: config.pszMainIcon = TD_WARNING_ICON; break;
+    case app::Icon::Error: config.pszMainIcon = TD_ERROR_ICON; break;
+    case app::Icon::Question:
+      config.dwFlags |= TDF_USE_HICON_MAIN;
+      config.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+      break;
+  }
+  config.pszContent = boxText.c_str();
+  config.cButtons = static_cast<UINT>(std::size(buttons));
+  config.pButtons = buttons;
+  config.nDefaultButton = IDYES;
+  config.pszVerificationText = forAll.c_str();
+  config.pfCallback = TaskDialogEvent;
+  int pressed = 0;
+  BOOL ticked = FALSE;
+  if (FAILED(taskDialog(&config, &pressed, nullptr, &ticked))) return {Message(text, title, icon, app::Buttons::YesNo), false};
+  return {pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked != FALSE};
+}
+
+std::string Win32Dialogs::Input(const std::string& caption, const std::string& prompt,
+                                const std::string& defaultText) {
+  // Cancel gives back the default text, and the caller goes on with it.
+  return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
+}
+
+std::optional<std::string> Win32Dialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
+                                                       const std::string& defaultText) {
+  InputBox input{Wide(caption), Wide(prompt), Wide(defaultText)};
+  const INT_PTR answer = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT), owner_,
+                                           InputBoxProc, reinterpret_cast<LPARAM>(&input));
+  // Cancel, Esc and closing the box end it alike.
+  if (answer != IDOK) return std::nullopt;
+  return Narrow(input.text);
+}
+
+}  // namespace orvex::win32

@@ -1,0 +1,103 @@
+// A file pane (lv_1, lv_2): a virtual report-view list view that draws the pane
+// listing of its root folder, with the shell's icons, sizes, types and times.
+// The list view holds no rows: it asks for the text and icon of each row it
+// shows, and the shell is asked for an icon or a type name only for those rows
+// (and once per kind of file). The folder watch hands changed names to the
+// listing, so a change costs the same in a folder of ten files or 20,000.
+// Several rows can be selected, and the selection stays visible without the
+// focus; a click on a column heading sorts the rows by that column (a second
+// click reverses them) until a file comes or goes; a name is renamed in place
+// with F2 or a slow second click on the one selected row, never onto another
+// file; F5 reads the folder again.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/pane_listing.h"
+#include "app/panes.h"
+#include "win32/folder_watch.h"
+#include "win32/win32_api.h"
+
+namespace orvex::win32 {
+
+class FilePane final : public app::SourceRows, private app::PaneListingObserver {
+ public:
+  // Tells the window that a rename failed, with the error's text.
+  using RenameFailed = std::function<void(const std::string& text)>;
+
+  // `changed` is the message the folder watch posts to `parent`, with `id` as its wParam.
+  FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed);
+  FilePane(const FilePane&) = delete;
+  FilePane& operator=(const FilePane&) = delete;
+
+  HWND Handle() const { return list_; }
+  const app::PaneListing& Listing() const { return listing_; }
+
+  // The root as the pane keeps it.
+  const std::string& Root() const { return listing_.Root(); }
+  // Lists `typed` as the new root (kept as NormalisedRoot gives it), with
+  // nothing selected, scrolled to the top left and the proposed column widths.
+  // Throws app::PaneRootError when the folder cannot be listed.
+  void SetRoot(const std::string& typed);
+
+  int RowCount() const override;
+  bool RowSelected(int row) const override;
+  std::string RowPath(int row) const override;
+  // The name shown in a row (for the window's tests and the screen reader).
+  std::wstring RowName(int row) const;
+
+  int ColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width);
+  // A heading clicked: rows in the order of `column`, name order among equals;
+  // the same column again reverses them.
+  void Sort(int column);
+
+  // The folder watch posted changes: their rows are updated.
+  void FolderChanged();
+  // F5: the whole folder read again, the selection kept on its files.
+  void ReadAgain();
+  // Notifications of the list view; gives true and `result` when it took one.
+  bool OnNotify(const NMHDR& header, LRESULT& result);
+  // The window's font and dots per inch, at the start and when the window moves
+  // to a screen of another DPI; column widths are given at 96 dots per inch.
+  void SetFont(HFONT font, int dpi);
+
+ private:
+  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self);
+  LRESULT OnListMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Around every change of the listing: the list view's selection and focus go
+  // into the listing before, and come back on the rows where their files stand after.
+  template <typename Change>
+  void Changing(Change&& change);
+  void ShowRows(bool newFolder);
+  void ShowSortArrow();
+  void GiveText(NMLVDISPINFOW& info);
+  int FindRow(const NMLVFINDITEMW& find) const;
+  int SelectedCount() const;
+  void StartRename(int row);
+  bool FinishRename(int row, const wchar_t* newName);
+  void Watch();
+
+  void EndReset() override { rowsMoved_ = true; }
+  void EndInsert() override { rowsMoved_ = true; }
+  void EndRemove() override { rowsMoved_ = true; }
+  void EndReorder(const std::vector<int>&) override { rowsMoved_ = true; }
+
+  HWND list_;
+  int dpi_ = 96;
+  app::PaneListing listing_;
+  FolderWatch watch_;
+  RenameFailed renameFailed_;
+  bool rowsMoved_ = false;
+  std::string focusedName_;
+  std::vector<std::pair<std::string, std::string>> pendingRenames_;  // done on disk, rows not yet moved
+  std::wstring text_;  // the text handed to the list view for the row it draws
+  bool renameAllowed_ = false;
+  int renameRow_ = -1;
+};
+
+}  // namespace orvex::win32

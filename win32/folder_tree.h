@@ -1,0 +1,59 @@
+// The folder tree (tv_1): the shell's folders under the computer node
+// "Komputer" (drives, their folders and the shell's other folders there), with
+// the shell's icons. A folder's children are read again each time it is
+// expanded, and F5 reads the selected folder's level and its open folders
+// again (with "Komputer" selected, the drives), so a folder made since (a
+// backup folder of step 3a) or a drive added since appears.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "win32/handles.h"
+
+namespace orvex::win32 {
+
+class FolderTree {
+ public:
+  FolderTree(HWND parent, int id);
+  FolderTree(const FolderTree&) = delete;
+  FolderTree& operator=(const FolderTree&) = delete;
+
+  HWND Handle() const { return tree_; }
+
+  // The selected folder's path as the shell parses it ("C:\" for a drive,
+  // "C:\DANE" for a folder), the display name of a node that has no path (the
+  // computer), or empty when nothing is selected.
+  std::string SelectedFolder() const;
+  // Expands the nodes down to `path` and gives its node, or none when the path
+  // is no folder of the tree. Selects nothing.
+  HTREEITEM Reveal(const std::string& path);
+  // The node's children, read anew; expanded children stay expanded, and the
+  // selection stays on its folder when that is still there.
+  void Reload(HTREEITEM node);
+  // F5: the selected folder's level and its open folders, read anew; with the
+  // computer or nothing selected, the computer's drives.
+  void ReadAgain();
+
+  // Notifications of the tree view; gives true and `result` when it took one.
+  bool OnNotify(const NMHDR& header, LRESULT& result);
+
+ private:
+  struct Node;
+  Node* NodeOf(HTREEITEM item) const;
+  HTREEITEM Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren);
+  void FillChildren(HTREEITEM item);
+  // Reads the node's children and expands it.
+  void Open(HTREEITEM item);
+  std::wstring ParsingName(HTREEITEM item) const;
+  void Remember(HTREEITEM item);
+
+  HWND tree_;
+  HTREEITEM computer_ = nullptr;
+  bool opening_ = false;  // an expansion of ours, whose children are read already
+  // While a level is read again: the folders to expand again and to select again.
+  std::set<std::wstring> expandAgain_;
+  std::wstring selectAgain_;
+};
+
+}  // namespace orvex::win32

@@ -1,0 +1,139 @@
+#include "win32/progress_box.h"
+
+#include <utility>
+
+#include "app/messages.h"
+#include "win32/resource_ids.h"
+#include "win32/text.h"
+
+namespace orvex::win32 {
+namespace {
+
+constexpr int kBarSteps = 1000;
+
+// The batch that runs on this thread, for the Alt+P hook.
+thread_local ProgressBox* running = nullptr;
+
+// Alt+P stops the batch wherever the keyboard is, also in a question of the
+// batch, before any other control sees the key.
+LRESULT CALLBACK StopKey(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE && running != nullptr) {
+    MSG& message = *reinterpret_cast<MSG*>(lParam);
+    if (message.message == WM_SYSKEYDOWN && message.wParam == 'P') {
+      running->Session().Admit(app::UserInput::StopKey, app::InputTo::Question);
+      message.message = WM_NULL;
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool IsKey(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
+bool IsClick(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// The user closes the window: its title bar's close button pressed, or Alt+F4 in it.
+// The button's release and the key's other messages fall to the rules for clicks and keys.
+bool ClosesWindow(const MSG& message, HWND window) {
+  if (message.message == WM_NCLBUTTONDOWN) return message.hwnd == window && message.wParam == HTCLOSE;
+  return message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 &&
+         (message.hwnd == window || ::IsChild(window, message.hwnd));
+}
+
+}  // namespace
+
+HWND ProgressBox::ShownBox() { return running != nullptr ? running->box_ : nullptr; }
+
+void ProgressBox::BatchStarted() {
+  running = this;
+  stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));
+}
+
+void ProgressBox::BatchEnded() {
+  if (box_ != nullptr) {
+    // The window is enabled first, so it and not another program becomes active.
+    ::EnableWindow(window_, TRUE);
+    ::DestroyWindow(std::exchange(box_, nullptr));
+  }
+  stopKey_.Reset();
+  if (running == this) running = nullptr;
+}
+
+void ProgressBox::CloseWindow() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+}
+
+void ProgressBox::Open() {
+  box_ = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PROGRESS), window_, BoxProc,
+                              reinterpret_cast<LPARAM>(this));
+  if (box_ == nullptr) return;
+  ::SetWindowTextW(box_, Wide(app::messages::kProgressTitle).c_str());
+  ::SetDlgItemTextW(box_, IDCANCEL, (L"&" + Wide(app::messages::kStopButton)).c_str());
+  ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kBarSteps);
+  // Centred on the window. The window stays enabled, so that its title bar's close
+  // button still reaches it; the batch session holds back its other clicks and keys.
+  RECT window{}, box{};
+  ::GetWindowRect(window_, &window);
+  ::GetWindowRect(box_, &box);
+  ::SetWindowPos(box_, nullptr, (window.left + window.right - (box.right - box.left)) / 2,
+                 (window.top + window.bottom - (box.bottom - box.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Shown without taking the keyboard from the batch's questions: Enter there
+  // answers them and never stops the batch; Alt+P stops it from anywhere.
+  ::ShowWindow(box_, SW_SHOWNOACTIVATE);
+}
+
+void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
+  if (box_ == nullptr) Open();
+  if (box_ == nullptr) return;
+  const std::wstring line = Wide(shown.file);
+  if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line) ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
+  const std::wstring state = Wide(shown.state);
+  if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_STATE)) != state)
+    ::SetDlgItemTextW(box_, IDC_PROGRESS_STATE, state.c_str());
+  ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(shown.permille), 0);
+  const HWND stop = ::GetDlgItem(box_, IDCANCEL);
+  if ((::IsWindowEnabled(stop) != FALSE) != shown.stopEnabled) ::EnableWindow(stop, shown.stopEnabled ? TRUE : FALSE);
+}
+
+void ProgressBox::LetEventsThrough() {
+  MSG message{};
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The program is asked to end: the batch stops after this file, and the
+      // loop that follows it sees the request again.
+      session_.RequestStop();
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
+    const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
+    if (!forBox && ClosesWindow(message, window_)) {
+      session_.Admit(app::UserInput::CloseWindow, to);
+      continue;
+    }
+    if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) continue;
+    if (IsClick(message.message) && !session_.Admit(app::UserInput::Click, to)) continue;
+    if (forBox && ::IsDialogMessageW(box_, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    ::SetWindowLongPtrW(box, DWLP_USER, lParam);
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<ProgressBox*>(::GetWindowLongPtrW(box, DWLP_USER));
+  if (self != nullptr && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    // Przerwij, or Escape in the active box: the batch ends after the file in hand.
+    self->session_.RequestStop();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace orvex::win32

@@ -1,0 +1,55 @@
+// How a batch looks while it runs: a modal progress box "Konwersja..." with
+// the file in hand, a bar of its bytes, a line that says what comes once a stop
+// is taken, and "Przerwij" (a click, or Alt+P from anywhere, also from a
+// question of the batch; Escape once the box is active). The box draws what
+// the batch session decides (when it comes, what the bar shows, what a running
+// batch drops) and forwards the user's clicks and keys to it. While files are
+// converted the window keeps painting (the box pumps the thread's messages)
+// but takes no clicks or keys, and none are kept for later.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/batch_session.h"
+#include "win32/handles.h"
+
+namespace orvex::win32 {
+
+class ProgressBox final : public app::SessionView {
+ public:
+  ProgressBox() = default;
+  ProgressBox(const ProgressBox&) = delete;
+  ProgressBox& operator=(const ProgressBox&) = delete;
+  ~ProgressBox() override { BatchEnded(); }
+
+  // The session that the window's batches run in.
+  app::BatchSession& Session() { return session_; }
+  bool Running() const { return session_.Running(); }
+  // After how long a batch shows the box: about a second, so that short batches run without it.
+  void SetShowAfter(std::int64_t milliseconds) { session_.SetShowAfter(milliseconds); }
+  // The window that the box stands for while it is shown.
+  void SetWindow(HWND window) { window_ = window; }
+  // The box while it is shown.
+  HWND Box() const { return box_; }
+  // The box of the batch that runs on this thread, while it is shown.
+  static HWND ShownBox();
+
+  void BatchStarted() override;
+  void ShowProgress(const app::ProgressShown& shown) override;
+  void LetEventsThrough() override;
+  // Before an error that ended the batch is shown, the box is gone.
+  void BatchEnded() override;
+  void CloseWindow() override;
+
+ private:
+  static INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+  void Open();
+
+  HWND window_ = nullptr;
+  UniqueHook stopKey_;  // Alt+P, while a batch runs
+  HWND box_ = nullptr;
+  app::BatchSession session_{*this};
+};
+
+}  // namespace orvex::win32
