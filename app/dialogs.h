@@ -30,14 +30,15 @@ class Dialogs {
   virtual ForAllAnswer AskForAll(const std::string& text, const std::string& title, Icon icon) {
     return {Message(text, title, icon, Buttons::YesNo), false};
   }
-  // A modal input box. Gives the edited text after OK and the default text after Cancel.
-  virtual std::string Input(const std::string& caption, const std::string& prompt,
-                            const std::string& defaultText) = 0;
-  // The same input box, telling Cancel (and Esc) apart: the edited text after OK,
-  // none after Cancel. Dialogs that have no Cancel give Input's text.
+  // A modal input box with OK and Cancel: the edited text after OK, none after
+  // Cancel, Esc or closing the box. Where there is nobody to cancel (the command
+  // line), the default text.
   virtual std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
-                                                   const std::string& defaultText) {
-    return Input(caption, prompt, defaultText);
+                                                   const std::string& defaultText) = 0;
+  // The same box where Cancel is no answer of its own: Cancel gives back the
+  // default text, and the caller goes on with it.
+  std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) {
+    return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
   }
 };
 

@@ -73,6 +73,12 @@ inline std::string ProgressFile(int index, int count, const std::string& fileNam
   return "Plik " + std::to_string(index + 1) + " z " + std::to_string(count) + ": " + fileName;
 }
 
+// A file renamed in place onto a name that another entry of its folder has:
+// nothing is renamed.
+inline std::string NameTaken(const std::string& name) {
+  return "Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie " + name + " już jest w tym katalogu.";
+}
+
 // A file pane given a root that names no folder it can list: this text and the root.
 inline constexpr const char* kCannotOpenFolder = "Nie można otworzyć katalogu ";
 // What the progress box says once a stop or the window's close has been taken.

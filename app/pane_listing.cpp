@@ -28,15 +28,6 @@ std::string FolderOf(const std::string& root) {
   return folder;
 }
 
-bool IsOneName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-#ifdef _WIN32
-         name.find_first_of("\\/:*?\"<>|") == std::string::npos;
-#else
-         name.find_first_of(fs::kNameDelimiters) == std::string::npos;
-#endif
-}
-
 }  // namespace
 
 int ComparePaneItems(const PaneEntry& a, const PaneEntry& b, int sortColumn) {
@@ -87,9 +78,7 @@ RootChange PaneListing::SetRoot(const std::string& typed) {
 
 bool PaneListing::FolderReplaced() const { return fs::IdentityOf(folder_) != identity_; }
 
-std::string PaneListing::RowPath(int row) const {
-  return folder_ + (folder_.back() == fs::kSeparator ? "" : std::string(1, fs::kSeparator)) + Entry(row).name;
-}
+std::string PaneListing::RowPath(int row) const { return fs::JoinPath(folder_, Entry(row).name); }
 
 const std::string& PaneListing::TypeOf(int row) const {
   const PaneEntry& entry = Entry(row);
@@ -258,20 +247,51 @@ int PaneListing::Rename(int row, const std::string& newName) {
 int PaneListing::RenameFile(int row, const std::string& newName) const {
   const std::string& oldName = Entry(row).name;
   if (newName == oldName) return 0;
-  if (!IsOneName(newName)) return convert::kErrorPathNotFound;
-  const std::string folder = folder_ + (folder_.back() == fs::kSeparator ? "" : std::string(1, fs::kSeparator));
-  return fs::Rename(folder + oldName, folder + newName);
+  if (!fs::IsOneName(newName)) return convert::kErrorPathNotFound;
+  return fs::Rename(fs::JoinPath(folder_, oldName), fs::JoinPath(folder_, newName));
+}
+
+PaneListing::EditedName PaneListing::NameEdited(int row, const std::string& newName) const {
+  EditedName edited;
+  if (row < 0 || row >= RowCount()) return edited;
+  edited.from = Entry(row).name;
+  edited.to = newName;
+  if (newName == edited.from) return edited;
+  const int code = RenameFile(row, newName);
+  edited.renamed = code == 0;
+  if (code == convert::kErrorAlreadyExists)
+    edited.refusal = messages::NameTaken(newName);
+  else if (code != 0)
+    edited.refusal = convert::IoErrorText(code);
+  return edited;
+}
+
+std::string PaneListing::EditClosed(const EditedName& edited) {
+  if (edited.renamed) Renamed(edited.from, edited.to);
+  return edited.refusal;
 }
 
 void PaneListing::Renamed(const std::string& from, const std::string& to) {
   if (from == to) return;
-  const int old = RowOf(from);
-  const bool selected = old >= 0 && Entry(old).selected;
-  // A name that came or went: the rows in name order, as after a reading.
-  if (old >= 0 || RowOf(to) < 0) BackToNameOrder();
-  if (const int row = RowOf(from); row >= 0) RemoveRow(row);
-  if (const auto file = fs::FileEntryOf(folder_, to); file && RowOf(to) < 0)
-    Insert(PaneEntry{*file, selected, std::nullopt});
+  const std::optional<fs::FileEntry> file = fs::FileEntryOf(folder_, to);
+  if (RowOf(from) < 0 || !file || RowOf(file->name) >= 0) {
+    // The watch told of the rename first: the rows follow the folder by name.
+    Apply(from);
+    Apply(to);
+    return;
+  }
+  // The row takes its new name where it stands and then moves to its place in
+  // name order, as after a reading: a view is told of a move, so that the
+  // selection and the current row go with the file.
+  BackToNameOrder();
+  const int row = RowOf(from);
+  PaneEntry& entry = rows_[static_cast<std::size_t>(row)];
+  entry.name = file->name;
+  entry.size = file->size;
+  entry.modified = file->modified;
+  entry.type.reset();
+  if (observer_ != nullptr) observer_->RowChanged(row);
+  Reorder([](const PaneEntry& a, const PaneEntry& b) { return NameBefore(a.name, b.name); });
 }
 
 }  // namespace orvex::app

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/panes.h"
-#include "app/workbench.h"
 #include "fs/file_layer.h"
 
 namespace orvex::app {
@@ -120,18 +119,32 @@ class PaneListing final : public SourceRows {
   // and go by name, the selection stays on its files.
   void ReadAgain();
   // The rename rule: a new name is one name in this folder and never replaces
-  // another file. Gives 0 and moves the row to its new name (still selected),
+  // another entry. Gives 0 and moves the row to its new name (still selected),
   // or the Windows error code with nothing changed.
   int Rename(int row, const std::string& newName);
-  // The two halves of Rename, for a view that must not move rows while an edit
-  // closes: the file renamed by the rule, and then its row moved to the new name.
-  int RenameFile(int row, const std::string& newName) const;
-  void Renamed(const std::string& from, const std::string& to);
+  // The same rule in two halves, for a name edited in place (F2, or the slow
+  // second click), whose row must not move while the edit closes: the file
+  // renamed when the edit closes with `newName`, and then, once the edit has
+  // closed, its row moved to the new name (EditClosed), which keeps the row
+  // selected and current. A refused name changes nothing; its reason is shown
+  // only after the edit has closed, so that the edited name never stands as a
+  // second row of a name that is taken.
+  struct EditedName {
+    bool renamed = false;
+    std::string from, to;
+    std::string refusal;  // why the name was refused, as the user reads it; empty when nothing was refused
+  };
+  EditedName NameEdited(int row, const std::string& newName) const;
+  // Gives the refusal to show, empty when there is none.
+  std::string EditClosed(const EditedName& edited);
 
   // The type named for a file of no shell: "Plik" and the extension in capitals.
   static std::string DefaultTypeOf(const std::string& fileName);
 
  private:
+  // The two halves of Rename: the file renamed by the rule, and then its row moved to the new name.
+  int RenameFile(int row, const std::string& newName) const;
+  void Renamed(const std::string& from, const std::string& to);
   void Reset(std::vector<fs::FileEntry> files);
   bool InNameOrder() const { return order_.column == kNameColumn && !order_.descending; }
   // Puts the rows in `compare`'s order, telling the view where each went.

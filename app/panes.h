@@ -1,9 +1,20 @@
-// What the batch reads of the window's two file panes.
+// What the workbench and the batch know of the window's two file panes: their
+// columns, the error of a root that names no folder, and the rows the batch reads.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace orvex::app {
+
+// The detail columns of a file pane, in the order shown.
+enum PaneColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kModifiedColumn = 3, kPaneColumnCount = 4 };
+
+// A root string that names no folder the pane can list; the pane keeps its old root.
+class PaneRootError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class SourceRows {
  public:

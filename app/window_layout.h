@@ -17,7 +17,7 @@
 #include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
-#include "app/workbench.h"
+#include "app/panes.h"
 
 namespace orvex::app::layout {
 

@@ -64,11 +64,6 @@ std::size_t FirstCharacterLength(const std::string& text) {
   return std::min(length, text.size());
 }
 
-// `folder` and `entry` as one path.
-std::string Joined(const std::string& folder, const std::string& entry) {
-  return !folder.empty() && folder.back() == fs::kSeparator ? folder + entry : folder + fs::kSeparator + entry;
-}
-
 // The longest path that moving `dataFolder` to `backup` would leave beyond the
 // system's limit, under the backup name or in the data folder made anew, where
 // the converted files go; empty when every path fits.
@@ -79,8 +74,8 @@ std::string PathBeyondTheLimit(const std::string& dataFolder, const std::string&
   };
   check(backup);
   for (const std::string& entry : fs::EntriesUnder(dataFolder)) {
-    check(Joined(backup, entry));
-    check(Joined(dataFolder, entry));
+    check(fs::JoinPath(backup, entry));
+    check(fs::JoinPath(dataFolder, entry));
   }
   return longest;
 }

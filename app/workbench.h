@@ -6,7 +6,6 @@
 // the Win32 window drive the same workbench; the tests drive it through a fake view.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,15 +18,6 @@
 namespace orvex::app {
 
 enum class Pane { Source, Target };  // lv_1, lv_2
-
-// The detail columns of a file pane, in the order shown.
-enum PaneColumn { kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kModifiedColumn = 3, kPaneColumnCount = 4 };
-
-// A root string that names no folder the pane can list; the pane keeps its old root.
-class PaneRootError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // What the workbench reads and sets in a window. Paths and texts are the core's
 // strings: the platform's form (backslashes and drive letters on Windows), in

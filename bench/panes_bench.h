@@ -56,7 +56,8 @@ class TimedYes final : public app::Dialogs {
     answered_ = Clock::now();
     return buttons == app::Buttons::YesNo ? app::Answer::Yes : app::Answer::Ok;
   }
-  std::string Input(const std::string&, const std::string&, const std::string& defaultText) override {
+  std::optional<std::string> InputOrCancel(const std::string&, const std::string&,
+                                           const std::string& defaultText) override {
     return defaultText;
   }
   void Forget() {

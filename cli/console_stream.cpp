@@ -1,6 +1,10 @@
 #include "cli/console_stream.h"
 
 #ifdef _WIN32
+#include <string_view>
+
+#include "fs/windows_text.h"
+
 namespace orvex::cli {
 namespace {
 
@@ -39,9 +43,7 @@ int ConsoleBuffer::sync() {
 void ConsoleBuffer::WriteWhole() {
   const std::size_t whole = WholeCharacters(pending_);
   if (whole == 0) return;
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(), units);
+  const std::wstring wide = fs::WideText(std::string_view(pending_).substr(0, whole));
   DWORD written = 0;
   ::WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
   pending_.erase(0, whole);

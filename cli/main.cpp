@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
   const orvex::cli::ConsoleStream out(std::cout, STD_OUTPUT_HANDLE);
   const orvex::cli::ConsoleStream err(std::cerr, STD_ERROR_HANDLE);
   // Without UTF-8 as its code page (Windows before 10 1903) names would be garbled.
-  if (!orvex::app::CodePageIsUtf8()) {
-    std::cerr << orvex::app::kOldWindowsText << '\n';
-    return orvex::app::kOldWindowsStatus;
+  if (!orvex::fs::CodePageIsUtf8()) {
+    std::cerr << orvex::fs::kOldWindowsText << '\n';
+    return orvex::fs::kOldWindowsStatus;
   }
-  const orvex::app::RunningMark running;
+  const orvex::fs::RunningMark running;
 #endif
   return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal(),
                                     orvex::cli::StandardErrorIsTerminal());

@@ -49,7 +49,8 @@ app::Answer TerminalDialogs::Ask() {
   return MeansYes(reply) ? app::Answer::Yes : app::Answer::No;
 }
 
-std::string TerminalDialogs::Input(const std::string&, const std::string&, const std::string& defaultText) {
+std::optional<std::string> TerminalDialogs::InputOrCancel(const std::string&, const std::string&,
+                                                          const std::string& defaultText) {
   return defaultText;  // the batch never asks for text
 }
 

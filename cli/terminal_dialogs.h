@@ -18,8 +18,8 @@ class TerminalDialogs final : public app::Dialogs {
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
-  std::string Input(const std::string& caption, const std::string& prompt,
-                    const std::string& defaultText) override;
+  std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
+                                           const std::string& defaultText) override;
 
  private:
   app::Answer Ask();

@@ -70,10 +70,10 @@ app::Answer TerminalProgress::Message(const std::string& text, const std::string
   return dialogs_.Message(text, title, icon, buttons);
 }
 
-std::string TerminalProgress::Input(const std::string& caption, const std::string& prompt,
-                                    const std::string& defaultText) {
+std::optional<std::string> TerminalProgress::InputOrCancel(const std::string& caption, const std::string& prompt,
+                                                           const std::string& defaultText) {
   Clear();
-  return dialogs_.Input(caption, prompt, defaultText);
+  return dialogs_.InputOrCancel(caption, prompt, defaultText);
 }
 
 }  // namespace orvex::cli

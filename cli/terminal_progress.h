@@ -34,7 +34,8 @@ class TerminalProgress final : public app::SessionView, public app::Dialogs {
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
-  std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) override;
+  std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
+                                           const std::string& defaultText) override;
 
   // Erases the line, if one is shown.
   void Clear();

@@ -25,6 +25,15 @@ inline constexpr char kSeparator = '/';
 inline constexpr const char* kNameDelimiters = "/";
 #endif
 
+// One name of an entry in a folder, as the system takes it: not empty, not "."
+// or "..", without a separator or another character that the system refuses in
+// a name (on Windows \ / : * ? " < > |).
+bool IsOneName(const std::string& name);
+
+// `name` in the folder `folder`: joined by one separator, whether or not the
+// folder's string ends with one (a root does: "C:\", "/").
+std::string JoinPath(const std::string& folder, const std::string& name);
+
 // True when `path` fits the platform's limits (whole path and last name: 259
 // characters on Windows, counted as the system counts them, in UTF-16 units;
 // PATH_MAX - 1 and NAME_MAX bytes elsewhere); a longer path is refused with code

@@ -5,6 +5,19 @@
 
 namespace orvex::fs {
 
+bool IsOneName(const std::string& name) {
+#ifdef _WIN32
+  constexpr const char* kRefused = "\\/:*?\"<>|";
+#else
+  constexpr const char* kRefused = "/";
+#endif
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(kRefused) == std::string::npos;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return !folder.empty() && folder.back() == kSeparator ? folder + name : folder + kSeparator + name;
+}
+
 bool SameEntry(const std::string& a, const std::string& b) {
   const auto idA = IdentityOf(a);
   return idA && idA == IdentityOf(b);

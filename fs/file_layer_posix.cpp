@@ -230,7 +230,7 @@ namespace {
 
 void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
   for (const std::string& name : EntryNames(folder)) {
-    const std::string path = folder + kSeparator + name;
+    const std::string path = JoinPath(folder, name);
     const std::string entry = relative.empty() ? name : relative + kSeparator + name;
     entries.push_back(entry);
     struct stat st {};
@@ -337,7 +337,7 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
 }
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+  if (!IsOneName(name)) return std::nullopt;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return std::nullopt;
   auto entry = EntryFromStatus(dir, name);

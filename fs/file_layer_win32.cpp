@@ -11,6 +11,7 @@
 
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "fs/windows_text.h"
 
 namespace orvex::fs {
 namespace {
@@ -82,13 +83,8 @@ std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
   return reinterpret_cast<std::intptr_t>(handle);
 }
 
-// The number of UTF-16 units of a text in the program's code page (UTF-8 by its
-// manifest): the length that the system's limits count.
-std::size_t Utf16Length(std::string_view text) {
-  if (text.empty()) return 0;
-  return static_cast<std::size_t>(
-      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0));
-}
+// The number of UTF-16 units of a text: the length that the system's limits count.
+std::size_t Utf16Length(std::string_view text) { return WideText(text).size(); }
 
 }  // namespace
 
@@ -182,7 +178,6 @@ void CollectEntriesUnder(const std::string& folder, const std::string& relative,
   WIN32_FIND_DATAA data{};
   const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return;
-  const std::string base = folder.back() == kSeparator ? folder : folder + kSeparator;
   std::vector<std::pair<std::string, std::string>> folders;  // path, entry
   do {
     const std::string name = data.cFileName;
@@ -191,7 +186,7 @@ void CollectEntriesUnder(const std::string& folder, const std::string& relative,
     entries.push_back(entry);
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
         (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-      folders.emplace_back(base + name, entry);
+      folders.emplace_back(JoinPath(folder, name), entry);
   } while (::FindNextFileA(search, &data));
   ::FindClose(search);
   for (const auto& [path, entry] : folders) CollectEntriesUnder(path, entry, entries);
@@ -204,14 +199,6 @@ std::int64_t Nanoseconds(const FILETIME& time) {
 }
 
 std::int64_t SizeOf(DWORD high, DWORD low) { return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low); }
-
-std::wstring WideName(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
 
 }  // namespace
 
@@ -252,8 +239,7 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
 }
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/:*?") != std::string::npos)
-    return std::nullopt;
+  if (!IsOneName(name)) return std::nullopt;
   // The name as the folder spells it: a name in other letter case finds the same
   // file, and a pane must know that it is not a second one.
   const std::string path = EveryEntryIn(folder);
@@ -264,14 +250,14 @@ std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::strin
 }
 
 int CompareFileNames(const std::string& a, const std::string& b) {
-  const int order = ::StrCmpLogicalW(WideName(a).c_str(), WideName(b).c_str());
+  const int order = ::StrCmpLogicalW(WideText(a).c_str(), WideText(b).c_str());
   if (order != 0) return order < 0 ? -1 : 1;
   const int exact = a.compare(b);
   return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
 bool SameNameText(const std::string& a, const std::string& b) {
-  const std::wstring wideA = WideName(a), wideB = WideName(b);
+  const std::wstring wideA = WideText(a), wideB = WideText(b);
   return ::CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }

@@ -6,7 +6,7 @@
 
 #include "orvex_version.h"
 
-namespace orvex::app {
+namespace orvex::fs {
 
 bool CodePageIsUtf8() { return ::GetACP() == CP_UTF8; }
 
@@ -27,4 +27,4 @@ RunningMark::~RunningMark() {
   if (mutex_ != nullptr) ::CloseHandle(mutex_);
 }
 
-}  // namespace orvex::app
+}  // namespace orvex::fs

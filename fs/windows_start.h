@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace orvex::app {
+namespace orvex::fs {
 
 // Windows before 10 version 1903 ignores the UTF-8 code page that the programs'
 // manifests ask for: their Polish texts would show garbled and names with letters
@@ -38,4 +38,4 @@ class RunningMark {
 };
 #endif
 
-}  // namespace orvex::app
+}  // namespace orvex::fs

@@ -1,10 +1,5 @@
 #include "qt/file_pane.h"
 
-#include "app/window_layout.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -16,8 +11,7 @@
 
 namespace orvex::qt {
 
-FilePane::FilePane(const QString& root, QWidget* parent)
-    : QTableView(parent), watch_([this](const FolderWatch::Changes& changes) { FolderChanged(changes); }) {
+FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   setModel(&model_);
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -53,32 +47,46 @@ FilePane::FilePane(const QString& root, QWidget* parent)
 }
 
 void FilePane::SetRoot(const QString& typed) {
-  if (listing_.SetRoot(CorePath(typed)) != app::RootChange::NewFolder) return;
-  // Another folder: no selection carries over to files that happen to have the same names.
+  if (folder_.SetRoot(CorePath(typed)) == app::RootChange::NewFolder) FollowDescriptor(true);
+}
+
+void FilePane::ShowFromStart() {
   renameDelay_.stop();
   renameOnRelease_ = QPersistentModelIndex();
   selectionModel()->clear();
   scrollToTop();
   horizontalScrollBar()->setValue(0);
-  for (int column = 0; column < kPaneColumnCount; ++column)
-    setColumnWidth(column, app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
-  Watch();
 }
 
-QString FilePane::Root() const { return QtPath(listing_.Root()); }
+void FilePane::FollowDescriptor(bool renew) {
+  const int descriptor = folder_.WatchDescriptor();
+  if (notifier_ && (renew || notifier_->socket() != descriptor)) {
+    // Its descriptor is closed, or another one: it may be in its own signal now.
+    notifier_->setEnabled(false);
+    notifier_.release()->deleteLater();
+  }
+  if (descriptor < 0 || notifier_) return;
+  notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+    folder_.FollowChanges();
+    FollowDescriptor(false);
+  });
+}
+
+QString FilePane::Root() const { return QtPath(Listing().Root()); }
 
 int FilePane::RowCount() const { return model_.rowCount(); }
 
 bool FilePane::RowSelected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
 
-QString FilePane::RowPath(int row) const { return QtPath(listing_.RowPath(row)); }
+QString FilePane::RowPath(int row) const { return QtPath(Listing().RowPath(row)); }
 
-void FilePane::SortByClick(int column) { listing_.SortByClick(column); }
+void FilePane::SortByClick(int column) { folder_.Listing().SortByClick(column); }
 
-void FilePane::ReadAgain() { listing_.ReadAgain(); }
+void FilePane::ReadAgain() { folder_.Listing().ReadAgain(); }
 
 void FilePane::ShowSortArrow() {
-  const app::PaneOrder& order = listing_.Order();
+  const app::PaneOrder& order = Listing().Order();
   horizontalHeader()->setSortIndicatorShown(order.clicked);
   if (order.clicked)
     horizontalHeader()->setSortIndicator(order.column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -89,8 +97,9 @@ void FilePane::mousePressEvent(QMouseEvent* event) {
   renameOnRelease_ = QPersistentModelIndex();
   const QModelIndex pressed = indexAt(event->position().toPoint());
   const QModelIndexList selected = selectionModel()->selectedRows();
-  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && pressed.isValid() &&
-      hasFocus() && selected.size() == 1 && selected.constFirst().row() == pressed.row())
+  if (app::IsSlowSecondClick({pressed.isValid() ? pressed.row() : -1, pressed.column() == kNameColumn,
+                              event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier, hasFocus(),
+                              static_cast<int>(selected.size()), RowSelected(pressed.row())}))
     renameOnRelease_ = pressed;
   QTableView::mousePressEvent(event);
 }
@@ -119,19 +128,5 @@ void FilePane::focusOutEvent(QFocusEvent* event) {
   renameOnRelease_ = QPersistentModelIndex();
   QTableView::focusOutEvent(event);
 }
-
-void FilePane::FolderChanged(const FolderWatch::Changes& changes) {
-  if (changes.lost || changes.ended) {
-    listing_.ReadAgain();
-  } else {
-    for (const std::string& name : changes.names) listing_.Apply(name);
-  }
-  // The folder was removed or moved away: the rows are what stands at its path,
-  // and nothing follows the path now. F5 reads it again, and giving the pane its root again (steps 3a and 3b) lists and
-  // watches the folder that stands there then.
-  if (changes.ended) listing_.SetWatched(false);
-}
-
-void FilePane::Watch() { listing_.SetWatched(watch_.Start(listing_.Folder())); }
 
 }  // namespace orvex::qt

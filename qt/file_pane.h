@@ -10,21 +10,21 @@
 #pragma once
 
 #include <QPersistentModelIndex>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTableView>
 #include <QTimer>
-#include <array>
+#include <memory>
 
-#include "app/pane_listing.h"
-#include "qt/folder_watch.h"
+#include "app/pane_folder.h"
+#include "app/panes.h"
 #include "qt/pane_model.h"
-#include "app/workbench.h"
 
 namespace orvex::qt {
 
 using app::PaneRootError;
 
-class FilePane : public QTableView {
+class FilePane : public QTableView, private app::PaneView {
   Q_OBJECT
 
  public:
@@ -48,7 +48,7 @@ class FilePane : public QTableView {
   // F5: the whole folder read again, the selection kept on its files.
   void ReadAgain();
 
-  const app::PaneListing& Listing() const { return listing_; }
+  const app::PaneListing& Listing() const { return folder_.Listing(); }
   PaneModel& Model() { return model_; }
   const PaneModel& Model() const { return model_; }
 
@@ -59,13 +59,15 @@ class FilePane : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void FolderChanged(const FolderWatch::Changes& changes);
-  void Watch();
+  void ShowFromStart() override;
+  void SetColumnWidth(int column, int width) override { setColumnWidth(column, width); }
+  // The event loop waits on the watch's descriptor; `renew`: a watch started anew.
+  void FollowDescriptor(bool renew);
   void ShowSortArrow();
 
-  app::PaneListing listing_;
-  PaneModel model_{listing_};
-  FolderWatch watch_;
+  app::PaneFolder folder_{*this};
+  PaneModel model_{folder_.Listing()};
+  std::unique_ptr<QSocketNotifier> notifier_;
   // A plain click on the row that was already the only one selected: its name
   // is edited once no double click has followed.
   QPersistentModelIndex renameOnRelease_;

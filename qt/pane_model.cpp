@@ -6,7 +6,6 @@
 #include <QLocale>
 
 #include "qt/local_path.h"
-#include "fs/io_error.h"
 
 namespace orvex::qt {
 
@@ -76,17 +75,15 @@ Qt::ItemFlags PaneModel::flags(const QModelIndex& index) const {
 
 bool PaneModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid() || index.column() != kNameColumn) return false;
-  const std::string oldName = listing_.Entry(index.row()).name;
-  const std::string newName = CoreText(value.toString());
-  if (newName == oldName) return true;
-  if (const int code = listing_.RenameFile(index.row(), newName); code != 0) {
-    emit RenameFailed(QtText(convert::IoErrorText(code)));
-    return false;
-  }
-  // The row moves once the editor that holds it has closed.
-  QMetaObject::invokeMethod(this, [this, oldName, newName] { listing_.Renamed(oldName, newName); },
-                            Qt::QueuedConnection);
-  return true;
+  const app::PaneListing::EditedName edited = listing_.NameEdited(index.row(), CoreText(value.toString()));
+  // The row moves, or the refusal shows, once the editor that holds the name has closed.
+  QMetaObject::invokeMethod(
+      this,
+      [this, edited] {
+        if (const std::string refusal = listing_.EditClosed(edited); !refusal.empty()) emit RenameFailed(QtText(refusal));
+      },
+      Qt::QueuedConnection);
+  return edited.refusal.empty();
 }
 
 }  // namespace orvex::qt

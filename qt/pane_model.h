@@ -32,12 +32,12 @@ class PaneModel : public QAbstractTableModel, private app::PaneListingObserver {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Renaming a name in place renames the file by the listing's rule; an existing
-  // name is never replaced. The row moves to its new name once the edit has closed.
+  // A name edited in place renames the file by the listing's rule
+  // (PaneListing::NameEdited); an existing name is never replaced.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  signals:
-  // A rename in place failed; `text` says why.
+  // A rename in place was refused, told once the edit has closed; `text` says why.
   void RenameFailed(const QString& text);
   // The rows' order changed: the heading's sort arrow follows.
   void SortArrowChanged();

@@ -86,12 +86,6 @@ app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& tit
           box.checkBox() != nullptr && box.checkBox()->isChecked()};
 }
 
-std::string QtDialogs::Input(const std::string& caption, const std::string& prompt,
-                             const std::string& defaultText) {
-  // Cancel gives back the default text, and the caller goes on with it.
-  return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
-}
-
 std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
                                                     const std::string& defaultText) {
   QInputDialog dialog(owner_);

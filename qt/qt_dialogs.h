@@ -19,7 +19,6 @@ class QtDialogs final : public app::Dialogs {
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
-  std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 

@@ -176,7 +176,8 @@ class NotingDialogs final : public Dialogs {
     namedWhenAsked.push_back(view_.drawn.empty() ? "" : view_.drawn.back().file);
     return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
   }
-  std::string Input(const std::string&, const std::string&, const std::string& defaultText) override {
+  std::optional<std::string> InputOrCancel(const std::string&, const std::string&,
+                                           const std::string& defaultText) override {
     return defaultText;
   }
 

@@ -44,7 +44,10 @@ class MirrorView final : public PaneListingObserver {
     ++removals;
     rows.erase(rows.begin() + pending_);
   }
-  void RowChanged(int row) override { changed.push_back(listing_.Entry(row).name); }
+  void RowChanged(int row) override {
+    changed.push_back(listing_.Entry(row).name);
+    rows[static_cast<std::size_t>(row)] = listing_.Entry(row).name;
+  }
   void EndReorder(const std::vector<int>& newRowOf) override {
     ++reorders;
     std::vector<std::string> moved(rows.size());
@@ -289,9 +292,13 @@ TEST_F(PaneListingTest, RenamesToOneNewNameAndNeverOntoAnotherFile) {
   WriteFile(folder / "B.DAT", 2);
   listing.SetRoot(folder.path());
   listing.Select(0, true);
+  view.Forget();
   EXPECT_EQ(listing.Rename(0, "C.DAT"), 0);
   EXPECT_EQ(Names(listing), (std::vector<std::string>{"B.DAT", "C.DAT"}));
   EXPECT_TRUE(listing.RowSelected(1));
+  // The row was moved, not taken out and put back: a view's selection goes with it.
+  EXPECT_EQ(view.removals + view.inserts, 0);
+  EXPECT_EQ(view.reorders, 1);
   EXPECT_TRUE(testing::Exists(folder / "C.DAT"));
 
   struct Refused {
@@ -305,6 +312,35 @@ TEST_F(PaneListingTest, RenamesToOneNewNameAndNeverOntoAnotherFile) {
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"B.DAT", "C.DAT"}));
   }
   EXPECT_EQ(testing::ReadBytes(folder / "B.DAT").size(), 2u);
+  ExpectViewFollows();
+}
+
+// A name edited in place: renamed when the edit closes, its row moved once it
+// has closed; a name that is taken is refused in Polish with nothing changed.
+TEST_F(PaneListingTest, AnEditedNameIsRenamedOrRefusedInPolish) {
+  WriteFile(folder / "A.DAT", 1);
+  WriteFile(folder / "B.DAT", 2);
+  listing.SetRoot(folder.path());
+  listing.Select(1, true);
+
+  const PaneListing::EditedName taken = listing.NameEdited(0, "B.DAT");
+  EXPECT_FALSE(taken.renamed);
+  EXPECT_EQ(taken.refusal, "Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie B.DAT już jest w tym katalogu.");
+  EXPECT_EQ(listing.EditClosed(taken), taken.refusal);
+  EXPECT_EQ(Names(listing), (std::vector<std::string>{"A.DAT", "B.DAT"}));
+  EXPECT_EQ(testing::ReadBytes(folder / "A.DAT").size(), 1u);
+
+  const PaneListing::EditedName same = listing.NameEdited(1, "B.DAT");
+  EXPECT_FALSE(same.renamed);
+  EXPECT_TRUE(same.refusal.empty());
+
+  const PaneListing::EditedName renamed = listing.NameEdited(1, "0.DAT");
+  EXPECT_TRUE(renamed.renamed);
+  EXPECT_TRUE(testing::Exists(folder / "0.DAT"));
+  EXPECT_EQ(Names(listing), (std::vector<std::string>{"A.DAT", "B.DAT"}));  // the row waits for the edit to close
+  EXPECT_EQ(listing.EditClosed(renamed), "");
+  EXPECT_EQ(Names(listing), (std::vector<std::string>{"0.DAT", "A.DAT"}));
+  EXPECT_TRUE(listing.RowSelected(0));
   ExpectViewFollows();
 }
 

@@ -122,9 +122,6 @@ class DialogsWithHook final : public Dialogs {
     if (title == title_) afterBox_();
     return answer;
   }
-  std::string Input(const std::string& caption, const std::string& prompt, const std::string& text) override {
-    return inner_.Input(caption, prompt, text);
-  }
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& text) override {
     return inner_.InputOrCancel(caption, prompt, text);

@@ -161,12 +161,6 @@ app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::st
   return {pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked != FALSE};
 }
 
-std::string Win32Dialogs::Input(const std::string& caption, const std::string& prompt,
-                                const std::string& defaultText) {
-  // Cancel gives back the default text, and the caller goes on with it.
-  return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
-}
-
 std::optional<std::string> Win32Dialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
                                                        const std::string& defaultText) {
   InputBox input{Wide(caption), Wide(prompt), Wide(defaultText)};

@@ -18,8 +18,6 @@ class Win32Dialogs final : public app::Dialogs {
                       app::Buttons buttons) override;
   // A task dialog with the same icon, title, text and Tak/Nie, and the "for all" check box.
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
-  std::string Input(const std::string& caption, const std::string& prompt,
-                    const std::string& defaultText) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 

@@ -8,9 +8,7 @@
 #include "win32/handles.h"
 #include "win32/text.h"
 #include "app/window_layout.h"
-#include "app/workbench.h"
 #include "fs/file_layer.h"
-#include "fs/io_error.h"
 
 namespace orvex::win32 {
 namespace {
@@ -73,10 +71,10 @@ FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed)
                                   LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr)),
-      listing_([](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); }),
-      watch_(parent, changed, static_cast<WPARAM>(id)),
+      folder_(*this, [](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); },
+              [parent, changed, id] { ::PostMessageW(parent, changed, static_cast<WPARAM>(id), 0); }),
       renameFailed_(std::move(renameFailed)) {
-  listing_.SetObserver(this);
+  folder_.Listing().SetObserver(this);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
                                                LVS_EX_LABELTIP);
   SHFILEINFOW info{};
@@ -105,13 +103,14 @@ void FilePane::SetFont(HFONT font, int dpi) {
 
 template <typename Change>
 void FilePane::Changing(Change&& change) {
-  listing_.SelectAll(false);
-  const int rows = listing_.RowCount();
+  app::PaneListing& listing = folder_.Listing();
+  listing.SelectAll(false);
+  const int rows = listing.RowCount();
   for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
        row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
-    listing_.Select(row, true);
+    listing.Select(row, true);
   const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
-  focusedName_ = focused >= 0 && focused < rows ? listing_.Entry(focused).name : std::string();
+  focusedName_ = focused >= 0 && focused < rows ? listing.Entry(focused).name : std::string();
   rowsMoved_ = false;
   change();
   ShowRows(false);
@@ -119,12 +118,13 @@ void FilePane::Changing(Change&& change) {
 
 void FilePane::ShowRows(bool newFolder) {
   if (ListView_GetEditControl(list_) != nullptr && rowsMoved_) ListView_CancelEditLabel(list_);
-  ListView_SetItemCountEx(list_, listing_.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  const app::PaneListing& listing = Listing();
+  ListView_SetItemCountEx(list_, listing.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
     // The list view keeps its selection by row: it goes back onto the rows where its files stand now.
     ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-    for (const int row : listing_.SelectedRows()) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
-    if (const int row = focusedName_.empty() ? -1 : listing_.RowOf(focusedName_); row >= 0)
+    for (const int row : listing.SelectedRows()) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+    if (const int row = focusedName_.empty() ? -1 : listing.RowOf(focusedName_); row >= 0)
       ListView_SetItemState(list_, row, LVIS_FOCUSED, LVIS_FOCUSED);
     rowsMoved_ = false;
   }
@@ -134,7 +134,7 @@ void FilePane::ShowRows(bool newFolder) {
 
 void FilePane::ShowSortArrow() {
   const HWND header = ListView_GetHeader(list_);
-  const app::PaneOrder& order = listing_.Order();
+  const app::PaneOrder& order = Listing().Order();
   for (int column = 0; column < app::kPaneColumnCount; ++column) {
     HDITEMW item{};
     item.mask = HDI_FORMAT;
@@ -148,27 +148,22 @@ void FilePane::ShowSortArrow() {
 }
 
 void FilePane::SetRoot(const std::string& typed) {
-  app::RootChange change = app::RootChange::None;
-  Changing([&] { change = listing_.SetRoot(typed); });
-  if (change != app::RootChange::NewFolder) return;
-  Watch();
-  // A new folder is seen from its first row and its name column, nothing selected.
-  ShowRows(true);
-  if (listing_.RowCount() > 0) ListView_EnsureVisible(list_, 0, FALSE);
-  ListView_Scroll(list_, -::GetScrollPos(list_, SB_HORZ), 0);
-  for (int column = 0; column < app::kPaneColumnCount; ++column)
-    SetColumnWidth(column, kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
+  Changing([&] { folder_.SetRoot(typed); });
 }
 
-void FilePane::Watch() { listing_.SetWatched(watch_.Start(listing_.Folder())); }
+void FilePane::ShowFromStart() {
+  ShowRows(true);
+  if (Listing().RowCount() > 0) ListView_EnsureVisible(list_, 0, FALSE);
+  ListView_Scroll(list_, -::GetScrollPos(list_, SB_HORZ), 0);
+}
 
-int FilePane::RowCount() const { return listing_.RowCount(); }
+int FilePane::RowCount() const { return Listing().RowCount(); }
 
 bool FilePane::RowSelected(int row) const { return ListView_GetItemState(list_, row, LVIS_SELECTED) != 0; }
 
-std::wstring FilePane::RowName(int row) const { return Wide(listing_.Entry(row).name); }
+std::wstring FilePane::RowName(int row) const { return Wide(Listing().Entry(row).name); }
 
-std::string FilePane::RowPath(int row) const { return listing_.RowPath(row); }
+std::string FilePane::RowPath(int row) const { return Listing().RowPath(row); }
 
 int FilePane::SelectedCount() const { return static_cast<int>(ListView_GetSelectedCount(list_)); }
 
@@ -179,37 +174,27 @@ void FilePane::SetColumnWidth(int column, int width) {
 }
 
 void FilePane::Sort(int column) {
-  Changing([&] { listing_.SortByClick(column); });
+  Changing([&] { folder_.Listing().SortByClick(column); });
 }
 
 void FilePane::FolderChanged() {
-  const FolderWatch::Changes changes = watch_.Take();
-  Changing([&] {
-    if (changes.lost || changes.ended) {
-      listing_.ReadAgain();
-    } else {
-      for (const std::string& name : changes.names) listing_.Apply(name);
-    }
-    // A watch that ended is not started again here (a folder that cannot be
-    // watched would end it at once, again and again): the pane is unwatched, and
-    // F5 or giving it its root again (steps 3a and 3b) reads the folder.
-    if (changes.ended) listing_.SetWatched(false);
-  });
+  Changing([&] { folder_.FollowChanges(); });
 }
 
 void FilePane::ReadAgain() {
-  Changing([&] { listing_.ReadAgain(); });
+  Changing([&] { folder_.Listing().ReadAgain(); });
 }
 
 void FilePane::GiveText(NMLVDISPINFOW& info) {
   LVITEMW& item = info.item;
-  if (item.iItem < 0 || item.iItem >= listing_.RowCount()) return;
-  const app::PaneEntry& entry = listing_.Entry(item.iItem);
+  const app::PaneListing& listing = Listing();
+  if (item.iItem < 0 || item.iItem >= listing.RowCount()) return;
+  const app::PaneEntry& entry = listing.Entry(item.iItem);
   if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
     switch (item.iSubItem) {
       case app::kNameColumn: text_ = Wide(entry.name); break;
       case app::kSizeColumn: text_ = ShellSize(static_cast<std::uint64_t>(entry.size)); break;
-      case app::kTypeColumn: text_ = Wide(listing_.TypeOf(item.iItem)); break;
+      case app::kTypeColumn: text_ = Wide(listing.TypeOf(item.iItem)); break;
       case app::kModifiedColumn: text_ = ShellTime(FileTimeOf(entry.modified)); break;
       default: text_.clear(); break;
     }
@@ -223,10 +208,10 @@ int FilePane::FindRow(const NMLVFINDITEMW& find) const {
   // Typing the start of a name moves to the next file whose name begins so.
   if ((find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || find.lvfi.psz == nullptr) return -1;
   const std::wstring typed = find.lvfi.psz;
-  const int count = listing_.RowCount();
+  const int count = Listing().RowCount();
   for (int step = 0; step < count; ++step) {
     const int row = (std::max(0, find.iStart) + step) % count;
-    const std::wstring name = Wide(listing_.Entry(row).name);
+    const std::wstring name = Wide(Listing().Entry(row).name);
     if (name.size() >= typed.size() &&
         ::CompareStringOrdinal(name.c_str(), static_cast<int>(typed.size()), typed.c_str(),
                                static_cast<int>(typed.size()), TRUE) == CSTR_EQUAL)
@@ -268,8 +253,10 @@ bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
       result = renameAllowed_ ? FALSE : TRUE;
       return true;
     case LVN_ENDLABELEDITW: {
+      // The list view keeps no names: the row takes its new one from the listing.
       const auto& edit = *reinterpret_cast<const NMLVDISPINFOW*>(&header);
-      result = edit.item.pszText != nullptr && FinishRename(edit.item.iItem, edit.item.pszText) ? TRUE : FALSE;
+      if (edit.item.pszText != nullptr) FinishRename(edit.item.iItem, edit.item.pszText);
+      result = FALSE;
       return true;
     }
     default: return false;
@@ -283,20 +270,10 @@ void FilePane::StartRename(int row) {
   renameAllowed_ = false;
 }
 
-bool FilePane::FinishRename(int row, const wchar_t* newName) {
-  if (row < 0 || row >= listing_.RowCount()) return false;
-  const std::string name = Narrow(newName);
-  const std::string old = listing_.Entry(row).name;
-  if (name == old) return false;
-  // A new name is one name in this folder, and it never replaces another file.
-  if (const int code = listing_.RenameFile(row, name); code != 0) {
-    renameFailed_(convert::IoErrorText(code));
-    return false;
-  }
-  // The row moves to its new name once the edit has closed.
-  pendingRenames_.emplace_back(old, name);
+void FilePane::FinishRename(int row, const wchar_t* newName) {
+  // The row moves, or the refusal shows, once the edit has closed.
+  pendingEdits_.push_back(Listing().NameEdited(row, Narrow(newName)));
   ::PostMessageW(list_, kRenamed, 0, 0);
-  return false;
 }
 
 LRESULT CALLBACK FilePane::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -311,15 +288,12 @@ LRESULT CALLBACK FilePane::ListProc(HWND list, UINT message, WPARAM wParam, LPAR
 LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN: {
-      // A click on the name of the row that alone was selected, with the focus
-      // here already, renames it unless a double click follows: the slow second
-      // click. Any click that changes or keeps a multi-selection does not.
       LVHITTESTINFO hit{};
       hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       const int row = ListView_SubItemHitTest(list_, &hit);
-      const bool slowSecondClick = row >= 0 && hit.iSubItem == 0 && (hit.flags & LVHT_ONITEMLABEL) != 0 &&
-                                   (wParam & (MK_SHIFT | MK_CONTROL)) == 0 && ::GetFocus() == list_ &&
-                                   SelectedCount() == 1 && RowSelected(row);
+      const bool slowSecondClick = app::IsSlowSecondClick(
+          {row, hit.iSubItem == app::kNameColumn && (hit.flags & LVHT_ONITEMLABEL) != 0,
+           (wParam & (MK_SHIFT | MK_CONTROL)) == 0, ::GetFocus() == list_, SelectedCount(), row >= 0 && RowSelected(row)});
       ::KillTimer(list_, kRenameTimer);
       const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
       if (slowSecondClick) {
@@ -332,9 +306,15 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::KillTimer(list_, kRenameTimer);
       break;
     case kRenamed:
-      Changing([&] {
-        for (const auto& [from, to] : std::exchange(pendingRenames_, {})) listing_.Renamed(from, to);
-      });
+      for (const app::PaneListing::EditedName& edited : std::exchange(pendingEdits_, {})) {
+        std::string refusal;
+        Changing([&] {
+          refusal = folder_.Listing().EditClosed(edited);
+          // The keyboard stays on the renamed file.
+          if (edited.renamed && focusedName_ == edited.from) focusedName_ = edited.to;
+        });
+        if (!refusal.empty()) renameFailed_(refusal);
+      }
       return 0;
     case WM_SETFOCUS: {
       // Tabbing into the pane shows where the keyboard is: the focused row,
@@ -353,10 +333,6 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (wParam == VK_F2) {
         StartRename(ListView_GetNextItem(list_, -1, LVNI_SELECTED));
-        return 0;
-      }
-      if (wParam == VK_F5) {
-        ReadAgain();
         return 0;
       }
       if (wParam == VK_SPACE && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {

@@ -13,17 +13,15 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "app/pane_listing.h"
+#include "app/pane_folder.h"
 #include "app/panes.h"
-#include "win32/folder_watch.h"
 #include "win32/win32_api.h"
 
 namespace orvex::win32 {
 
-class FilePane final : public app::SourceRows, private app::PaneListingObserver {
+class FilePane final : public app::SourceRows, private app::PaneListingObserver, private app::PaneView {
  public:
   // Tells the window that a rename failed, with the error's text.
   using RenameFailed = std::function<void(const std::string& text)>;
@@ -34,10 +32,10 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver 
   FilePane& operator=(const FilePane&) = delete;
 
   HWND Handle() const { return list_; }
-  const app::PaneListing& Listing() const { return listing_; }
+  const app::PaneListing& Listing() const { return folder_.Listing(); }
 
   // The root as the pane keeps it.
-  const std::string& Root() const { return listing_.Root(); }
+  const std::string& Root() const { return Listing().Root(); }
   // Lists `typed` as the new root (kept as NormalisedRoot gives it), with
   // nothing selected, scrolled to the top left and the proposed column widths.
   // Throws app::PaneRootError when the folder cannot be listed.
@@ -50,14 +48,14 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver 
   std::wstring RowName(int row) const;
 
   int ColumnWidth(int column) const;
-  void SetColumnWidth(int column, int width);
+  void SetColumnWidth(int column, int width) override;
   // A heading clicked: rows in the order of `column`, name order among equals;
   // the same column again reverses them.
   void Sort(int column);
 
   // The folder watch posted changes: their rows are updated.
   void FolderChanged();
-  // F5: the whole folder read again, the selection kept on its files.
+  // F5 (the window hands it over): the whole folder read again, the selection kept on its files.
   void ReadAgain();
   // Notifications of the list view; gives true and `result` when it took one.
   bool OnNotify(const NMHDR& header, LRESULT& result);
@@ -79,8 +77,8 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver 
   int FindRow(const NMLVFINDITEMW& find) const;
   int SelectedCount() const;
   void StartRename(int row);
-  bool FinishRename(int row, const wchar_t* newName);
-  void Watch();
+  void FinishRename(int row, const wchar_t* newName);
+  void ShowFromStart() override;
 
   void EndReset() override { rowsMoved_ = true; }
   void EndInsert() override { rowsMoved_ = true; }
@@ -89,12 +87,11 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver 
 
   HWND list_;
   int dpi_ = 96;
-  app::PaneListing listing_;
-  FolderWatch watch_;
+  app::PaneFolder folder_;
   RenameFailed renameFailed_;
   bool rowsMoved_ = false;
   std::string focusedName_;
-  std::vector<std::pair<std::string, std::string>> pendingRenames_;  // done on disk, rows not yet moved
+  std::vector<app::PaneListing::EditedName> pendingEdits_;  // closed edits, their rows not yet moved
   std::wstring text_;  // the text handed to the list view for the row it draws
   bool renameAllowed_ = false;
   int renameRow_ = -1;

@@ -195,7 +195,9 @@ class FilePaneTest : public QObject {
     QSignalSpy failures(&pane.Model(), &orvex::qt::PaneModel::RenameFailed);
 
     QVERIFY(!pane.Model().setData(pane.Model().index(0, 0), "B.DAT"));
-    QCOMPARE(failures.size(), 1);
+    QTRY_COMPARE(failures.size(), 1);
+    QCOMPARE(failures[0][0].toString(), QString("Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie B.DAT już jest w tym katalogu."));
+    QCOMPARE(RowNames(pane), QStringList({"A.DAT", "B.DAT"}));
     QCOMPARE(std::filesystem::file_size(folder / "A.DAT"), 3u);
     QCOMPARE(std::filesystem::file_size(folder / "B.DAT"), 5u);
 

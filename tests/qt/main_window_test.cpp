@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
@@ -839,16 +840,59 @@ class MainWindowTest : public QObject {
     QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
   }
 
-  void failedRenameInAPaneReachesTheStandardErrorBox() {
+  // F2 through the window: the file is renamed and its row keeps the selection
+  // and the keyboard; a name that is taken is refused in Polish once the edit
+  // has closed, nothing changes, and no two rows ever show one name.
+  void f2RenamesKeepingTheSelectionAndRefusesATakenNameInPolish() {
     TempFolder source;
-    WriteFileOfSize(source / "A.DAT", 1);
-    WriteFileOfSize(source / "B.DAT", 1);
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"}) WriteFileOfSize(source / name, 1);
+    WriteFileOfSize(source / "B.DAT", 5);
     Workbench bench;
+    bench.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
     bench.TypeRoot("btn_3", source.path());
-    QVERIFY(!bench.Source().Model().setData(bench.Source().Model().index(0, 0), "B.DAT"));
-    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    FilePane& pane = bench.Source();
+    pane.setFocus();
+    pane.setCurrentIndex(pane.Model().index(1, 0));  // B.DAT, selected and current
+    QVERIFY(pane.RowSelected(1));
+    const auto editor = [&] {
+      auto* edit = pane.viewport()->findChild<QLineEdit*>();
+      return edit != nullptr && edit->isVisible() ? edit : nullptr;
+    };
+    const auto renameTo = [&](const QString& name) {
+      QTest::keyClick(&pane, Qt::Key_F2);
+      QLineEdit* edit = editor();
+      QVERIFY(edit != nullptr);
+      edit->selectAll();
+      QTest::keyClicks(edit, name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const QStringList renamed{"A.DAT", "C.DAT", "D.DAT", "Z.DAT"};
+    renameTo("Z.DAT");
+    QTRY_COMPARE(RowNames(pane), renamed);
+    QCOMPARE(std::filesystem::file_size(source / "Z.DAT"), 5u);
+    QCOMPARE(pane.currentIndex().row(), 3);
+    QCOMPARE(pane.selectionModel()->selectedRows().size(), 1);
+    QVERIFY(pane.RowSelected(3));
+
+    QStringList rowsWhenTold;
+    bool editing = true;
+    bench.dialogs.onShown = [&](const Box&) {
+      rowsWhenTold = RowNames(pane);
+      editing = editor() != nullptr;
+    };
+    renameTo("A.DAT");
+    QTRY_COMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].text,
+             "Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie A.DAT już jest w tym katalogu.");
     QCOMPARE(bench.dialogs.shown[0].icon, Icon::Error);
-    QVERIFY(Exists(source / "A.DAT"));
+    QVERIFY(!editing);
+    QCOMPARE(rowsWhenTold, renamed);
+    QCOMPARE(RowNames(pane), renamed);
+    QCOMPARE(std::filesystem::file_size(source / "A.DAT"), 1u);
+    QCOMPARE(std::filesystem::file_size(source / "Z.DAT"), 5u);
+    QCOMPARE(pane.currentIndex().row(), 3);
+    QVERIFY(pane.RowSelected(3));
   }
 };
 

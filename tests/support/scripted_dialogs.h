@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,8 @@ class ScriptedDialogs final : public app::Dialogs {
   std::deque<bool> forAll;
   // The places in `shown` of the questions that offered "for all".
   std::vector<std::size_t> offeredForAll;
+  // Called with every box as it is shown, to see the window at that moment.
+  std::function<void(const Box&)> onShown;
 
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override {
     offeredForAll.push_back(shown.size());
@@ -51,16 +54,12 @@ class ScriptedDialogs final : public app::Dialogs {
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override {
     shown.push_back({text, title, icon, buttons});
+    if (onShown) onShown(shown.back());
     if (buttons == app::Buttons::Ok) return app::Answer::Ok;
     if (answers.empty()) return app::Answer::Yes;
     const app::Answer answer = answers.front();
     answers.pop_front();
     return answer;
-  }
-
-  // Cancel gives back the default text.
-  std::string Input(const std::string& caption, const std::string& prompt, const std::string& defaultText) override {
-    return InputOrCancel(caption, prompt, defaultText).value_or(defaultText);
   }
 
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string&,

@@ -20,6 +20,7 @@
 #include "win32/resource_ids.h"
 #include "win32/text.h"
 #include "fs/file_layer.h"
+#include "fs/folder_watch.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -716,11 +717,11 @@ BOOL WINAPI RefuseToWatch(HANDLE, LPVOID, DWORD, BOOL, DWORD, LPDWORD, LPOVERLAP
 
 TEST_F(WindowTest, AFolderThatCannotBeWatchedIsReadOnF5AndStep3bWithoutALoop) {
   WriteBytes(folder / "A.DAT", Pattern(10, 1));
-  const auto restore = FolderWatch::requestChanges;
-  FolderWatch::requestChanges = RefuseToWatch;
+  const auto restore = fs::FolderWatch::requestChanges;
+  fs::FolderWatch::requestChanges = RefuseToWatch;
   dialogs.inputs = {folder.path()};
   Click(btn_3);
-  FolderWatch::requestChanges = restore;
+  fs::FolderWatch::requestChanges = restore;
   FilePane& pane = window->PaneOf(Pane::Source);
   EXPECT_FALSE(pane.Listing().Watched());
   EXPECT_EQ(Rows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
@@ -783,17 +784,33 @@ TEST_F(WindowTest, RenamesInPlaceOnlyTheOneSelectedRowAndNeverOntoAnotherFile) {
     ::SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
     return true;
   };
+  // Said in Polish once the edit has closed: never two rows of one name, nothing changed.
+  bool editing = true;
+  std::vector<std::wstring> rowsWhenTold;
+  dialogs.onShown = [&](const testing::Box&) {
+    editing = ListView_GetEditControl(list) != nullptr;
+    rowsWhenTold = Rows(Pane::Source);
+  };
   ASSERT_TRUE(rename(L"ZAKUPY.DAT"));
-  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ASSERT_TRUE(WaitFor([&] { return dialogs.shown.size() == 1; }));
   EXPECT_EQ(dialogs.shown[0].icon, app::Icon::Error);
   EXPECT_EQ(dialogs.shown[0].title, "window_tests");
+  EXPECT_EQ(dialogs.shown[0].text,
+            "Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie ZAKUPY.DAT już jest w tym katalogu.");
+  EXPECT_FALSE(editing);
+  EXPECT_EQ(rowsWhenTold, (std::vector<std::wstring>{L"WYROBY.DAT", L"ZAKUPY.DAT"}));
   EXPECT_EQ(ReadBytes(folder / "WYROBY.DAT"), Pattern(100, 1));
   EXPECT_EQ(ReadBytes(folder / "ZAKUPY.DAT"), Pattern(200, 2));
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"WYROBY.DAT", L"ZAKUPY.DAT"}));
 
-  ASSERT_TRUE(rename(L"WYROBY ŁÓDŹ.DAT"));
-  EXPECT_EQ(ReadBytes(folder / "WYROBY ŁÓDŹ.DAT"), Pattern(100, 1));
+  // A new name: the file renamed, and its row moved to the name with the selection and the keyboard.
+  ASSERT_TRUE(rename(L"ZWYROBY ŁÓDŹ.DAT"));
+  EXPECT_EQ(ReadBytes(folder / "ZWYROBY ŁÓDŹ.DAT"), Pattern(100, 1));
   EXPECT_FALSE(testing::Exists(folder / "WYROBY.DAT"));
-  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"WYROBY ŁÓDŹ.DAT", L"ZAKUPY.DAT"}; }));
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"ZAKUPY.DAT", L"ZWYROBY ŁÓDŹ.DAT"}; }));
+  EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"ZWYROBY ŁÓDŹ.DAT"});
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 1);
+  EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 // A long file: the window paints while it is converted, and takes no click meanwhile.

@@ -1,4 +1,4 @@
-#include "qt/folder_watch.h"
+#include "fs/folder_watch.h"
 
 #ifdef __linux__
 #include <sys/inotify.h>
@@ -6,52 +6,53 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <unordered_set>
 #endif
 
-#include "qt/local_path.h"
+namespace orvex::fs {
 
-namespace orvex::qt {
+struct FolderWatch::State {
+  int inotify = -1;
+};
 
-FolderWatch::FolderWatch(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {
-#ifndef __linux__
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { handler_({{}, true, false}); });
-#endif
-}
+FolderWatch::FolderWatch(std::function<void()> wake) : wake_(std::move(wake)), state_(std::make_unique<State>()) {}
 
 FolderWatch::~FolderWatch() { Stop(); }
+
+int FolderWatch::Descriptor() const { return state_->inotify; }
+
+void FolderWatch::Stop() {
+#ifdef __linux__
+  if (state_->inotify >= 0) ::close(state_->inotify);
+#endif
+  state_->inotify = -1;
+}
 
 #ifdef __linux__
 
 bool FolderWatch::Start(const std::string& folder) {
   Stop();
-  inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (inotify_ < 0) return false;
+  state_->inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (state_->inotify < 0) return false;
   // Entries made, removed and renamed, and files written or closed after writing
   // (their sizes and times change); the folder itself going away ends the watch.
   constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
                                      IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-  if (::inotify_add_watch(inotify_, folder.c_str(), kChanges) < 0) {
+  if (::inotify_add_watch(state_->inotify, folder.c_str(), kChanges) < 0) {
     Stop();
     return false;
   }
-  notifier_ = std::make_unique<QSocketNotifier>(inotify_, QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, &FolderWatch::ReadEvents);
   return true;
 }
 
-void FolderWatch::Stop() {
-  notifier_.reset();
-  if (inotify_ >= 0) ::close(inotify_);
-  inotify_ = -1;
-}
-
-void FolderWatch::ReadEvents() {
-  Changes changes;
+FolderChanges FolderWatch::Take() {
+  FolderChanges changes;
+  if (state_->inotify < 0) return changes;
   std::unordered_set<std::string> seen;
   alignas(inotify_event) std::array<char, 65536> buffer;
   for (;;) {
-    const ssize_t length = ::read(inotify_, buffer.data(), buffer.size());
+    const ssize_t length = ::read(state_->inotify, buffer.data(), buffer.size());
     if (length <= 0) {
       if (length < 0 && errno == EINTR) continue;
       break;
@@ -68,22 +69,19 @@ void FolderWatch::ReadEvents() {
     }
   }
   if (changes.ended) Stop();
-  if (!changes.names.empty() || changes.lost || changes.ended) handler_(changes);
+  return changes;
 }
 
 #else
 
-bool FolderWatch::Start(const std::string& folder) {
+// No watch on this system: a pane is read again on F5 and when given its root again.
+bool FolderWatch::Start(const std::string&) {
   Stop();
-  return watcher_.addPath(QtPath(folder));
+  return false;
 }
 
-void FolderWatch::Stop() {
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-}
-
-void FolderWatch::ReadEvents() {}
+FolderChanges FolderWatch::Take() { return {}; }
 
 #endif
 
-}  // namespace orvex::qt
+}  // namespace orvex::fs
