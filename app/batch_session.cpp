@@ -19,7 +19,7 @@ class SystemClock final : public Clock {
   }
 };
 
-constexpr int kBarSteps = 1000;
+constexpr int kBarSteps = ProgressShown::kBarSteps;
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&

@@ -33,8 +33,10 @@ Clock& SteadyClock();
 
 // What the progress box shows.
 struct ProgressShown {
+  // The bar's scale: it runs from 0 to this many steps.
+  static constexpr int kBarSteps = 1000;
   std::string file;         // the file in hand, "Plik 3 z 20: ADRESY.DAT"
-  int permille = 0;         // the bar: thousandths of the bytes of the file in hand
+  int permille = 0;         // the bar: thousandths of the bytes of the file in hand (of kBarSteps)
   std::string state;        // empty while the batch runs on; what comes next once a stop is taken
   bool stopEnabled = true;  // Przerwij can still be pressed
 };

@@ -89,7 +89,8 @@ inline constexpr const char* kCloseTaken = "Okno zostanie zamknięte po zakończ
 inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
 inline constexpr const char* kSourceCaption = "Podaj katalog ŹRÓDŁOWY";
 inline constexpr const char* kTargetCaption = "Podaj katalog DOCELOWY";
-inline constexpr const char* kBackupSuffix = ".210";
+// Step 3a proposes the data folder's path followed by this as the backup folder's name.
+inline constexpr const char* kDataFolderBackupSuffix = ".210";
 
 // A: the data folder named in step 2 does not exist.
 inline constexpr const char* kChooseExistingFolder = "Muisz wybrać ISTNIEJĄCY katalog w punkie 2)";

@@ -57,6 +57,24 @@ inline constexpr int kMinSideWidth = 185;
 inline constexpr int kMinRightWidth = 2 * kMinSideWidth + kSplitterWidth;
 static_assert(kMinRightWidth >= 2 + 2 * kActionButton.width, "the two columns of action buttons fit");
 inline constexpr int kMinClientHeight = 420;
+inline constexpr Size kMinClient{kMinLeftWidth + kSplitterWidth + kMinRightWidth, kMinClientHeight};
+// The source side's width (pnl_9) until the first change of pnl_1's size halves it.
+inline constexpr int kSourceSideWidth = 222;
+
+// The frame that the window system draws around a window's client area, in pixels.
+struct Margins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Where the window's client area opens in the screen's work area (without task
+// bars and docks), in pixels of the screen: `wanted`, made smaller to fit the
+// work area with room for `frame`, but never below `minimum`; centred, and a
+// window larger than the work area starts at its top left. An empty work area
+// (no screen known) gives `wanted` at 0, 0.
+Rect FittedClient(const Rect& workArea, Size wanted, Size minimum, const Margins& frame);
 
 // What a control is; each window draws each kind in its toolkit's way.
 enum class Look {
@@ -70,6 +88,15 @@ enum class Look {
   FolderTree,
   FilePane,
 };
+
+// The maroon of the folder labels and the action area's heading.
+struct Colour {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+};
+inline constexpr Colour kLabelColour{0x80, 0x00, 0x00};
+constexpr bool InLabelColour(Look look) { return look == Look::FolderLabel || look == Look::Heading; }
 
 constexpr bool TakesFocus(Look look) { return look >= Look::OkButton; }
 constexpr bool IsButton(Look look) { return look >= Look::OkButton && look <= Look::ActionButton; }
@@ -245,18 +272,6 @@ std::string MarkedCaption(const Control& control);
 
 // The button that Alt with `letter` presses (either case); none when no button has it.
 const Control* ButtonOfAccessKey(char letter);
-
-// Where the controls stand in a client area of `client` pixels at `dpi` dots per
-// inch, with the left part `leftWidth` and the source side `sourceWidth` wide as
-// the user left them (at 96 dpi; each kept within what the other parts need).
-// In pixels of the screen.
-struct Arrangement {
-  std::array<Rect, kControls.size()> controls{};  // by index in kControls
-  Rect spl1, spl2, step3a, step3b, actionHeading;  // the splitters and the raised panels
-  int rightWidth = 0;                              // pnl_1
-  const Rect& Of(std::string_view name) const { return controls[IndexOf(name)]; }
-};
-Arrangement Arrange(Size client, int leftWidth, int sourceWidth, int dpi);
 
 // `path` shortened for a label `width` wide: the last folder whole, as much of
 // the start as fits, and "…" between them, the way the shell shortens a path.

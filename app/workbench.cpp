@@ -115,7 +115,7 @@ void Workbench::btn_2Click() {
     }
     // Anuluj (or Esc) ends the step with nothing changed.
     const std::optional<std::string> typed =
-        dialogs_.InputOrCancel(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
+        dialogs_.InputOrCancel(messages::kBackupCaption, "", dataFolder + messages::kDataFolderBackupSuffix);
     if (!typed) return;
     const std::string& backup = *typed;
     if (fs::FolderExists(backup)) {

@@ -9,7 +9,7 @@
 namespace orvex::convert {
 
 std::string BackupPathFor(const std::string& sourcePath) {
-  const std::string backup = sourcePath + kBackupSuffix;
+  const std::string backup = sourcePath + kFileBackupSuffix;
   if (!fs::EntryExists(backup)) return backup;
 
   const auto slash = backup.find_last_of(fs::kSeparator);

@@ -5,7 +5,8 @@
 
 namespace orvex::convert {
 
-inline constexpr const char* kBackupSuffix = "_210";
+// An in-place conversion keeps the file's content under its name followed by this.
+inline constexpr const char* kFileBackupSuffix = "_210";
 
 // NAME_210 when no entry of that name exists in the folder; otherwise NAME_210_N
 // with N one more than the highest such number already there, so an earlier

@@ -64,6 +64,12 @@ QLabel* MakeLabel(const char* name) {
   QLabel* label = control.look == layout::Look::FolderLabel ? new PathLabel(QtText(control.text))
                                                             : new QLabel(QtText(control.text));
   label->setObjectName(Latin(name));
+  if (layout::InLabelColour(control.look)) {
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText,
+                     QColor(layout::kLabelColour.red, layout::kLabelColour.green, layout::kLabelColour.blue));
+    label->setPalette(colours);
+  }
   if (control.look == layout::Look::WrappedLabel) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -71,24 +77,11 @@ QLabel* MakeLabel(const char* name) {
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(layout::kHeadingPixels);
     label->setFont(arial);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    label->setPalette(colours);
   }
   return label;
 }
 
 }  // namespace
-
-QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& minimum, const QMargins& frame) {
-  if (available.isEmpty()) return QRect(QPoint(0, 0), wanted);
-  const QRect inside = available.marginsRemoved(frame);
-  const QSize size = wanted.boundedTo(inside.size()).expandedTo(minimum);
-  // Centred in the free area; a window larger than it starts at its top left.
-  const QPoint centred(inside.x() + std::max(0, (inside.width() - size.width()) / 2),
-                       inside.y() + std::max(0, (inside.height() - size.height()) / 2));
-  return QRect(centred, size);
-}
 
 Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
@@ -115,13 +108,11 @@ Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, QWidget* parent)
   sourceRows_ = std::make_unique<PaneRows>(*lv_1);
   SetUpKeyboard();
 
-  // Never smaller than its controls need: the action buttons side by side, the
-  // step panels, a few rows of each pane.
-  setMinimumSize(minimumSizeHint());
+  // Never smaller than the layout's minimum, nor than its controls need.
+  setMinimumSize(minimumSizeHint().expandedTo(QSize(layout::kMinClient.width, layout::kMinClient.height)));
   // The frame that a window manager puts around the window is known only once
-  // it is shown; the window is fitted again then (FitFrameIntoScreen).
-  setGeometry(FittedGeometry(FreeArea(), QSize(layout::kClient.width, layout::kClient.height), minimumSize(),
-                             QMargins()));
+  // it is shown; the window is fitted again then (event()).
+  setGeometry(Fitted(QSize(layout::kClient.width, layout::kClient.height), QMargins()));
   pnl_1->installEventFilter(this);
 }
 
@@ -304,6 +295,15 @@ QRect Tfrm_Main::FreeArea() const {
   return shownOn != nullptr ? shownOn->availableGeometry() : QRect();
 }
 
+QRect Tfrm_Main::Fitted(const QSize& wanted, const QMargins& frame) const {
+  const QRect area = FreeArea();
+  const layout::Rect fitted = layout::FittedClient({area.x(), area.y(), area.width(), area.height()},
+                                                   {wanted.width(), wanted.height()},
+                                                   {minimumWidth(), minimumHeight()},
+                                                   {frame.left(), frame.top(), frame.right(), frame.bottom()});
+  return {fitted.x, fitted.y, fitted.width, fitted.height};
+}
+
 bool Tfrm_Main::event(QEvent* event) {
   // The first time the window stands in a frame (the window manager's frame is
   // known once it is shown, at the latest when it is first activated), the
@@ -316,7 +316,7 @@ bool Tfrm_Main::event(QEvent* event) {
                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     const QRect area = FreeArea();
     if (!area.isEmpty() && !area.contains(frameGeometry())) {
-      const QRect fitted = FittedGeometry(area, size(), minimumSize(), frame);
+      const QRect fitted = Fitted(size(), frame);
       resize(fitted.size());
       move(fitted.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
     }

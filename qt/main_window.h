@@ -26,11 +26,6 @@
 
 namespace orvex::qt {
 
-// Where the window opens: at the size it was drawn for, centred in the screen's
-// free area (`available`, without task bars) with room for the window's
-// `frame`; smaller on a smaller screen, but never below `minimum`.
-QRect FittedGeometry(const QRect& available, const QSize& wanted, const QSize& minimum, const QMargins& frame);
-
 class Tfrm_Main : public QWidget, private app::WorkbenchView {
   Q_OBJECT
 
@@ -66,6 +61,8 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   void ReadOpenFoldersAgain();
   // The free area of the window's screen: without task bars and docks.
   QRect FreeArea() const;
+  // The client area of `wanted` size fitted into the free area with room for `frame` (layout::FittedClient).
+  QRect Fitted(const QSize& wanted, const QMargins& frame) const;
 
   FilePane& PaneOf(app::Pane pane) const { return pane == app::Pane::Source ? *lv_1 : *lv_2; }
 

@@ -12,9 +12,6 @@ PathLabel::PathLabel(const QString& path, QWidget* parent) : QLabel(parent) {
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
-  QPalette colours = palette();
-  colours.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-  setPalette(colours);
   SetPath(path);
 }
 

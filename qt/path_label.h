@@ -1,5 +1,5 @@
 // A label that shows a folder's path (lbl_Dir, lbl_FilesIn, lbl_FilesOUT): bold
-// and maroon; a path longer than the label is shortened in the middle, keeping
+// (the window gives it the layout's label colour); a path longer than the label is shortened in the middle, keeping
 // its last folder whole, and the whole path is the label's tooltip. text() is
 // always the whole path.
 #pragma once

@@ -16,8 +16,6 @@
 namespace orvex::qt {
 namespace {
 
-constexpr int kBarSteps = 1000;
-
 bool IsKey(QEvent::Type type) {
   return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::Shortcut;
 }
@@ -56,7 +54,7 @@ ProgressBox::ProgressBox(QWidget* window)
   file_->setMinimumWidth(320);
   bar_ = new QProgressBar;
   bar_->setObjectName(QStringLiteral("pb_Progress"));
-  bar_->setRange(0, kBarSteps);
+  bar_->setRange(0, app::ProgressShown::kBarSteps);
   bar_->setTextVisible(false);
   state_ = new QLabel;
   state_->setObjectName(QStringLiteral("lbl_ProgressState"));

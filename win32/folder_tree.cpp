@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "app/ordering.h"
+#include "win32/ordering.h"
 #include "win32/text.h"
 
 namespace orvex::win32 {
@@ -114,7 +114,7 @@ void FolderTree::FillChildren(HTREEITEM item) {
     }
     // In the shell's own order of the folder (its comparison by name), by an
     // order that stays within the list whatever the comparison answers.
-    const std::vector<std::size_t> order = app::OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
+    const std::vector<std::size_t> order = OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
       const HRESULT answer = folder->CompareIDs(0, reinterpret_cast<PCUIDLIST_RELATIVE>(found[a].relative.get()),
                                                 reinterpret_cast<PCUIDLIST_RELATIVE>(found[b].relative.get()));
       return static_cast<short>(HRESULT_CODE(answer));

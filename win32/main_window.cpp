@@ -22,11 +22,7 @@ constexpr UINT kFolderChanged = WM_APP + 1;
 // How often a pane reads its folder while a batch runs.
 constexpr std::uint64_t kReadEveryMs = 1000;
 
-constexpr COLORREF kMaroon = RGB(0x80, 0x00, 0x00);
-
-bool IsMaroon(int id) {
-  return IsControlId(id) && (LayoutOf(id).look == Look::FolderLabel || LayoutOf(id).look == Look::Heading);
-}
+constexpr COLORREF kLabelColour = RGB(layout::kLabelColour.red, layout::kLabelColour.green, layout::kLabelColour.blue);
 
 // A label or a button of the layout, as the system's control of its look. A
 // folder's path too long for its label is shortened in the middle, keeping the
@@ -54,7 +50,7 @@ RECT Box(const layout::Rect& at) { return Box(at.x, at.y, at.width, at.height); 
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : dialogs_(dialogs), workbench_(*this, dialogs, progress_.Session()) {
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : workbench_(*this, dialogs, progress_.Session()) {
   static const ATOM registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -116,8 +112,7 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED: OnMouse(message, GET_X_LPARAM(lParam)); return 0;
     case WM_GETMINMAXINFO: {
-      RECT frame = Box(0, 0, Scaled(layout::kMinLeftWidth + layout::kSplitterWidth + layout::kMinRightWidth),
-                       Scaled(layout::kMinClientHeight));
+      RECT frame = Box(0, 0, Scaled(layout::kMinClient.width), Scaled(layout::kMinClient.height));
       AdjustWindowRectForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, static_cast<UINT>(dpi_));
       auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
       limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
@@ -256,33 +251,32 @@ std::wstring Tfrm_Main::TipOf(ControlId label) const {
 }
 
 void Tfrm_Main::Show(int how) {
-  // The client area of the layout, within the screen's work area and centred in it.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& work = monitor.rcWork;
-  RECT frame = Box(0, 0, Scaled(layout::kClient.width), Scaled(layout::kClient.height));
+  RECT frame{};
   AdjustWindowRectForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT, static_cast<UINT>(dpi_));
-  MINMAXINFO limits{};
-  ::SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  const int width = std::max<int>(std::min<int>(frame.right - frame.left, work.right - work.left), limits.ptMinTrackSize.x);
-  const int height =
-      std::max<int>(std::min<int>(frame.bottom - frame.top, work.bottom - work.top), limits.ptMinTrackSize.y);
-  ::SetWindowPos(window_, nullptr, work.left + std::max<int>(0, (work.right - work.left - width) / 2),
-                 work.top + std::max<int>(0, (work.bottom - work.top - height) / 2), width, height,
+  const layout::Margins margins{-frame.left, -frame.top, frame.right, frame.bottom};
+  const layout::Rect client = layout::FittedClient(
+      {work.left, work.top, work.right - work.left, work.bottom - work.top},
+      {Scaled(layout::kClient.width), Scaled(layout::kClient.height)},
+      {Scaled(layout::kMinClient.width), Scaled(layout::kMinClient.height)}, margins);
+  ::SetWindowPos(window_, nullptr, client.x - margins.left, client.y - margins.top,
+                 client.width + margins.left + margins.right, client.height + margins.top + margins.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(window_, how);
   ::UpdateWindow(window_);
 }
 
-layout::Arrangement Tfrm_Main::Measure() const {
+Arrangement Tfrm_Main::Measure() const {
   RECT client{};
   ::GetClientRect(window_, &client);
-  return layout::Arrange({client.right, client.bottom}, leftWidth_, sourceWidth_, dpi_);
+  return Arrange({client.right, client.bottom}, leftWidth_, sourceWidth_, dpi_);
 }
 
 void Tfrm_Main::Place() {
-  const layout::Arrangement at = Measure();
+  const Arrangement at = Measure();
   HDWP moves = ::BeginDeferWindowPos(static_cast<int>(at.controls.size()));
   for (std::size_t i = 0; i < at.controls.size(); ++i) {
     const layout::Rect& box = at.controls[i];
@@ -303,7 +297,7 @@ void Tfrm_Main::OnSize() {
 void Tfrm_Main::OnPaint() {
   PAINTSTRUCT paint{};
   const HDC dc = ::BeginPaint(window_, &paint);
-  const layout::Arrangement at = Measure();
+  const Arrangement at = Measure();
   // Steps 3a and 3b and the action area's heading stand on raised panels; the splitters are bevelled.
   for (const layout::Rect* panel : {&at.step3a, &at.step3b, &at.actionHeading}) {
     RECT edge = Box(*panel);
@@ -318,12 +312,14 @@ void Tfrm_Main::OnPaint() {
 
 LRESULT Tfrm_Main::OnColorStatic(HDC dc, HWND label) {
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, IsMaroon(::GetDlgCtrlID(label)) ? kMaroon : ::GetSysColor(COLOR_WINDOWTEXT));
+  const int id = ::GetDlgCtrlID(label);
+  const bool coloured = IsControlId(id) && layout::InLabelColour(LayoutOf(id).look);
+  ::SetTextColor(dc, coloured ? kLabelColour : ::GetSysColor(COLOR_WINDOWTEXT));
   return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
 }
 
 Tfrm_Main::Splitter Tfrm_Main::SplitterAt(int x, int y) const {
-  const layout::Arrangement at = Measure();
+  const Arrangement at = Measure();
   const POINT point{x, y};
   const RECT spl1 = Box(at.spl1), spl2 = Box(at.spl2);
   if (::PtInRect(&spl1, point)) return Splitter::Spl1;
@@ -360,7 +356,7 @@ void Tfrm_Main::OnMouse(UINT message, int x) {
         leftWidth_ = std::max(layout::kMinLeftWidth, at);
         OnSize();  // pnl_1 changes size: the panes and columns follow
       } else {
-        const layout::Arrangement now = Measure();
+        const Arrangement now = Measure();
         sourceWidth_ = std::max(layout::kMinSideWidth, at - ::MulDiv(now.spl1.x + now.spl1.width, 96, dpi_));
         Place();
       }

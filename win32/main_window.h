@@ -17,6 +17,7 @@
 #include "win32/handles.h"
 #include "win32/progress_box.h"
 #include "app/window_layout.h"
+#include "win32/arrangement.h"
 #include "app/workbench.h"
 
 namespace orvex::win32 {
@@ -84,17 +85,16 @@ class Tfrm_Main final : public app::WorkbenchView {
   void SetFonts(BOOL redraw);
   // A folder label's path, and its tooltip.
   void SetLabel(ControlId label, const std::string& text);
-  app::layout::Arrangement Measure() const;
+  Arrangement Measure() const;
   void Place();
   int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   Splitter SplitterAt(int x, int y) const;
   void RunBatch(app::TConversionKind kind);
 
-  app::Dialogs& dialogs_;
   HWND window_ = nullptr;
   int dpi_ = 96;
   int leftWidth_ = app::layout::kLeftPartWidth;  // pnl_2, at 96 dpi
-  int sourceWidth_ = 222;                         // pnl_9, at 96 dpi
+  int sourceWidth_ = app::layout::kSourceSideWidth;  // pnl_9, at 96 dpi
   Splitter dragging_ = Splitter::None;
   bool closedByOwner_ = false;    // the object goes away, not the user closing the window
   HWND focus_ = nullptr;          // the control that has the focus when the window is left

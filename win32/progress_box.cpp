@@ -9,8 +9,6 @@
 namespace orvex::win32 {
 namespace {
 
-constexpr int kBarSteps = 1000;
-
 // The batch that runs on this thread, for the Alt+P hook.
 thread_local ProgressBox* running = nullptr;
 
@@ -52,11 +50,7 @@ void ProgressBox::BatchStarted() {
 }
 
 void ProgressBox::BatchEnded() {
-  if (box_ != nullptr) {
-    // The window is enabled first, so it and not another program becomes active.
-    ::EnableWindow(window_, TRUE);
-    ::DestroyWindow(std::exchange(box_, nullptr));
-  }
+  if (box_ != nullptr) ::DestroyWindow(std::exchange(box_, nullptr));
   stopKey_.Reset();
   if (running == this) running = nullptr;
 }
@@ -71,7 +65,7 @@ void ProgressBox::Open() {
   if (box_ == nullptr) return;
   ::SetWindowTextW(box_, Wide(app::messages::kProgressTitle).c_str());
   ::SetDlgItemTextW(box_, IDCANCEL, (L"&" + Wide(app::messages::kStopButton)).c_str());
-  ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kBarSteps);
+  ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, app::ProgressShown::kBarSteps);
   // Centred on the window. The window stays enabled, so that its title bar's close
   // button still reaches it; the batch session holds back its other clicks and keys.
   RECT window{}, box{};

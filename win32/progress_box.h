@@ -1,4 +1,4 @@
-// How a batch looks while it runs: a modal progress box "Konwersja..." with
+// How a batch looks while it runs: a progress box "Konwersja..." with
 // the file in hand, a bar of its bytes, a line that says what comes once a stop
 // is taken, and "Przerwij" (a click, or Alt+P from anywhere, also from a
 // question of the batch; Escape once the box is active). The box draws what

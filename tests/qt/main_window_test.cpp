@@ -328,27 +328,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), focused);
   }
 
-  void fittedGeometryKeepsTheWindowInsideTheFreeArea_data() {
-    QTest::addColumn<QRect>("available");
-    QTest::addColumn<QRect>("expected");
-    // With a frame of 8 pixels at the sides and the bottom and 32 at the top.
-    QTest::newRow("large screen: drawn size, centred") << QRect(0, 0, 1920, 1040) << QRect(557, 218, 806, 627);
-    QTest::newRow("800 x 600 with a task bar") << QRect(0, 0, 800, 570) << QRect(8, 32, 784, 530);
-    QTest::newRow("second screen to the right") << QRect(1920, 0, 1024, 738) << QRect(2029, 67, 806, 627);
-    QTest::newRow("too small: the minimum, from the top left") << QRect(0, 0, 480, 360) << QRect(8, 32, 540, 400);
-  }
-  void fittedGeometryKeepsTheWindowInsideTheFreeArea() {
-    QFETCH(QRect, available);
-    QFETCH(QRect, expected);
-    QCOMPARE(orvex::qt::FittedGeometry(available, QSize(806, 627), QSize(540, 400), QMargins(8, 32, 8, 8)),
-             expected);
-  }
-
   void opensInsideTheScreensFreeAreaNeverBelowWhatTheControlsNeed() {
     Workbench bench;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.contains(bench.window.geometry()));
-    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint());
+    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint().expandedTo(QSize(
+                                             orvex::app::layout::kMinClient.width, orvex::app::layout::kMinClient.height)));
 
     // At its smallest, every button is whole and in view, and the two columns of
     // action buttons fit their area.

@@ -424,7 +424,7 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
   RECT client{};
   ::GetClientRect(window->Handle(), &client);
   const int dpi = static_cast<int>(::GetDpiForWindow(window->Handle()));
-  const app::layout::Arrangement at = app::layout::Arrange(
+  const Arrangement at = Arrange(
       {client.right, client.bottom}, app::layout::kLeftPartWidth, window->RightPartWidth() / 2, dpi);
   for (const app::layout::Control& control : app::layout::kControls) {
     SCOPED_TRACE(control.name);

@@ -1,5 +1,5 @@
 // The order by a comparison that may contradict itself, as a shell folder's may.
-#include "app/ordering.h"
+#include "win32/ordering.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <random>
 
-namespace orvex::app {
+namespace orvex::win32 {
 namespace {
 
 bool IsEveryPositionOnce(std::vector<std::size_t> order, std::size_t count) {
@@ -55,4 +55,4 @@ TEST(OrderBy, AComparisonThatContradictsItselfStillGivesEveryPositionOnce) {
 }
 
 }  // namespace
-}  // namespace orvex::app
+}  // namespace orvex::win32

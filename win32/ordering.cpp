@@ -1,9 +1,9 @@
-#include "app/ordering.h"
+#include "win32/ordering.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace orvex::app {
+namespace orvex::win32 {
 
 std::vector<std::size_t> OrderBy(std::size_t count, const std::function<int(std::size_t, std::size_t)>& compare) {
   std::vector<std::size_t> order(count), merged(count);
@@ -23,4 +23,4 @@ std::vector<std::size_t> OrderBy(std::size_t count, const std::function<int(std:
   return order;
 }
 
-}  // namespace orvex::app
+}  // namespace orvex::win32

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace orvex::app {
+namespace orvex::win32 {
 
 // The positions 0 to count - 1 in the order of `compare` (negative: the first
 // stands before the second): a stable merge sort over positions. Whatever the
@@ -17,4 +17,4 @@ namespace orvex::app {
 // order is theirs, with equal items in the order they came.
 std::vector<std::size_t> OrderBy(std::size_t count, const std::function<int(std::size_t, std::size_t)>& compare);
 
-}  // namespace orvex::app
+}  // namespace orvex::win32
