@@ -5,6 +5,8 @@
 
 namespace orvex::fs {
 
+bool IsAsideName(const std::string& name) { return name.rfind(kAsidePrefix, 0) == 0; }
+
 bool SameEntry(const std::string& a, const std::string& b) {
   const auto idA = IdentityOf(a);
   return idA && idA == IdentityOf(b);
