@@ -6,18 +6,12 @@
 
 #include "app/folder_strings.h"
 #include "app/messages.h"
+#include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 
 namespace orvex::app {
 namespace {
-
-// A copy would write the file over itself: the folder strings are equal, or they
-// name one folder by two roads, or the target is the source under another name.
-bool CopyOntoItself(const SelectedFile& file, const std::string& targetDir) {
-  return file.sourceDir == targetDir || fs::SameEntry(file.sourceDir, targetDir) ||
-         fs::SameEntry(file.sourceDir + file.fileName, targetDir + file.fileName);
-}
 
 // Tells the progress that the batch has ended, however it ends.
 class BatchEnd {
@@ -99,7 +93,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     FileOutcome outcome = FileOutcome::Done;
     if (!kind) {
       outcome = FileOutcome::NoKind;
-    } else if (*kind == ckCopy && CopyOntoItself(file, targetDir)) {
+    } else if (*kind == ckCopy && convert::OntoItself(file.fileName, file.sourceDir, targetDir)) {
       if (progress != nullptr) progress->BoxOpening();
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;

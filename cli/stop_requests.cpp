@@ -28,8 +28,10 @@ constexpr char kFirstRequest[] =
 constexpr char kNothingCut[] = "\norvex-convert: przerwano natychmiast; żaden plik nie był w trakcie zapisu.\n";
 
 std::string CutWords(const std::string& target, const std::string& original) {
+  // A file is written aside and given its name whole: the name holds its old
+  // content or the whole new one, never a cut file.
   return "\norvex-convert: przerwano natychmiast. Plik " + target +
-         " może być niepełny (ucięty w trakcie zapisu); jego oryginał: " + original + "\n";
+         " ma dawną treść albo całą nową (nic nie ucięto); jeśli nową, jego oryginał: " + original + "\n";
 }
 
 // The requests so far; a handler counts them and nothing else.

@@ -1,50 +1,62 @@
 #include "convert/conversion_paths.h"
 
 #include "convert/backup_name.h"
-#include "fs/file_layer.h"
 #include "fs/io_error.h"
 
 namespace orvex::convert {
 namespace {
 
-// The folder strings name one folder: equal as text, or one folder reached by two
-// roads (a link, "..", a doubled separator). Converting there without a backup
-// would cut the source to zero before it is read.
-bool SameFolder(const std::string& sourceDir, const std::string& targetDir) {
-  return sourceDir == targetDir || fs::SameEntry(sourceDir, targetDir);
-}
+FileFacts FactsOf(const std::string& path) { return {fs::IdentityOf(path), std::nullopt}; }
 
-// The file at `path` converted where it stands: its content goes to its backup
-// name first, and the converted file takes its name.
+// The file at `path` converted where it stands.
 ConversionPaths InPlace(const std::string& path) {
   if (!fs::PathFits(path)) throw IoError(kErrorFilenameTooLong);
-  // A pipe, a socket or a device would be refused once moved: it keeps its name.
+  // A pipe, a socket or a device is no file to convert: it keeps its name.
   if (fs::IsSpecialFile(path)) throw IoError(kErrorAccessDenied);
-  return {MoveToBackup(path), path};
+  if (!fs::PathFits(BackupPathFor(path))) throw IoError(kErrorFilenameTooLong);
+  return {path, path, true};
 }
 
 }  // namespace
 
-ConversionPaths PrepareConversion(const std::string& fileName, const std::string& sourceDir,
-                                  const std::string& targetDir) {
+bool OneFile(const FileFacts& a, const FileFacts& b) {
+  if (a.identity && b.identity) return a.identity == b.identity;
+  if (a.finalPath && b.finalPath) return fs::SameNameText(*a.finalPath, *b.finalPath);
+  return true;
+}
+
+bool OneFile(const std::string& a, const std::string& b) {
+  FileFacts factsA = FactsOf(a), factsB = FactsOf(b);
+  if (factsA.identity && factsB.identity) return OneFile(factsA, factsB);
+  factsA.finalPath = fs::FinalPathOf(a);
+  factsB.finalPath = fs::FinalPathOf(b);
+  return OneFile(factsA, factsB);
+}
+
+bool OneFolder(const std::string& sourceDir, const std::string& targetDir) {
+  if (sourceDir == targetDir) return true;
+  return fs::FolderExists(sourceDir) && fs::FolderExists(targetDir) && OneFile(sourceDir, targetDir);
+}
+
+bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
+  const std::string source = sourceDir + fileName, target = targetDir + fileName;
+  return OneFolder(sourceDir, targetDir) || (fs::EntryExists(source) && fs::EntryExists(target) && OneFile(source, target));
+}
+
+ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,
+                               const std::string& targetDir) {
   const std::string sourcePath = sourceDir + fileName;
   const std::string targetPath = targetDir + fileName;
   if (!fs::PathFits(sourcePath) || !fs::PathFits(targetPath)) throw IoError(kErrorFilenameTooLong);
 
-  if (SameFolder(sourceDir, targetDir)) return InPlace(sourcePath);
-  if (!fs::SameEntry(sourcePath, targetPath)) return {sourcePath, targetPath};
-
-  // One file by two names in two folders.
-  if (fs::IsLink(sourcePath) || fs::IsLink(targetPath)) {
-    // Removing either name could leave the file with no name at all, or the
+  if (OneFolder(sourceDir, targetDir)) return InPlace(sourcePath);
+  const bool bothThere = fs::EntryExists(sourcePath) && fs::EntryExists(targetPath);
+  if (bothThere && OneFile(sourcePath, targetPath) && (fs::IsLink(sourcePath) || fs::IsLink(targetPath))) {
+    // Replacing either name could leave the file with no name at all, or the
     // source path leading nowhere.
     return InPlace(fs::RealPath(targetPath));
   }
-  // Two hard links: the source keeps its name and its records; the target's
-  // name is removed and a new file created under it. Windows keeps every name
-  // of an open file, so this comes before the source is opened.
-  if (const int code = fs::RemoveFile(targetPath); code != 0) throw IoError(code);
-  return {sourcePath, targetPath};
+  return {sourcePath, fs::IsLink(targetPath) ? fs::RealPath(targetPath) : targetPath, false};
 }
 
 }  // namespace orvex::convert

@@ -1,28 +1,56 @@
-// Where one conversion reads and writes: settled, and the backup made, before
-// either file is opened.
+// Where one conversion reads and writes, and whether it writes onto its own
+// source: the one place that decides it, for the frame and the copy alike.
+// Deciding changes nothing on disk.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "fs/file_layer.h"
 
 namespace orvex::convert {
 
 struct ConversionPaths {
   std::string source;  // the file to read
-  std::string target;  // the file to create, or to cut and write
+  std::string target;  // the name the result takes
+  bool inPlace = false;  // target is source: the original is kept under its backup name
 };
 
+// What tells two files apart: the identity the system gives, and the path of
+// the open file as the system resolves it; either may be unknown.
+struct FileFacts {
+  std::optional<fs::FileId> identity;
+  std::optional<std::string> finalPath;
+};
+
+// Two existing entries are one file: by identity where both have one; else by
+// their final paths (without letter case on Windows); where neither tells,
+// they are taken for one, so that nothing is ever written over a source
+// mistaken for another file.
+bool OneFile(const FileFacts& a, const FileFacts& b);
+bool OneFile(const std::string& a, const std::string& b);
+
+// Two folder strings name one folder: equal as text, or one folder reached by
+// two roads (a link, "..", a doubled separator, another letter case on
+// Windows), also where the system gives the folders no identity.
+bool OneFolder(const std::string& sourceDir, const std::string& targetDir);
+
+// Writing `targetDir + fileName` would write over `sourceDir + fileName`
+// itself: what the copy refuses.
+bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+
 // The paths of converting `sourceDir + fileName` into `targetDir + fileName`
-// (folder strings end with the separator), with what must happen on disk first:
-// - in place (both folder strings name one folder, by text or by identity), the
-//   file is moved to its backup name and read from there;
-// - the target is the source file under another name in another folder: a hard
-//   link is removed from the target folder, so that a new file is written there
-//   while the source keeps its own name; when a symbolic link on either side
-//   makes them one file, that file is converted in place where it really lies,
-//   its content kept under its backup name. The only copy is never cut or
-//   unlinked before it is read.
-// Throws IoError (206 for a path too long) before anything on disk changes.
-ConversionPaths PrepareConversion(const std::string& fileName, const std::string& sourceDir,
-                                  const std::string& targetDir);
+// (folder strings end with the separator):
+// - in place (one folder), the result takes the file's name and the original
+//   its backup name;
+// - a symbolic link on either side that makes the target the source: in place
+//   where the file really lies, its content kept under its backup name there;
+// - otherwise the result takes the target's name, replacing what is there (a
+//   link at the target is followed: the file it leads to is replaced; two hard
+//   links of one file: only the target's name gets the new file).
+// Throws IoError before anything on disk changes: 206 for a path (the backup's
+// too) past the system's limits, 5 for a pipe, socket or device in place.
+ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,
+                               const std::string& targetDir);
 
 }  // namespace orvex::convert

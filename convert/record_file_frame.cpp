@@ -1,30 +1,65 @@
 #include "convert/record_file_frame.h"
 
+#include "convert/backup_name.h"
 #include "convert/conversion_paths.h"
+#include "convert/in_place_replace.h"
+#include "convert/record_blocks.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
-#include "convert/record_blocks.h"
+#include "fs/written_aside.h"
 
 namespace orvex::convert {
+namespace {
+
+// The in-place step's calls on the system's files.
+class SystemNames {
+ public:
+  explicit SystemNames(const fs::WrittenAside& aside) : aside_(aside) {}
+  std::string BackupPathFor(const std::string& original) { return convert::BackupPathFor(original); }
+  std::string MoveToBackup(const std::string& original) { return convert::MoveToBackup(original); }
+  int LinkName(const std::string& existing, const std::string& link) { return fs::LinkName(existing, link); }
+  int ReplaceName(const std::string& from, const std::string& to) { return fs::ReplaceName(from, to); }
+  int Rename(const std::string& from, const std::string& to) { return fs::Rename(from, to); }
+  int RemoveFile(const std::string& path) { return fs::RemoveFile(path); }
+  bool RenamedAnyway(const std::string&, const std::string& name) { return aside_.RenamedAnyway(name); }
+
+ private:
+  const fs::WrittenAside& aside_;
+};
+
+// A name the result may not replace: a folder, or a file that no program may
+// write over (read-only) or that is no file (a pipe, a socket, a device).
+void RefuseUnwritableTarget(const std::string& target) {
+  if (fs::FolderExists(target) || fs::IsSpecialFile(target) || fs::IsReadOnly(target))
+    throw IoError(kErrorAccessDenied);
+}
+
+}  // namespace
 
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
                        RecordBuilder build, const ProgressHook& progress) {
-  const ConversionPaths paths = PrepareConversion(fileName, sourceDir, targetDir);
-  fs::RecordFile source = fs::RecordFile::OpenExisting(paths.source);
-  fs::RecordFile target = fs::RecordFile::OpenAlways(paths.target);
-  // The last line of defence: whatever road the paths took (a link made since
-  // they were checked, a file system whose names the checks cannot see through),
-  // the target is cut only when the open target is not the open source. When it
-  // is, the file is refused with nothing touched, as the copy refuses a file
-  // onto itself.
-  const auto sourceId = source.Identity();
-  if (sourceId && sourceId == target.Identity()) throw IoError(kErrorSharingViolation);
-  target.Cut();
+  const ConversionPaths paths = PlanConversion(fileName, sourceDir, targetDir);
+  fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
+  if (!paths.inPlace) RefuseUnwritableTarget(paths.target);
 
-  ConvertRecords(source, target, map, build, progress);
-  source.Close();
-  target.Close();
+  // From here on any failure or exception (a stop from the progress hook among
+  // them) removes the file written aside: both folders stay as they were.
+  fs::WrittenAside aside(paths.target);
+  ConvertRecords(source, aside.file(), map, build, progress);
+  // The result keeps the permissions of the file whose name it takes; a new
+  // name gets the source's less the umask, as `cp` gives them.
+  const auto replaced = paths.inPlace ? source.FilePermissions() : fs::PermissionsOf(paths.target);
+  aside.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
+  source.Close();  // Windows renames no file held open without delete sharing
+  if (!paths.inPlace) {
+    aside.Replace(paths.target);
+    return;
+  }
+  aside.Finish();
+  SystemNames names(aside);
+  ReplaceKeepingBackup(names, aside.path(), paths.source);
+  aside.Placed();
 }
 
 }  // namespace orvex::convert

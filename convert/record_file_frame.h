@@ -15,14 +15,16 @@ namespace orvex::convert {
 using RecordBuilder = void (*)(std::span<const records::Byte> source, std::span<records::Byte> target);
 
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
-// with the separator). When both name the same folder, or the target is the
-// source file itself, the file is first moved to its backup name and read from
-// there (see PrepareConversion). The target is cut only once the open target is
-// known not to be the open source; one that is (a road the paths did not show)
-// is refused with 32, nothing touched. Throws IoError on the first
-// failed file operation; both files are closed on the way out. `map` gives the
-// record sizes, `build` makes each record. `progress` hears the source bytes
-// done as the conversion goes on.
+// with the separator). The source is opened for reading only; the result is
+// written aside in the target folder, written to the disk, and given its name
+// whole with one rename: over an existing target, or in place (both folder
+// strings name one folder, see PlanConversion) with the original kept under
+// its backup name, the name holding the original or the whole result at every
+// instant (see in_place_replace.h). Throws IoError on the first failed file
+// operation; on any failure or exception both folders are left as they were
+// and both files are closed. `map` gives the record sizes, `build` makes each
+// record. `progress` hears the source bytes done as the conversion goes on;
+// an exception it throws ends the conversion the same way.
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
                        RecordBuilder build, const ProgressHook& progress = {});

@@ -136,6 +136,43 @@ int CreateFolder(const std::string& path);
 // Gives 0 or the Windows error code.
 int CopyFile(const std::string& from, const std::string& to);
 
+// Replaces `to` by `from` in one step (rename(), MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING): at every instant `to` names its old file or the
+// new one. On Windows a read-only file at `to` is replaced too, and keeps its
+// attributes (it may live on under another name). Gives 0 or the Windows error code.
+int ReplaceName(const std::string& from, const std::string& to);
+
+// Gives the file at `existing` a second name `link` (link(), CreateHardLinkW);
+// never replaces an entry (183). A file system without hard links, or one that
+// refuses this link, gives its code. Gives 0 or the Windows error code.
+int LinkName(const std::string& existing, const std::string& link);
+
+// A file's permissions as the file that takes its name keeps them: the
+// permission bits (and group) here; the read-only, hidden, system and archive
+// attributes on Windows.
+struct Permissions {
+  std::uint32_t bits = 0;
+  std::int64_t group = -1;  // none on Windows
+};
+
+// The permissions of the file at `path` (links followed); none when there is
+// no file or they cannot be read.
+std::optional<Permissions> PermissionsOf(const std::string& path);
+
+// The names of files being written aside: they start with this prefix (a dot:
+// hidden here; the files are also marked hidden on Windows) and are no data
+// file's names, so no listing, wildcard such as *.DAT or `auto` takes them.
+inline constexpr const char* kAsidePrefix = ".~orvex-";
+bool IsAsideName(const std::string& name);
+
+// Removes the files written aside in `folder` that no running program holds:
+// what a kill or a power failure left there. Ones being written stay.
+void RemoveAsideLeftovers(const std::string& folder);
+
+// Removes a file written aside, also once it is marked read-only (Windows).
+// Gives 0 or the Windows error code.
+int RemoveAside(const std::string& path);
+
 // What makes a file the same file under another name: device and inode here;
 // on Windows the volume serial number and the 128-bit file id (unique on ReFS
 // too), or the 64-bit file index where the file system gives no such id.
@@ -149,8 +186,17 @@ struct FileId {
 // The identity of the entry at `path` (links followed), or none when it cannot be read.
 std::optional<FileId> IdentityOf(const std::string& path);
 
+// A file at `path` marked read-only (no write permission bit at all here; the
+// read-only attribute on Windows): no program may write over it.
+bool IsReadOnly(const std::string& path);
+
 // Both paths name one existing entry.
 bool SameEntry(const std::string& a, const std::string& b);
+
+// The path of the file at `path` as the system resolves the open file
+// (realpath of /proc/self/fd/N; GetFinalPathNameByHandleW), or none when the
+// system cannot tell it: what tells two files apart where no identity is given.
+std::optional<std::string> FinalPathOf(const std::string& path);
 
 // A file opened for record I/O: unbuffered, one record or one block of whole
 // records per read and per write. Every failure throws convert::IoError with the
@@ -168,7 +214,17 @@ class RecordFile {
   // it is not the source and then cuts it with Cut(). The two together are
   // CREATE_ALWAYS. A link there is followed: the file it leads to is written.
   static RecordFile OpenAlways(const std::string& path);
+  // Opens an existing file for reading only: a read-only file is read like any
+  // other, and nothing it is opened for can stop it from being renamed.
+  static RecordFile OpenForReading(const std::string& path);
+  // Creates a new file, never an existing one (183), for writing a file aside:
+  // readable and writable by its owner only, hidden on Windows, and held (an
+  // advisory lock here, no delete sharing on Windows) so that no other program
+  // removes it as a leftover while it is written.
+  static RecordFile CreateAside(const std::string& path);
 
+  // A closed file, nothing to read or write: what a file is once moved from.
+  RecordFile() = default;
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
   RecordFile(const RecordFile&) = delete;
@@ -198,7 +254,20 @@ class RecordFile {
   std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block);
   // Writes `block` at the position; gives the number of bytes stored.
   std::size_t WriteBlock(std::span<const std::uint8_t> block);
+  // The file's permissions, to be kept by a file that takes its name.
+  Permissions FilePermissions() const;
+  // Gives the file `kept`: exactly, group too where the system allows it,
+  // when it takes the name of the file they were read from (`exact`); less
+  // the umask when it takes a new name, as `cp` gives them. Never setuid,
+  // setgid or sticky. On Windows the attributes, without hidden unless kept.
+  void TakePermissions(const Permissions& kept, bool exact);
+  // Writes what the system still holds of the file to the disk (fdatasync,
+  // FlushFileBuffers), so that a name given to it afterwards never leads to
+  // content lost at a power failure.
+  void Flush();
   void Close();
+  // The system's handle (a descriptor here), for the backends' own calls.
+  std::intptr_t NativeHandle() const { return handle_; }
 
  private:
   explicit RecordFile(std::intptr_t handle) : handle_(handle) {}

@@ -18,6 +18,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == kSeparator ? folder + name : folder + kSeparator + name;
 }
 
+bool IsAsideName(const std::string& name) { return name.rfind(kAsidePrefix, 0) == 0; }
+
 bool SameEntry(const std::string& a, const std::string& b) {
   const auto idA = IdentityOf(a);
   return idA && idA == IdentityOf(b);

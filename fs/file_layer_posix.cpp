@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "fs/written_aside.h"
 
 namespace orvex::fs {
 namespace {
@@ -141,7 +144,8 @@ bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(
 
 int OpenRecordFile(const std::string& path, int flags) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || MarkedReadOnly(st)))
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || (writing && MarkedReadOnly(st))))
     throw IoError(convert::kErrorAccessDenied);
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) throw IoError(WindowsCode(errno, path));
@@ -329,7 +333,7 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
   std::vector<FileEntry> entries;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == ".." || entry->d_type == DT_DIR) continue;
+    if (name == "." || name == ".." || entry->d_type == DT_DIR || IsAsideName(name)) continue;
     if (auto file = EntryFromStatus(::dirfd(dir), name)) entries.push_back(std::move(*file));
   }
   ::closedir(dir);
@@ -337,7 +341,7 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
 }
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
-  if (!IsOneName(name)) return std::nullopt;
+  if (!IsOneName(name) || IsAsideName(name)) return std::nullopt;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return std::nullopt;
   auto entry = EntryFromStatus(dir, name);
@@ -380,6 +384,33 @@ int Rename(const std::string& from, const std::string& to) {
   struct stat st {};
   if (::lstat(from.c_str(), &st) != 0) return RenameCode(errno, from, to);
   return S_ISDIR(st.st_mode) ? RenameFolderThroughPlaceholder(from, to) : RenameFileThroughLink(from, to);
+}
+
+int ReplaceName(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : RenameCode(errno, from, to);
+}
+
+int LinkName(const std::string& existing, const std::string& link) {
+  return ::link(existing.c_str(), link.c_str()) == 0 ? 0 : RenameCode(errno, existing, link);
+}
+
+bool IsReadOnly(const std::string& path) { return MarkedReadOnly(path); }
+
+std::optional<Permissions> PermissionsOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return Permissions{static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_gid)};
+}
+
+std::optional<std::string> FinalPathOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char* resolved = ::realpath(("/proc/self/fd/" + std::to_string(fd)).c_str(), nullptr);
+  ::close(fd);
+  if (resolved == nullptr) return std::nullopt;
+  std::string final = resolved;
+  ::free(resolved);
+  return final;
 }
 
 int RemoveFile(const std::string& path) {
@@ -454,37 +485,28 @@ int CopyFile(const std::string& from, const std::string& to) {
   struct stat existing {};
   if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
   if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+  ::fcntl(in.get(), F_SETFL, 0);  // reads wait as usual again
 
-  // The new file gets the source's permissions without setuid, setgid and
-  // sticky bits. The target is cut only once it is known to be a file.
-  const mode_t permissions = st.st_mode & 0777;
-  Descriptor out(Retried([&] {
-    return ::open(to.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, permissions);
-  }));
-  if (out.get() < 0) return CopyOpenCode(errno, to);
-  struct stat written {};
-  if (::fstat(out.get(), &written) != 0) return WindowsCode(errno, to);
-  if (!S_ISREG(written.st_mode)) return convert::kErrorAccessDenied;
-  // The last line of defence: the name checked above may lead to the source by
-  // now (another program linked it there). The open target is compared with the
-  // open source before anything is cut.
-  if (written.st_dev == st.st_dev && written.st_ino == st.st_ino) return convert::kErrorSharingViolation;
-  // Only a target with content is cut: on ext4 cutting a file, even an empty
-  // one, makes its close wait until the new content is on disk.
-  if (written.st_size != 0 && ::ftruncate(out.get(), 0) != 0) return WindowsCode(errno, to);
-  // An existing target keeps its permissions, but never a setuid or setgid bit
-  // over content that is not what the bit was given for.
-  if ((written.st_mode & (S_ISUID | S_ISGID)) != 0 &&
-      ::fchmod(out.get(), written.st_mode & 0777) != 0)
-    return WindowsCode(errno, to);
-
-  int code = CopyContent(in.get(), out.get(), from, to);
-  if (code == 0) {
+  // Written aside and given the name whole; a link at the name is followed,
+  // so the file it leads to is the one replaced.
+  const std::string target = IsLink(to) ? RealPath(to) : to;
+  try {
+    WrittenAside aside(target);
+    const int out = static_cast<int>(aside.file().NativeHandle());
+    if (const int code = CopyContent(in.get(), out, from, to); code != 0) return code;
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.get(), times);
+    ::futimens(out, times);
+    // An existing target's permissions, or for a new name the source's less
+    // the umask, as `cp` gives them.
+    if (const auto replaced = PermissionsOf(target))
+      aside.file().TakePermissions(*replaced, true);
+    else
+      aside.file().TakePermissions({static_cast<std::uint32_t>(st.st_mode & 0777), -1}, false);
+    aside.Replace(target);
+  } catch (const IoError& error) {
+    return error.code();
   }
-  if (out.Close() != 0 && code == 0) code = WindowsCode(errno, to);
-  return code;
+  return 0;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {
@@ -502,6 +524,68 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
 RecordFile RecordFile::OpenAlways(const std::string& path) {
   return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT));
 }
+
+RecordFile RecordFile::OpenForReading(const std::string& path) {
+  return RecordFile(OpenRecordFile(path, O_RDONLY));
+}
+
+RecordFile RecordFile::CreateAside(const std::string& path) {
+  const int fd = Retried([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+  if (fd < 0) throw IoError(WindowsCode(errno, path));
+  // Held while this process has it open: a leftover is a file nobody holds.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  return RecordFile(fd);
+}
+
+namespace {
+
+// The process's umask, read without changing it (changing it for a moment
+// would race with other threads creating files).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+Permissions RecordFile::FilePermissions() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
+  return {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_gid)};
+}
+
+void RecordFile::TakePermissions(const Permissions& kept, bool exact) {
+  const int fd = static_cast<int>(handle_);
+  mode_t bits = static_cast<mode_t>(kept.bits & 0777);
+  if (exact) {
+    // The group where the system allows it (an owner in that group, or root);
+    // elsewhere the file keeps the runner's, as any new file would.
+    if (kept.group >= 0) (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(kept.group));
+  } else {
+    bits &= ~CurrentUmask();
+  }
+  if (::fchmod(fd, bits) != 0) throw IoError(WindowsCode(errno, {}));
+}
+
+void RecordFile::Flush() {
+  if (Retried([&] { return ::fdatasync(static_cast<int>(handle_)); }) != 0) throw IoError(WindowsCode(errno, {}));
+}
+
+void RemoveAsideLeftovers(const std::string& folder) {
+  for (const std::string& name : EntryNames(folder)) {
+    if (!IsAsideName(name)) continue;
+    const std::string path = folder + kSeparator + name;
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // Another run still writing it holds it; a kill left it held by no one.
+    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  }
+}
+
+int RemoveAside(const std::string& path) { return RemoveFile(path); }
 
 RecordFile::~RecordFile() {
   if (handle_ != kClosed) ::close(static_cast<int>(handle_));

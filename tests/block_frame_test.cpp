@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A file size limit in a child process stops the target at a chosen byte: at a
 // record boundary the next write is refused with the system's code (223, the
 // file too large; 112 for a full disk), inside a record the short write of that
-// record gives 101. The target holds every record before and the part that fitted.
+// record gives 101. The target folder is left as it was: no cut file under the
+// data file's name, nothing of the file written aside.
 struct LimitCase {
   const char* name;
   std::size_t records;
@@ -254,14 +255,14 @@ void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
 class WriteCutShort : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(WriteCutShort, TargetHoldsWhatFitted) {
+TEST_P(WriteCutShort, LeavesTheFolderAsItWas) {
   const LimitCase& c = GetParam();
   TempFolder in, out;
   const Bytes source = Pattern(c.records * kIn, 23);
   WriteBytes(in / "A.DAT", source);
   EXPECT_EXIT(testing::ExitWithCodeOfConversionLimitedTo(c.limit, in.dir(), out.dir()), ::testing::ExitedWithCode(c.code), "");
-  const Bytes expected = Converted(source, c.records);
-  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(c.limit)));
+  EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+  EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
 }
 
 // The first blocks hold 1, 2, 4 and 8 records: the fourth starts at record 7.
@@ -279,13 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A real disk that fills up inside a block: the target folder becomes a small
 // file system in a child process with mounts of its own, with three pages left
 // free. The write of the block that reaches the end stores what fits, which ends
-// inside a record: 101, with the records before it and the part that fitted.
-// The child exits with the error code, or kWrongTarget when the target on its
-// disk (gone with the child's mounts) holds anything else.
+// inside a record: 101, and the disk holds nothing but what it held before.
+// The child exits with the error code, or kWrongTarget when the target's disk
+// (gone with the child's mounts) holds anything else.
 constexpr int kCannotStage = 77;
 constexpr int kWrongTarget = 78;
 
-void ExitWithCodeOfConversionOntoADiskWithRoomFor(std::size_t bytes, const Bytes& source, const std::string& in,
+void ExitWithCodeOfConversionOntoADiskWithRoomFor(std::size_t bytes, const std::string& in,
                                                   const std::string& out) {
   if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -298,8 +299,7 @@ void ExitWithCodeOfConversionOntoADiskWithRoomFor(std::size_t bytes, const Bytes
   if (::ftruncate(filler, ::lseek(filler, 0, SEEK_CUR) - static_cast<off_t>(bytes)) != 0) ::_exit(kCannotStage);
   ::close(filler);
   const int code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); });
-  const Bytes expected = Converted(source, source.size() / kIn);
-  const bool right = ReadBytes(out + "A.DAT") == Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(bytes));
+  const bool right = fs::EntryNames(out) == std::vector<std::string>{"FILLER"};
   ::_exit(right ? code : kWrongTarget);
 }
 
@@ -309,7 +309,7 @@ TEST(FullDisk, FillsUpInsideABlock) {
   WriteBytes(in / "A.DAT", source);
   constexpr std::size_t room = 3 * 4096;  // 22 records and a piece of the 23rd, in the block from record 15
   const pid_t child = ::fork();
-  if (child == 0) ExitWithCodeOfConversionOntoADiskWithRoomFor(room, source, in.dir(), out.dir());
+  if (child == 0) ExitWithCodeOfConversionOntoADiskWithRoomFor(room, in.dir(), out.dir());
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
@@ -377,8 +377,9 @@ void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
 class ReadCutUnderTheReader : public ::testing::TestWithParam<CutCase> {};
 
 // A cut inside the first record of a block is a record cut under the reader
-// (100); a cut further on leaves whole records before it, which are converted,
-// and the end test then finds the file at its new whole-record count.
+// (100), and the target folder is left as it was; a cut further on leaves whole
+// records before it, which are converted, and the end test then finds the file
+// at its new whole-record count.
 TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
   const CutCase& c = GetParam();
   TempFolder in, out;
@@ -391,14 +392,18 @@ TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
     code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
   }
   EXPECT_EQ(code, c.code);
-  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source, c.targetRecords));
+  if (c.code != 0) {
+    EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+  } else {
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source, c.targetRecords));
+  }
 }
 
 // The fourth read is the block of eight records from record 7.
 INSTANTIATE_TEST_SUITE_P(
     Cuts, ReadCutUnderTheReader,
-    ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn, 100, 7},
-                      CutCase{"inside_the_first_record", 4, 7 * kIn + 100, 100, 7},
+    ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn, 100, 0},
+                      CutCase{"inside_the_first_record", 4, 7 * kIn + 100, 100, 0},
                       CutCase{"at_a_later_record", 4, 9 * kIn, 0, 9},
                       CutCase{"inside_a_later_record", 4, 9 * kIn + 100, 0, 9},
                       CutCase{"inside_the_last_record", 4, 15 * kIn - 1, 0, 14}),

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "fs/file_layer.h"
 #include "records/adresy.h"
 #include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
@@ -85,6 +86,14 @@ bool SignalWhileWriting(pid_t child, const std::function<bool()>& writing, const
   return false;
 }
 
+// The size of the file being written aside in `folder` (see fs/written_aside.h),
+// -1 when there is none.
+std::int64_t SizeWrittenAside(const std::string& folder) {
+  for (const std::string& name : fs::EntryNames(folder))
+    if (fs::IsAsideName(name)) return SizeOf(folder + "/" + name);
+  return -1;
+}
+
 int ExitStatusOf(pid_t child) {
   int status = 0;
   if (::waitpid(child, &status, 0) != child) return -1;
@@ -105,8 +114,8 @@ TEST(CommandLineStop, AnInterruptEndsTheBatchAfterTheFileInHand) {
   const bool caught = SignalWhileWriting(
       child,
       [&] {
-        const std::int64_t size = SizeOf(target / "A.DAT");
-        return size > 0 && size < whole && !Exists(target / "B.DAT");
+        const std::int64_t size = SizeWrittenAside(target.path());
+        return size > 0 && size < whole && !Exists(target / "A.DAT");
       },
       {SIGINT});
   const int status = ExitStatusOf(child);
@@ -133,31 +142,32 @@ TEST(CommandLineStop, ASecondInterruptEndsAtOnceAndEveryOriginalStaysOnDisk) {
   WriteBytes(data / "C.DAT", c);
   const std::int64_t whole = static_cast<std::int64_t>(kLargeRecords * kTargetRecord);
 
-  // In place: each original is kept under its backup name before its file is written.
+  // In place: the result is written aside and takes the name only when whole.
   const pid_t child =
       Start({"adresy", data / "A.DAT", data / "B.DAT", data / "C.DAT", "-t", data.path(), "-y"}, logs / "err");
   ASSERT_GT(child, 0);
   const bool caught = SignalWhileWriting(
       child,
       [&] {
-        const std::int64_t size = SizeOf(data / "A.DAT");
-        return Exists(data / "A.DAT_210") && size > 0 && size < whole;
+        const std::int64_t size = SizeWrittenAside(data.path());
+        return size > 0 && size < whole;
       },
       {SIGINT, SIGTERM});
   const int status = ExitStatusOf(child);
   ASSERT_TRUE(caught) << "the first file was done before it could be interrupted";
 
   EXPECT_EQ(status, 130);
-  // At once: the file in hand was not finished.
-  EXPECT_LT(SizeOf(data / "A.DAT"), whole);
-  EXPECT_EQ(ReadBytes(data / "A.DAT_210"), large);
+  // At once: the file in hand was not finished, and its name holds the original.
+  EXPECT_EQ(ReadBytes(data / "A.DAT"), large);
+  EXPECT_FALSE(Exists(data / "A.DAT_210"));
   EXPECT_EQ(ReadBytes(data / "B.DAT"), b);
   EXPECT_EQ(ReadBytes(data / "C.DAT"), c);
   EXPECT_FALSE(Exists(data / "B.DAT_210"));
   EXPECT_FALSE(Exists(data / "C.DAT_210"));
   const std::string err = ReadText(logs / "err");
-  EXPECT_NE(err.find("przerwano natychmiast. Plik " + data / "A.DAT" + " może być niepełny"), std::string::npos) << err;
-  EXPECT_NE(err.find("jego oryginał: " + data / "A.DAT_210"), std::string::npos) << err;
+  EXPECT_NE(err.find("przerwano natychmiast. Plik " + data / "A.DAT" + " ma dawną treść albo całą nową"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sched.h>
+#include <grp.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -17,7 +18,9 @@
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -216,19 +219,72 @@ TEST(Faults, MissingSourceOrFolders) {
   EXPECT_FALSE(Exists(in / "NONE.DAT_210"));
 }
 
-TEST(Faults, ReadOnlySourceIsRefusedEvenForRoot) {
-  TempFolder in, out;
-  const Bytes source = Pattern(kIn, 10);
+// The source is only read: a read-only file converts into another folder and
+// in place, where it keeps its content under its backup name and the result
+// takes its name (read-only too, as the original was).
+void ConvertReadOnlySourceBothWays(const TempFolder& in, const TempFolder& out) {
+  const Bytes source = Pattern(2 * kIn, 10);
   WriteBytes(in / "A.DAT", source);
   testing::MakeReadOnly(in / "A.DAT");
-  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), Dir(out)); }), 5);
-  EXPECT_FALSE(Exists(out / "A.DAT"));
-
-  // In place the rename has happened: the file stays under its backup name.
-  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(in), Dir(in)); }), 5);
+  ConvertAdresy("A.DAT", Dir(in), Dir(out));
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source));
+  ConvertAdresy("A.DAT", Dir(in), Dir(in));
   EXPECT_EQ(ReadBytes(in / "A.DAT_210"), source);
-  EXPECT_FALSE(Exists(in / "A.DAT"));
+  EXPECT_EQ(ReadBytes(in / "A.DAT"), Converted(source));
+  EXPECT_EQ(testing::EntryCount(in.path()), 2u);
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(in / "A.DAT").permissions(), std::filesystem::status(in / "A.DAT_210").permissions());
+#endif
 }
+
+TEST(Faults, ReadOnlySourceConverts) {
+  TempFolder in, out;
+  ConvertReadOnlySourceBothWays(in, out);
+}
+
+#ifndef _WIN32
+// Runs `body` in a child process as an unprivileged user (root ignores
+// permission bits), the folders made theirs; the child's failures fail the test.
+void AsAnUnprivilegedUser(const std::vector<const TempFolder*>& folders, const std::function<void()>& body) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) {
+    for (const TempFolder* folder : folders) ASSERT_EQ(::chown(folder->path().c_str(), kNobody, kNobody), 0);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(2);
+    try {
+      body();
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+TEST(Faults, ReadOnlySourceConvertsForAnUnprivilegedUser) {
+  TempFolder in, out;
+  AsAnUnprivilegedUser({&in, &out}, [&] { ConvertReadOnlySourceBothWays(in, out); });
+}
+
+// A file that cannot be read is refused with nothing changed.
+TEST(Faults, UnreadableSourceChangesNothing) {
+  TempFolder folder;
+  AsAnUnprivilegedUser({&folder}, [&] {
+    const Bytes source = Pattern(kIn, 14);
+    WriteBytes(folder / "A.DAT", source);
+    std::filesystem::permissions(folder / "A.DAT", std::filesystem::perms::none);
+    EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", Dir(folder), Dir(folder)); }), 5);
+    std::filesystem::permissions(folder / "A.DAT", std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
+    EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
+  });
+}
+#endif
 
 TEST(Faults, ReadOnlyTargetOrAFolderThereIsRefused) {
   TempFolder in, out;
@@ -252,33 +308,47 @@ TEST(Faults, ReadOnlyTargetOrAFolderThereIsRefused) {
 // The exit status of a child that could not stage its fault.
 constexpr int kCannotStage = 77;
 
+// The exit status of a child whose folder was not left as it was.
+constexpr int kFolderChanged = 78;
+
 // In a child process with mounts of its own: the target folder becomes a small
-// file system, filled up before the conversion; exits with the error code.
-void ExitWithCodeOfConversionOntoAFullDisk(const std::string& in, const std::string& out) {
+// file system holding an older A.DAT and a file B.DAT to convert in place,
+// filled up before the conversions. Converting A.DAT into it over the older
+// one, and B.DAT in place, each end with the full disk's code and leave the
+// folder as it was. Exits with the first code (kFolderChanged when the folder
+// changed).
+void ExitWithCodeOfConversionsOntoAFullDisk(const std::string& in, const std::string& out) {
   if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       ::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") != 0)
     ::_exit(kCannotStage);
+  const Bytes older = Pattern(3 * kOut, 20), inPlace = Pattern(4 * kIn, 21);
+  WriteBytes(out + "A.DAT", older);
+  WriteBytes(out + "B.DAT", inPlace);
   const int filler = ::open((out + "FILLER").c_str(), O_WRONLY | O_CREAT, 0644);
   const std::vector<char> block(4096, 'x');
   while (::write(filler, block.data(), block.size()) > 0) {
   }
   ::close(filler);
-  ::_exit(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); }));
+  const int intoAnother = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); });
+  const int inPlaceCode = ErrorCodeOf([&] { ConvertAdresy("B.DAT", out, out); });
+  const bool asItWas = ReadBytes(out + "A.DAT") == older && ReadBytes(out + "B.DAT") == inPlace &&
+                       testing::EntryCount(out) == 3;
+  ::_exit(!asItWas ? kFolderChanged : intoAnother != inPlaceCode ? kFolderChanged + 1 : intoAnother);
 }
 
-TEST(Faults, FullDiskGivesTheSystemCode) {
+TEST(Faults, FullDiskGivesTheSystemCodeAndChangesNothing) {
   TempFolder in, out;
-  WriteBytes(in / "A.DAT", Pattern(kIn, 13));
+  WriteBytes(in / "A.DAT", Pattern(2 * kIn, 13));
   const pid_t child = ::fork();
-  if (child == 0) ExitWithCodeOfConversionOntoAFullDisk(Dir(in), Dir(out));
+  if (child == 0) ExitWithCodeOfConversionsOntoAFullDisk(Dir(in), Dir(out));
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kCannotStage) ORVEX_CANNOT_STAGE_FAULT("no file system of its own can be mounted here");
   EXPECT_EQ(WEXITSTATUS(status), 112);
   EXPECT_EQ(WithFullStop(IoErrorText(112)), "I/O error 112.");
-  EXPECT_EQ(ReadBytes(in / "A.DAT"), Pattern(kIn, 13));
+  EXPECT_EQ(ReadBytes(in / "A.DAT"), Pattern(2 * kIn, 13));
 }
 
 // A socket's entry in a folder, as a server leaves it.
@@ -336,17 +406,14 @@ TEST(Faults, PipesSocketsAndDevicesAreRefusedAtOnce) {
 }
 
 // A write that stores less than a record: the file size limit of a child process
-// cuts the third record short. The two records before it stay written.
+// cuts the third record short. Nothing is left of the conversion.
 TEST(Faults, ShortWriteGivesDiskFull) {
   TempFolder in, out;
   const Bytes source = Pattern(3 * kIn, 14);
   WriteBytes(in / "A.DAT", source);
   EXPECT_EXIT(testing::ExitWithCodeOfConversionLimitedTo(2 * kOut + 100, Dir(in), Dir(out)),
               ::testing::ExitedWithCode(101), "");
-  const Bytes target = ReadBytes(out / "A.DAT");
-  ASSERT_EQ(target.size(), 2 * kOut + 100);
-  const Bytes expected = Converted(source);
-  EXPECT_TRUE(std::equal(target.begin(), target.begin() + 2 * kOut, expected.begin()));
+  EXPECT_EQ(testing::EntryCount(out.path()), 0u);
 }
 
 // A source that shrinks between the end test and the read of its second record.
@@ -377,7 +444,7 @@ TEST(Faults, SourceShrinkingDuringTheRunGivesReadBeyondEnd) {
   cutter.join();
   ::close(watch);
   EXPECT_EQ(code, 100);
-  EXPECT_EQ(ReadBytes(out / "A.DAT").size(), kOut);
+  EXPECT_EQ(testing::EntryCount(out.path()), 0u);
 }
 #endif
 

@@ -5,8 +5,14 @@
 // same, reads, writes and copies interrupted by a signal, copies where the
 // kernel cannot copy file to file, a target name linked to the source between
 // the checks of the paths and the open.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,20 +48,34 @@ Bytes Converted(const Bytes& source) { return testing::Converted(records::kAdres
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// How an in-place conversion can give the original its backup name: a hard
+// link (also where the file system cannot rename without replacing, which the
+// layer then does by a link), or where the file system has no hard links a
+// rename.
+struct BackupRoute {
+  const char* name;
+  bool noHardLinks;
+  bool noReplaceUnsupported;
+};
+constexpr BackupRoute kBackupRoutes[] = {
+    {"a hard link", false, false},
+    {"a hard link, no RENAME_NOREPLACE", false, true},
+    {"no hard links, a rename", true, false},
+};
+
 // Another program takes the chosen backup name, once or several times over,
-// before the rename: each taken name keeps that program's file, and the user's
-// file goes to the next free number. The same where the file system cannot
-// rename without replacing.
+// before the link or the rename: each taken name keeps that program's file,
+// and the user's file goes to the next free number.
 TEST(BackupRace, TakenNameGivesTheNextNumber) {
-  for (const bool noReplaceUnsupported : {false, true}) {
+  for (const BackupRoute& route : kBackupRoutes) {
     for (const std::size_t taken : {1u, 3u}) {
-      SCOPED_TRACE(std::string(noReplaceUnsupported ? "without" : "with") + " RENAME_NOREPLACE, names taken: " +
-                   std::to_string(taken));
+      SCOPED_TRACE(std::string(route.name) + ", names taken: " + std::to_string(taken));
       TempFolder folder;
       const Bytes source = Pattern(2 * kIn, 1);
       WriteBytes(folder / "A.DAT", source);
       SystemCallFaults faults;
-      faults.noReplaceUnsupported = noReplaceUnsupported;
+      faults.noHardLinks = route.noHardLinks;
+      faults.noReplaceUnsupported = route.noReplaceUnsupported;
       faults.squattedRenames = static_cast<int>(taken);
       const ArmedFaults armed(faults);
       ConvertAdresy("A.DAT", folder.dir(), folder.dir());
@@ -70,32 +90,41 @@ TEST(BackupRace, TakenNameGivesTheNextNumber) {
   }
 }
 
-// A rename that fails for another reason with the file still under its name ends
-// the conversion with the rename's code: nothing else is read as the source and
-// nothing changes. One reported as failed that moved the file all the same (a
-// lost reply, repeated) goes on with the file under its backup name.
-TEST(BackupRace, FailedRenameEndsUnlessTheFileMoved) {
+// A rename that fails (the result's onto the name after the hard link, or the
+// original's to its backup name) ends the conversion with the rename's code and
+// nothing changed: the original under its name, nothing else in the folder. One
+// reported as failed that moved the file all the same (a lost reply, repeated)
+// goes on: the original under its backup name, the result under its name.
+TEST(BackupRace, FailedRenameChangesNothingUnlessTheFileMoved) {
   const Bytes source = Pattern(2 * kIn, 2);
-  {
-    TempFolder folder;
-    WriteBytes(folder / "A.DAT", source);
-    SystemCallFaults faults;
-    faults.failedRenameErrno = EBUSY;
-    const ArmedFaults armed(faults);
-    EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", folder.dir(), folder.dir()); }), 32);
-    EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
-    EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
-  }
-  {
-    TempFolder folder;
-    WriteBytes(folder / "A.DAT", source);
-    SystemCallFaults faults;
-    faults.failedRenameErrno = ENOENT;
-    faults.renameHappensAnyway = true;
-    const ArmedFaults armed(faults);
-    ConvertAdresy("A.DAT", folder.dir(), folder.dir());
-    EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
-    EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(source));
+  for (const BackupRoute& route : kBackupRoutes) {
+    SCOPED_TRACE(route.name);
+    {
+      TempFolder folder;
+      WriteBytes(folder / "A.DAT", source);
+      SystemCallFaults faults;
+      faults.noHardLinks = route.noHardLinks;
+      faults.noReplaceUnsupported = route.noReplaceUnsupported;
+      faults.failedRenameErrno = EBUSY;
+      const ArmedFaults armed(faults);
+      EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", folder.dir(), folder.dir()); }), 32);
+      EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
+      EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
+    }
+    {
+      TempFolder folder;
+      WriteBytes(folder / "A.DAT", source);
+      SystemCallFaults faults;
+      faults.noHardLinks = route.noHardLinks;
+      faults.noReplaceUnsupported = route.noReplaceUnsupported;
+      faults.failedRenameErrno = ENOENT;
+      faults.renameHappensAnyway = true;
+      const ArmedFaults armed(faults);
+      ConvertAdresy("A.DAT", folder.dir(), folder.dir());
+      EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
+      EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(source));
+      EXPECT_EQ(testing::EntryCount(folder.path()), 2u);
+    }
   }
 }
 
@@ -239,18 +268,22 @@ TEST(InterruptedCalls, CopiesAreMadeAgain) {
 }
 
 // Another program links the source under the target's name after every check of
-// the paths and just before the target is opened. The open target is then the
-// open source: the conversion and the copy refuse it (32) with nothing cut, and
-// the source keeps every record.
-TEST(LinkRace, TargetThatBecameTheSourceIsNeverCut) {
+// the paths, just before the result is given that name. The rename then
+// replaces only that name: the source keeps its name and every record, and the
+// target's name holds the whole result.
+TEST(LinkRace, TargetThatBecameTheSourceOnlyLosesThatName) {
   const struct {
     const char* name;
     std::function<int(const TempFolder& in, const TempFolder& out)> action;
+    std::function<Bytes(const Bytes& source)> result;
   } actions[] = {
-      {"conversion", [](const TempFolder& in, const TempFolder& out) {
+      {"conversion",
+       [](const TempFolder& in, const TempFolder& out) {
          return ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
-       }},
-      {"copy", [](const TempFolder& in, const TempFolder& out) { return fs::CopyFile(in / "A.DAT", out / "A.DAT"); }},
+       },
+       Converted},
+      {"copy", [](const TempFolder& in, const TempFolder& out) { return fs::CopyFile(in / "A.DAT", out / "A.DAT"); },
+       [](const Bytes& source) { return source; }},
   };
   for (const auto& action : actions) {
     SCOPED_TRACE(action.name);
@@ -262,10 +295,146 @@ TEST(LinkRace, TargetThatBecameTheSourceIsNeverCut) {
     faults.linkedOnOpen = out / "A.DAT";
     faults.linkTarget = in / "A.DAT";
     const ArmedFaults armed(faults);
-    EXPECT_EQ(action.action(in, out), 32);
-    EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the link was made before the open";
+    EXPECT_EQ(action.action(in, out), 0);
+    EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the link was made before the rename";
     EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
-    EXPECT_TRUE(fs::SameEntry(in / "A.DAT", out / "A.DAT"));
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), action.result(source));
+    EXPECT_EQ(testing::EntryCount(out.path()), 1u);
+  }
+}
+
+
+// A run killed (SIGKILL, as at a power failure) just before each of its
+// file-system calls in turn, in a child process: every data name holds its old
+// content or the whole result, the original is always under its name or its
+// backup name, and the next run into the folder removes what the killed one
+// left aside and ends as a run never killed.
+struct KilledRun {
+  const char* name;
+  // The data files before the run: path -> content; the run; the data files a
+  // whole run leaves (a name the run gives a backup has both contents allowed).
+  std::function<std::map<std::string, Bytes>(const TempFolder& in, const TempFolder& out)> make;
+  std::function<void(const TempFolder& in, const TempFolder& out)> run;
+  std::function<std::map<std::string, Bytes>(const TempFolder& in, const TempFolder& out)> result;
+};
+
+// The entries of `folder` that are no files written aside.
+std::vector<std::string> DataNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : fs::EntryNames(folder))
+    if (!fs::IsAsideName(name)) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> AsideNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : fs::EntryNames(folder))
+    if (fs::IsAsideName(name)) names.push_back(name);
+  return names;
+}
+
+TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
+  const Bytes a = Pattern(3 * kIn, 40), b = Pattern(2 * kIn, 41), c = Pattern(5 * kIn, 42);
+  const Bytes older = Text("an older target");
+  const std::vector<KilledRun> runs = {
+      {"in place",
+       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}}; },
+       [](auto& in, auto&) { ConvertAdresy("A.DAT", in.dir(), in.dir()); },
+       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", Converted(a)}, {in / "A.DAT_210", a}}; }},
+      {"into another folder over an existing target",
+       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", older}}; },
+       [](auto& in, auto& out) { ConvertAdresy("A.DAT", in.dir(), out.dir()); },
+       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", Converted(a)}}; }},
+      {"into an empty folder",
+       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}}; },
+       [](auto& in, auto& out) { ConvertAdresy("A.DAT", in.dir(), out.dir()); },
+       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", Converted(a)}}; }},
+      {"the copy over a target",
+       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", older}}; },
+       [](auto& in, auto& out) {
+         if (fs::CopyFile(in / "A.DAT", out / "A.DAT") != 0) ::_exit(1);
+       },
+       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}}; }},
+      {"a batch of three files, one in place",
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {out / "B.DAT", older}, {out / "C.DAT", c}};
+       },
+       [](auto& in, auto& out) {
+         ConvertAdresy("A.DAT", in.dir(), out.dir());
+         ConvertAdresy("B.DAT", in.dir(), out.dir());
+         ConvertAdresy("C.DAT", out.dir(), out.dir());
+       },
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a},          {in / "B.DAT", b},
+                                             {out / "A.DAT", Converted(a)}, {out / "B.DAT", Converted(b)},
+                                             {out / "C.DAT", Converted(c)}, {out / "C.DAT_210", c}};
+       }},
+  };
+  for (const KilledRun& run : runs) {
+    for (int calls = 0;; ++calls) {
+      SCOPED_TRACE(std::string(run.name) + ", killed before call " + std::to_string(calls + 1));
+      ASSERT_LT(calls, 500) << "the run never ended";
+      TempFolder in, out;
+      const std::map<std::string, Bytes> before = run.make(in, out);
+      for (const auto& [path, content] : before) WriteBytes(path, content);
+      const std::map<std::string, Bytes> after = run.result(in, out);
+
+      const pid_t child = ::fork();
+      if (child == 0) {
+        SystemCallFaults faults;
+        faults.callsBeforeKill = calls;
+        const ArmedFaults armed(faults);
+        run.run(in, out);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+
+      // Each name holds its content before the run or after it, and nothing
+      // else is a data name.
+      for (const TempFolder* folder : {&in, &out}) {
+        for (const std::string& name : DataNames(folder->path())) {
+          const std::string path = *folder / name;
+          const Bytes content = ReadBytes(path);
+          const auto old = before.find(path);
+          const auto whole = after.find(path);
+          EXPECT_TRUE((old != before.end() && content == old->second) || (whole != after.end() && content == whole->second))
+              << path << " holds a cut or foreign file";
+        }
+      }
+      // Every name that held data holds it still, or its backup does.
+      for (const auto& [path, content] : before) {
+        const bool kept = Exists(path) || Exists(path + "_210");
+        EXPECT_TRUE(kept) << path << " has no name left";
+      }
+      if (!killed) {
+        for (const auto& [path, content] : after) EXPECT_EQ(ReadBytes(path), content) << path;
+        EXPECT_TRUE(AsideNames(in.path()).empty());
+        EXPECT_TRUE(AsideNames(out.path()).empty());
+        break;
+      }
+
+      // The next run, started afresh, clears what was left aside and ends whole
+      // (a file already converted in place is converted again: its backup then
+      // takes the next number, so only the names the first run left are compared).
+      const pid_t next = ::fork();
+      if (next == 0) {
+        try {
+          run.run(in, out);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      ASSERT_EQ(::waitpid(next, &status, 0), next);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(AsideNames(in.path()).empty());
+      EXPECT_TRUE(AsideNames(out.path()).empty());
+      if (HasFailure()) break;
+    }
   }
 }
 

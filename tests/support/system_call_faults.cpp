@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <utility>
 
@@ -42,28 +43,105 @@ void Squat(int dirfd, const char* path) {
   ::close(fd);
 }
 
+// Kills the process when the armed number of calls has passed.
+void KillPoint() {
+  int& left = Faults().callsBeforeKill;
+  if (left < 0) return;
+  if (left-- == 0) ::raise(SIGKILL);
+}
+
+// Another program links `linkTarget` under `path` when it is the armed name.
+void LinkWhenArmed(const char* path) {
+  if (Faults().linkedOnOpen.empty() || Faults().linkedOnOpen != path) return;
+  Faults().linkedOnOpen.clear();
+  static auto* const realUnlink = Next<int(const char*)>("unlink");
+  static auto* const realLink = Next<int(const char*, const char*)>("link");
+  realUnlink(path);
+  realLink(Faults().linkTarget.c_str(), path);
+}
+
+// The rename faults of a call that gives `newpath` a name: a squatter first,
+// then an armed failure (after the call all the same where so armed). Gives
+// true when the call is answered with the failure.
+template <class Call>
+bool RenameFault(int newdirfd, const char* newpath, Call call) {
+  KillPoint();
+  LinkWhenArmed(newpath);
+  if (TakeOne(Faults().squattedRenames)) Squat(newdirfd, newpath);
+  if (const int error = std::exchange(Faults().failedRenameErrno, 0); error != 0) {
+    if (Faults().renameHappensAnyway) call();
+    errno = error;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace orvex::testing
 
 using orvex::testing::Faults;
+using orvex::testing::KillPoint;
 using orvex::testing::Next;
+using orvex::testing::RenameFault;
 using orvex::testing::TakeOne;
 
 extern "C" {
 
 int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags) noexcept {
   static auto* const real = Next<int(int, const char*, int, const char*, unsigned int)>("renameat2");
-  if (TakeOne(Faults().squattedRenames)) orvex::testing::Squat(newdirfd, newpath);
-  if (const int error = std::exchange(Faults().failedRenameErrno, 0); error != 0) {
-    if (Faults().renameHappensAnyway) real(olddirfd, oldpath, newdirfd, newpath, flags);
-    errno = error;
-    return -1;
-  }
+  if (RenameFault(newdirfd, newpath, [&] { real(olddirfd, oldpath, newdirfd, newpath, flags); })) return -1;
   if ((flags & RENAME_NOREPLACE) != 0 && Faults().noReplaceUnsupported) {
     errno = EINVAL;
     return -1;
   }
   return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int rename(const char* oldpath, const char* newpath) noexcept {
+  static auto* const real = Next<int(const char*, const char*)>("rename");
+  if (RenameFault(AT_FDCWD, newpath, [&] { real(oldpath, newpath); })) return -1;
+  return real(oldpath, newpath);
+}
+
+int link(const char* oldpath, const char* newpath) noexcept {
+  static auto* const real = Next<int(const char*, const char*)>("link");
+  KillPoint();
+  if (TakeOne(Faults().squattedRenames)) orvex::testing::Squat(AT_FDCWD, newpath);
+  if (Faults().noHardLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  return real(oldpath, newpath);
+}
+
+int unlink(const char* path) noexcept {
+  static auto* const real = Next<int(const char*)>("unlink");
+  KillPoint();
+  return real(path);
+}
+
+int close(int fd) {
+  static auto* const real = Next<int(int)>("close");
+  KillPoint();
+  return real(fd);
+}
+
+int fdatasync(int fd) {
+  static auto* const real = Next<int(int)>("fdatasync");
+  KillPoint();
+  return real(fd);
+}
+
+int fchmod(int fd, mode_t mode) noexcept {
+  static auto* const real = Next<int(int, mode_t)>("fchmod");
+  KillPoint();
+  return real(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) noexcept {
+  static auto* const real = Next<int(int, uid_t, gid_t)>("fchown");
+  KillPoint();
+  return real(fd, owner, group);
 }
 
 ssize_t read(int fd, void* buffer, size_t count) {
@@ -90,6 +168,7 @@ ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) { return pre
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned flags) {
   static auto* const real = Next<ssize_t(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
+  KillPoint();
   if (Faults().copyRangeUnsupported || TakeOne(Faults().interruptedCopies)) {
     errno = Faults().copyRangeUnsupported ? ENOSYS : EINTR;
     return -1;
@@ -99,6 +178,7 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   static auto* const real = Next<ssize_t(int, const void*, size_t)>("write");
+  KillPoint();
   if (count == Faults().interruptedSize && TakeOne(Faults().interruptedWrites)) {
     errno = EINTR;
     return -1;
@@ -116,11 +196,8 @@ int open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(arguments, int));
     va_end(arguments);
   }
-  if (!Faults().linkedOnOpen.empty() && Faults().linkedOnOpen == path) {
-    Faults().linkedOnOpen.clear();
-    ::unlink(path);
-    ::link(Faults().linkTarget.c_str(), path);
-  }
+  KillPoint();
+  orvex::testing::LinkWhenArmed(path);
   return real(path, flags, mode);
 }
 

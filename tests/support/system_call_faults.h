@@ -1,4 +1,5 @@
-// Faults of system calls that no real file system here can stage on demand:
+// Faults of system calls that no real file system here can stage on demand
+// (and a kill at any call):
 // another program taking a name between a check and a rename, a file system
 // without RENAME_NOREPLACE or copy_file_range, a signal that interrupts a
 // read, a write or a copy, a
@@ -17,8 +18,10 @@ namespace orvex::testing {
 struct SystemCallFaults {
   // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on NFS and many FUSE mounts.
   bool noReplaceUnsupported = false;
-  // Before each of the next `squattedRenames` renames, another program creates a
-  // file holding `squatterText` under the rename's new name.
+  // link fails with EPERM, as on file systems without hard links (FAT).
+  bool noHardLinks = false;
+  // Before each of the next `squattedRenames` renames or links, another program
+  // creates a file holding `squatterText` under the new name (unless one is there).
   int squattedRenames = 0;
   std::string squatterText = "another program's file";
   // The next rename fails with this errno; after moving the entry all the same
@@ -38,11 +41,17 @@ struct SystemCallFaults {
   bool copyRangeUnsupported = false;
   // mkdir of exactly this path fails with EACCES.
   std::string refusedFolder;
-  // Just before the next open of exactly `linkedOnOpen`, another program puts a
-  // hard link to `linkTarget` under that name (removing what stood there), so
-  // that the name leads to that file after every check made before the open.
+  // Just before the next open of exactly `linkedOnOpen`, or rename onto it,
+  // another program puts a hard link to `linkTarget` under that name (removing
+  // what stood there), so that the name leads to that file after every check
+  // made before.
   std::string linkedOnOpen;
   std::string linkTarget;
+  // The process is killed (SIGKILL, as at a power failure) just before its
+  // file-system call number `callsBeforeKill` + 1 from now: open, write,
+  // copy_file_range, fdatasync, fchmod, fchown, link, rename, renameat2,
+  // unlink, close. -1: never.
+  int callsBeforeKill = -1;
 };
 
 // The faults armed now; every test starts with none (see ArmedFaults).

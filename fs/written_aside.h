@@ -1,0 +1,49 @@
+// A file written aside: the new content of a name is written into a file of
+// its own in the same folder, under a name that nothing takes for data, and
+// given the name with one rename only once it is whole and on the disk. Until
+// then the name holds what it held; a failure, a stop or an exception on the
+// way removes the file, and the folder is as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fs/file_layer.h"
+
+namespace orvex::fs {
+
+class WrittenAside {
+ public:
+  // Creates the file in the folder of `targetPath`. The first time in a run
+  // that a folder is written into, what killed runs left there is removed.
+  // Throws convert::IoError with the system's code.
+  explicit WrittenAside(const std::string& targetPath);
+  // Removes the file unless it was given a name.
+  ~WrittenAside();
+  WrittenAside(const WrittenAside&) = delete;
+  WrittenAside& operator=(const WrittenAside&) = delete;
+
+  RecordFile& file() { return file_; }
+  const std::string& path() const { return path_; }
+
+  // Writes the file to the disk and closes it; the identity it had is kept to
+  // tell whether a rename reported as failed happened all the same.
+  void Finish();
+  // Finish(), then `targetPath` replaced by the file in one rename: the name
+  // holds its old file until the new one is whole.
+  void Replace(const std::string& targetPath);
+  // After Finish(): a rename of the caller's (from path()) failed with `code`.
+  // True when the file is under `name` all the same (a network file system
+  // that repeats a lost request), false when it is still here.
+  bool RenamedAnyway(const std::string& name) const;
+  // The file now has a name of the caller's giving: nothing is left to remove.
+  void Placed() { placed_ = true; }
+
+ private:
+  std::string path_;
+  RecordFile file_;
+  std::optional<FileId> identity_;
+  bool placed_ = false;
+};
+
+}  // namespace orvex::fs
