@@ -39,12 +39,20 @@ int ConsoleBuffer::sync() {
 void ConsoleBuffer::WriteWhole() {
   const std::size_t whole = WholeCharacters(pending_);
   if (whole == 0) return;
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(), units);
-  DWORD written = 0;
-  ::WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  WriteText(console_, std::string_view(pending_).substr(0, whole));
   pending_.erase(0, whole);
+}
+
+void WriteText(HANDLE handle, std::string_view text) {
+  DWORD mode = 0, written = 0;
+  if (::GetConsoleMode(handle, &mode) == 0) {
+    ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
 ConsoleStream::ConsoleStream(std::ostream& stream, DWORD handle)

@@ -54,6 +54,8 @@ extern "C" {
 int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags) noexcept {
   static auto* const real = Next<int(int, const char*, int, const char*, unsigned int)>("renameat2");
   if (TakeOne(Faults().squattedRenames)) orvex::testing::Squat(newdirfd, newpath);
+  if (Faults().failedRenameErrno != 0 && TakeOne(Faults().renamesBeforeFailure))
+    return real(olddirfd, oldpath, newdirfd, newpath, flags);
   if (const int error = std::exchange(Faults().failedRenameErrno, 0); error != 0) {
     if (Faults().renameHappensAnyway) real(olddirfd, oldpath, newdirfd, newpath, flags);
     errno = error;
@@ -138,6 +140,7 @@ int open64(const char* path, int flags, ...) {
 int mkdir(const char* path, mode_t mode) noexcept {
   static auto* const real = Next<int(const char*, mode_t)>("mkdir");
   if (!Faults().refusedFolder.empty() && Faults().refusedFolder == path) {
+    if (Faults().refusedOnce) Faults().refusedFolder.clear();
     errno = EACCES;
     return -1;
   }
