@@ -4,6 +4,8 @@
 // (SIGSTOP) while the test sees how far it has read its first file, so the
 // signals surely come inside that file, however fast the machine.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -200,6 +202,54 @@ TEST(CommandLineStop, TwoStopsInPlaceLoseNoOriginal) {
   const std::string err = ReadText(logs / "err");
   EXPECT_EQ(err.find("niepełny"), std::string::npos) << err;
   EXPECT_NE(err.find("przerwane, bez zmian (1):\n    " + data / "A.DAT" + "\n"), std::string::npos) << err;
+}
+
+// A stop while a question waits on the terminal: the question ends at once as
+// a No, and so does the batch; nothing is written.
+TEST(CommandLineStop, AStopEndsAQuestionWaitingOnTheTerminal) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", Pattern(2 * kRecord, 31));
+  WriteBytes(in / "B.DAT", Pattern(2 * kRecord, 32));
+  WriteBytes(out / "A.DAT", {1});
+  const std::string a = in / "A.DAT", b = in / "B.DAT";
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl(ORVEX_CONVERT, "orvex-convert", "adresy", a.c_str(), b.c_str(), "-t", out.path().c_str(), nullptr);
+    ::_exit(127);
+  }
+  // Waits for the overwrite question, then stops.
+  std::string shown;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (shown.find("[t/N]") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char text[512];
+    const ssize_t got = ::read(terminal, text, sizeof text);
+    if (got <= 0) break;
+    shown.append(text, static_cast<std::size_t>(got));
+  }
+  ASSERT_NE(shown.find("[t/N]"), std::string::npos) << shown;
+  ::kill(child, SIGINT);
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int raw = 0;
+    if (::waitpid(child, &raw, WNOHANG) == child) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (status == -1) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ::close(terminal);
+  EXPECT_EQ(status, 130) << "the question still waited for an answer";
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{1});
+  EXPECT_FALSE(Exists(out / "B.DAT"));
 }
 
 }  // namespace
