@@ -13,6 +13,10 @@
 namespace orvex::app {
 namespace {
 
+// Thrown by the progress hook when the user has asked for a stop: it ends the
+// copy or conversion of the file in hand between two blocks.
+struct FileStopped {};
+
 // Tells the progress that the batch has ended, however it ends.
 class BatchEnd {
  public:
@@ -50,8 +54,38 @@ struct AnswersForRest {
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                            TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers);
+FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                          const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
+                          const convert::ProgressHook& bytesDone);
+
+// One file's turn in a batch: no kind, a copy onto itself, the overwrite
+// question, then the file's own checks and its copy or conversion.
+FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
+                       const std::optional<TConversionKind>& kind, Dialogs& dialogs, BatchProgress* progress,
+                       AnswersForRest& answers) {
+  if (!kind) return FileOutcome::NoKind;
+  if (*kind == ckCopy && convert::OntoItself(file.fileName, file.sourceDir, targetDir)) {
+    if (progress != nullptr) progress->BoxOpening();
+    dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
+    return FileOutcome::Refused;
+  }
+  if (fs::FileExists(targetDir + file.fileName) &&
+      Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
+          messages::kTitleQuestion) == Answer::No)
+    return FileOutcome::Skipped;
+  return ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers);
+}
 
 }  // namespace
+
+BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
+                       int count)
+    : convert::IoError(error),
+      errorText_(convert::WithFullStop(error.what())),
+      sourcePath_(sourcePath),
+      fate_(messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1))),
+      counts_(count > 1 ? messages::BatchCounts(done, untouched) : ""),
+      box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)) {}
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
@@ -72,9 +106,10 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   BatchSummary summary;
   AnswersForRest answers;
   const int count = static_cast<int>(paths.size());
+  int turns = 0;  // files whose turn has ended
   for (int index = 0; index < count; ++index) {
-    // A stop ends the batch between two files: the one in hand is done as its
-    // answers decided, and no file after it is asked about or touched.
+    // A stop that came between two files (at a question, say) ends the batch
+    // here: no file after it is asked about or touched.
     if (progress != nullptr && progress->StopRequested()) {
       summary.stopped = true;
       break;
@@ -84,27 +119,15 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     const std::string targetPath = targetDir + file.fileName;
     // The kind is chosen before the file's start is told, so the progress knows what the file becomes.
     const std::optional<TConversionKind> kind = kindOf(file.sourceDir + file.fileName);
-    std::int64_t bytes = 0;
-    if (progress != nullptr) {
-      bytes = std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName));
-      progress->FileStarted(index, count, file.sourceDir + file.fileName, bytes);
-    }
+    if (progress != nullptr)
+      progress->FileStarted(index, count, file.sourceDir + file.fileName,
+                            std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName)));
 
     FileOutcome outcome = FileOutcome::Done;
-    if (!kind) {
-      outcome = FileOutcome::NoKind;
-    } else if (*kind == ckCopy && convert::OntoItself(file.fileName, file.sourceDir, targetDir)) {
-      if (progress != nullptr) progress->BoxOpening();
-      dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
-      outcome = FileOutcome::Refused;
-    } else if (fs::FileExists(targetPath) &&
-               Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
-                   messages::kTitleQuestion) == Answer::No) {
-      outcome = FileOutcome::Skipped;
-    } else {
-      outcome = ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers);
-      // A copy reports no bytes on its way: the file is done at once.
-      if (progress != nullptr && *kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
+    try {
+      outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers);
+    } catch (const convert::IoError& error) {
+      throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
     }
 
     switch (outcome) {
@@ -113,9 +136,16 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       case FileOutcome::Skipped: ++summary.skipped; break;
       case FileOutcome::CopyFailed: ++summary.copyFailed; break;
       case FileOutcome::NoKind: ++summary.noKind; break;
+      case FileOutcome::Stopped:
+        summary.stopped = true;
+        summary.stoppedIn = file.sourceDir + file.fileName;
+        break;
     }
+    ++turns;
     if (report) report(outcome, file.sourceDir + file.fileName, targetPath);
+    if (outcome == FileOutcome::Stopped) break;
   }
+  if (summary.stopped) summary.untouched = count - turns;
   return summary;
 }
 
@@ -142,17 +172,34 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
 
   const KindInfo* info = FindKind(kind);
   if (info == nullptr) return FileOutcome::Done;  // no button gives such a kind: nothing to do
-  if (kind == ckCopy) {
-    const int code = fs::CopyFile(sourcePath, targetDir + fileName);
+  // The progress hears of every block, and a stop asked for meanwhile ends the
+  // file in hand there.
+  convert::ProgressHook bytesDone;
+  if (progress != nullptr)
+    bytesDone = [progress](std::int64_t done) {
+      progress->FileBytesDone(done);
+      if (progress->StopRequested()) throw FileStopped{};
+    };
+  try {
+    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone);
+  } catch (const FileStopped&) {
+    return FileOutcome::Stopped;
+  }
+}
+
+FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                          const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
+                          const convert::ProgressHook& bytesDone) {
+  const std::string sourcePath = sourceDir + fileName;
+  if (info.kind == ckCopy) {
+    const int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
     if (code == 0) return FileOutcome::Done;
     if (progress != nullptr) progress->BoxOpening();
-    dialogs.Message(messages::CopyFailed(sourcePath, convert::IoErrorText(code)), messages::kTitleError,
+    dialogs.Message(messages::CopyFailed(sourcePath, fileName, convert::WithFullStop(convert::IoErrorText(code))), messages::kTitleError,
                     Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;
   }
-  convert::ProgressHook bytesDone;
-  if (progress != nullptr) bytesDone = [progress](std::int64_t done) { progress->FileBytesDone(done); };
-  info->convert(fileName, sourceDir, targetDir, bytesDone);
+  info.convert(fileName, sourceDir, targetDir, bytesDone);
   return FileOutcome::Done;
 }
 

@@ -3,9 +3,11 @@
 // For each file in the order of the rows: refuse a copy onto itself, ask before
 // an existing target is overwritten, ask when the size is no whole number of
 // records, then copy or convert. A No skips that file only; an IoError from a
-// converter ends the whole batch and reaches the caller. A stop asked for
-// through the progress ends the batch after the file in hand; a question
-// answered after the stop counts as a No.
+// converter ends the whole batch and reaches the caller as a BatchError, which
+// names the file and what became of it. A stop asked for through the progress
+// ends the batch at once: the file in hand is given up between two blocks (its
+// conversion is never put in place), the files before it stay done and none
+// after it is touched; a question answered after the stop counts as a No.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "app/kinds.h"
 #include "app/panes.h"
 #include "app/progress.h"
+#include "fs/io_error.h"
 
 namespace orvex::app {
 
@@ -26,6 +29,7 @@ enum class FileOutcome {
   Skipped,     // a No to a question
   CopyFailed,  // reported in a box; the batch goes on
   NoKind,      // no kind was chosen for the file: it was not touched
+  Stopped,     // the user stopped the batch while the file was being copied or converted
 };
 
 struct BatchSummary {
@@ -35,6 +39,27 @@ struct BatchSummary {
   int copyFailed = 0;
   int noKind = 0;
   bool stopped = false;  // the user stopped the batch before its last file
+  std::string stoppedIn;  // the file given up by the stop; empty when it came between files
+  int untouched = 0;      // the files after the stop, never touched
+};
+
+// An input/output error that ended a batch: the error's code and text as the
+// converter gave them, the file it met, and what became of that file and of the
+// batch. what() is the standard error box's text.
+class BatchError : public convert::IoError {
+ public:
+  BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched, int count);
+  const char* what() const noexcept override { return box_.c_str(); }
+  // The error's own text with its full stop ("Disk full.").
+  const std::string& ErrorText() const { return errorText_; }
+  const std::string& SourcePath() const { return sourcePath_; }
+  // "Plik ADRESY.DAT nie został zmieniony."
+  const std::string& Fate() const { return fate_; }
+  // The files done and not touched; empty for a batch of one file.
+  const std::string& Counts() const { return counts_; }
+
+ private:
+  std::string errorText_, sourcePath_, fate_, counts_, box_;
 };
 
 // Told about every file whose turn has ended, with its source and target paths.

@@ -2,7 +2,7 @@
 // command line. The session is the batch's progress: it knows whether a batch
 // runs, refuses a batch inside a batch, takes the stop (Przerwij, Alt+P, Escape
 // in the box, Ctrl+C on a terminal) and the window's close during a batch
-// (the window closes once the file in hand is done), shows the progress after
+// (the batch stops at once and then the window closes), shows the progress after
 // about a second, tells what the bar shows and how often it is drawn, lets the
 // window system's events through now and then, and decides which input a
 // running batch drops. A window only draws what the session hands it and
@@ -106,14 +106,17 @@ class BatchSession final : public BatchProgress {
   bool Run(const std::function<void()>& batch);
   bool Running() const { return running_; }
 
-  // The batch ends after the file in hand: that file is done as its answers
-  // decide, no file after it is touched or asked about. Outside a batch: nothing.
+  // The batch ends at once: the file in hand is given up at its next block
+  // (a question open about it counts as answered No), the files before it stay
+  // done, no file after it is touched or asked about. Outside a batch: nothing.
   void RequestStop();
   // The window's close: true when it may close now. During a batch the close is
-  // taken (the box says so at once), the batch stops after the file in hand,
+  // taken (the box says so at once), the batch stops as RequestStop stops it,
   // and then the view is told to close the window.
   bool RequestClose();
   bool StopTaken() const { return stop_; }
+  // The window closes once the batch has ended: nothing more is shown.
+  bool CloseTaken() const { return closeWhenDone_; }
 
   // What becomes of input while a batch runs: true when it goes where it was
   // meant, false when it is dropped. Alt+P stops the batch from anywhere; a

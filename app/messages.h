@@ -60,8 +60,16 @@ inline std::string SizeQuestion(const std::string& fileName) {
          "na pliku " + fileName + "?";
 }
 
-inline std::string CopyFailed(const std::string& sourcePath, const std::string& errorText) {
-  return "Nie udało się skopiować pliku\r" + sourcePath + "\r" + errorText;
+// What became of the file in hand when an error or a stop ended its turn: its
+// conversion or copy is put in place only when whole, so it changed nothing.
+inline std::string FileUnchanged(const std::string& fileName) {
+  return "Plik " + fileName + " nie został zmieniony.";
+}
+
+// A copy that failed (the batch goes on), and what became of its file.
+inline std::string CopyFailed(const std::string& sourcePath, const std::string& fileName,
+                              const std::string& errorText) {
+  return "Nie udało się skopiować pliku\r" + sourcePath + "\r" + errorText + "\r" + FileUnchanged(fileName);
 }
 
 // The progress of a batch that runs longer than a moment, and the button that stops it.
@@ -82,8 +90,29 @@ inline std::string NameTaken(const std::string& name) {
 // A file pane given a root that names no folder it can list: this text and the root.
 inline constexpr const char* kCannotOpenFolder = "Nie można otworzyć katalogu ";
 // What the progress box says once a stop or the window's close has been taken.
-inline constexpr const char* kStopTaken = "Konwersja zostanie przerwana po bieżącym pliku.";
-inline constexpr const char* kCloseTaken = "Okno zostanie zamknięte po zakończeniu bieżącego pliku.";
+inline constexpr const char* kStopTaken = "Konwersja jest przerywana.";
+inline constexpr const char* kCloseTaken = "Konwersja jest przerywana; okno zostanie zamknięte.";
+
+// How far a batch of more than one file got when it ended before its last file:
+// the files done, and the files after the one in hand, which nothing touched.
+inline std::string BatchCounts(int done, int untouched) {
+  return "Gotowe pliki: " + std::to_string(done) + ", nietknięte: " + std::to_string(untouched) + ".";
+}
+
+// The error that ended a batch, in the standard error box: the error's own text
+// (with its full stop), the file it met, and what became of the file and the batch.
+inline std::string BatchErrorBox(const std::string& errorText, const std::string& sourcePath,
+                                 const std::string& fate, const std::string& counts) {
+  return errorText + "\r" + sourcePath + "\r" + fate + (counts.empty() ? "" : "\r" + counts);
+}
+
+// A batch stopped by the user, said once it has ended: the file given up (none
+// when the stop came between two files) and how far the batch got.
+inline std::string BatchStopped(const std::string& fileName, int done, int untouched) {
+  return std::string("Konwersja przerwana.") + (fileName.empty() ? "" : "\r" + FileUnchanged(fileName)) + "\r" +
+         BatchCounts(done, untouched);
+}
+inline constexpr const char* kTitleStopped = "Przerwano";
 
 // The folder workflow's input boxes.
 inline constexpr const char* kBackupCaption = "Podaj nazwę nowego folderu";
@@ -115,8 +144,22 @@ inline std::string BackupDone(const std::string& backup, const std::string& data
 }
 inline constexpr const char* kTitleInformation = "Informacja";
 
-// E: the move or the new folder failed.
+// E: the move or the new folder failed, with the system's error and where the data is.
 inline std::string BackupFailed(const std::string& backup) { return "Błąd tworzenia KOPII!\r" + backup; }
+// The move itself failed: nothing moved.
+inline std::string BackupNotMoved(const std::string& backup, const std::string& errorText, const std::string& data) {
+  return BackupFailed(backup) + "\r" + errorText + "\r" + "Katalog " + data + " nie został zmieniony.";
+}
+// The data moved, but its folder could not be made anew: the data was moved back.
+inline std::string BackupMovedBack(const std::string& backup, const std::string& errorText, const std::string& data) {
+  return BackupFailed(backup) + "\r" + "Nie można utworzyć pustego katalogu " + data + ": " + errorText + "\r" +
+         "Dane przeniesiono z powrotem; katalog " + data + " nie został zmieniony.";
+}
+// The data moved, its folder could not be made anew, and the move back failed too.
+inline std::string BackupLeftMoved(const std::string& backup, const std::string& errorText, const std::string& data) {
+  return BackupFailed(backup) + "\r" + "Nie można utworzyć pustego katalogu " + data + ": " + errorText + "\r" +
+         "Nie można też przenieść danych z powrotem. Wszystkie dane są teraz w katalogu" + "\r" + backup;
+}
 
 // Step 3a at the root of a drive, said before anything is asked: no rename
 // can move a drive's root folder.

@@ -132,9 +132,19 @@ void Workbench::btn_2Click() {
     if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, Icon::Question,
                          Buttons::YesNo) != Answer::Yes)
       return;
-    // The data folder is made anew only when its content stands safely under the backup name.
-    if (fs::Rename(dataFolder, backup) != 0 || fs::CreateFolder(dataFolder) != 0) {
-      dialogs_.Message(messages::BackupFailed(backup), messages::kTitleError, Icon::Warning, Buttons::Ok);
+    // The data folder is made anew only when its content stands safely under
+    // the backup name; the step is all or nothing: when the folder cannot be
+    // made, the data moves back, and only when that fails too does it stay
+    // under the backup name, where the box says it is.
+    std::string failure;
+    if (const int code = fs::Rename(dataFolder, backup); code != 0)
+      failure = messages::BackupNotMoved(backup, convert::WithFullStop(convert::IoErrorText(code)), dataFolder);
+    else if (const int made = fs::CreateFolder(dataFolder); made != 0)
+      failure = fs::Rename(backup, dataFolder) == 0
+                    ? messages::BackupMovedBack(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder)
+                    : messages::BackupLeftMoved(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder);
+    if (!failure.empty()) {
+      dialogs_.Message(failure, messages::kTitleError, Icon::Warning, Buttons::Ok);
       return;
     }
     dialogs_.Message(messages::BackupDone(backup, dataFolder), messages::kTitleInformation, Icon::Information,
@@ -217,7 +227,14 @@ void Workbench::ConvertSelected(TConversionKind kind) {
   const auto batch = [&] {
     Guarded([&] {
       const ViewTargetRoot target(view_);
-      app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      const BatchSummary summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      // A stopped batch says how far it got, unless the window is closing.
+      if (summary.stopped && (session_ == nullptr || !session_->CloseTaken())) {
+        const std::string& file = summary.stoppedIn;
+        dialogs_.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1), summary.done,
+                                                summary.untouched),
+                         messages::kTitleStopped, Icon::Information, Buttons::Ok);
+      }
     });
   };
   if (session_ != nullptr)

@@ -119,6 +119,14 @@ inline constexpr const char* kRefused = "odrzucono";
 inline constexpr const char* kSkipped = "pominięto";
 inline constexpr const char* kCopyFailed = "nie skopiowano";
 inline constexpr const char* kNoKind = "nie ruszono";
+inline constexpr const char* kStopped = "przerwano, bez zmian";
+
+// An input/output error that ended the batch: the file, the error's own text,
+// what became of the file, and how far the batch got, on one line.
+inline std::string BatchErrorLine(const std::string& path, const std::string& errorText, const std::string& fate,
+                                  const std::string& counts) {
+  return path + ": " + errorText + " " + fate + (counts.empty() ? "" : " " + counts);
+}
 
 // --- the questions answered without asking ---
 

@@ -105,6 +105,7 @@ const char* OutcomeWord(app::FileOutcome outcome) {
     case app::FileOutcome::Skipped: return messages::kSkipped;
     case app::FileOutcome::CopyFailed: return messages::kCopyFailed;
     case app::FileOutcome::NoKind: return messages::kNoKind;
+    case app::FileOutcome::Stopped: return messages::kStopped;
   }
   return "";
 }
@@ -223,17 +224,13 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     TerminalProgress progress(dialogs, err, errIsTerminal);
     const std::string targetRoot = WithNativeSeparators(targetDir);
     KindsBySize kindsBySize;
-    // Ctrl+C and its kin end the batch after the file in hand, through the session.
+    // Ctrl+C and its kin end the batch at once, through the session.
     StopRequests stops;
-    const StoppableProgress::KindInHand kindInHand =
-        byKindsOfSizes ? StoppableProgress::KindInHand([&] { return kindsBySize.Chosen(); })
-                       : [fixed = kind->kind] { return std::optional(fixed); };
-    StoppableProgress stoppable(progress.Session(), stops, kindInHand, app::FolderString(targetRoot));
+    StoppableProgress stoppable(progress.Session(), stops);
     std::vector<FileTurn> turns;
     const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                        const std::string& target) {
       turns.push_back({outcome, source});
-      stops.NoFileInHand();
       if (outcome == app::FileOutcome::NoKind) {
         progress.Clear();
         err << messages::kProgram << ": " << messages::NotTouched(source, kindsBySize.Reason()) << '\n';
@@ -255,12 +252,19 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                     : app::ConvertSelected(kind->kind, sources, target, progress, report, &stoppable);
     });
     if (summary.stopped || stops.Asked()) {
+      // A write that the stop's signal interrupted must not silence the report.
+      err.clear();
       err << StoppedReport(turns, files);
-      return kExitStopped;
+      return stops.ExitStatus();
     }
     if (summary.copyFailed > 0) return kExitFailed;
     if (summary.skipped > 0 || summary.refused > 0 || summary.noKind > 0) return kExitSkipped;
     return kExitDone;
+  } catch (const app::BatchError& e) {
+    // The error names its file and what became of it, and how far the batch got.
+    err << messages::kProgram << ": " << messages::BatchErrorLine(e.SourcePath(), e.ErrorText(), e.Fate(), e.Counts())
+        << '\n';
+    return kExitFailed;
   } catch (const std::exception& e) {
     // An input/output error ends the batch with its text; anything else that
     // ends it is reported the same way, never as an abort.

@@ -43,10 +43,18 @@ int ConsoleBuffer::sync() {
 void ConsoleBuffer::WriteWhole() {
   const std::size_t whole = WholeCharacters(pending_);
   if (whole == 0) return;
-  const std::wstring wide = fs::WideText(std::string_view(pending_).substr(0, whole));
-  DWORD written = 0;
-  ::WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  WriteText(console_, std::string_view(pending_).substr(0, whole));
   pending_.erase(0, whole);
+}
+
+void WriteText(HANDLE handle, std::string_view text) {
+  DWORD mode = 0, written = 0;
+  if (::GetConsoleMode(handle, &mode) == 0) {
+    ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  const std::wstring wide = fs::WideText(text);
+  ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
 ConsoleStream::ConsoleStream(std::ostream& stream, DWORD handle)

@@ -6,10 +6,16 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "fs/windows_api.h"
 
 namespace orvex::cli {
+
+// Writes the program's UTF-8 `text` to `handle`: as UTF-16 through WriteConsoleW
+// when it is a console, byte for byte otherwise (a file, a pipe). Safe from any
+// thread, a console event's handler among them.
+void WriteText(HANDLE handle, std::string_view text);
 
 // A stream buffer over a console handle: the program's UTF-8 text is written as
 // UTF-16, whole characters at a time (a character cut between two writes waits

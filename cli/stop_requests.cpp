@@ -2,15 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-
-#include "app/folder_strings.h"
-#include "convert/backup_name.h"
-#include "fs/file_layer.h"
 
 #ifdef _WIN32
-#include <mutex>
-
+#include "cli/console_stream.h"
 #include "fs/windows_api.h"
 #else
 #include <unistd.h>
@@ -22,88 +16,31 @@
 namespace orvex::cli {
 namespace {
 
-constexpr char kFirstRequest[] =
-    "\norvex-convert: przerwanie przyjęte: konwersja skończy się po bieżącym pliku "
-    "(następne przerwanie kończy natychmiast).\n";
-constexpr char kNothingCut[] = "\norvex-convert: przerwano natychmiast; żaden plik nie był w trakcie zapisu.\n";
+constexpr char kFirstRequest[] = "\norvex-convert: przerwanie przyjęte: konwersja kończy się teraz.\n";
+constexpr char kLaterRequest[] = "\norvex-convert: przerwanie już przyjęte: konwersja właśnie się kończy.\n";
 
-std::string CutWords(const std::string& target, const std::string& original) {
-  // A file is written aside and given its name whole: the name holds its old
-  // content or the whole new one, never a cut file.
-  return "\norvex-convert: przerwano natychmiast. Plik " + target +
-         " ma dawną treść albo całą nową (nic nie ucięto); jeśli nową, jego oryginał: " + original + "\n";
-}
-
-// The requests so far; a handler counts them and nothing else.
+// The requests so far, and the signal of the first; a handler touches nothing else.
 std::atomic<int> requests{0};
+std::atomic<int> firstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a handler may only touch a lock-free atomic");
 
 #ifdef _WIN32
 
-// On Windows a console event runs its handler on a thread of its own, which
-// may wait and lock like any other.
-std::mutex wordsLock;
-std::string lastWords = kNothingCut;
-HANDLE batchOver = nullptr;  // set when the object goes, so that a closed console waits for the file in hand
+// Set when the object goes, so that a closed console waits for the batch's end.
+HANDLE batchOver = nullptr;
 
-void WriteError(const std::string& text) {
-  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0, written = 0;
-  if (::GetConsoleMode(err, &mode) != 0) {
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                               wide.data(), static_cast<int>(wide.size()))));
-    ::WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-  } else {
-    ::WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
-}
-
+// A console event runs its handler on a thread of its own, which may wait.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  if (requests.fetch_add(1) == 0) {
-    WriteError(kFirstRequest);
-    // A closed console ends the program as soon as this returns (and at the
-    // latest after the system's few seconds): it waits for the file in hand.
-    if (event == CTRL_CLOSE_EVENT && batchOver != nullptr) ::WaitForSingleObject(batchOver, INFINITE);
-    return TRUE;
-  }
-  std::string words;
-  {
-    const std::lock_guard<std::mutex> lock(wordsLock);
-    words = lastWords;
-  }
-  WriteError(words);
-  ::TerminateProcess(::GetCurrentProcess(), kExitStopped);
+  const bool first = requests.fetch_add(1) == 0;
+  WriteText(::GetStdHandle(STD_ERROR_HANDLE), first ? kFirstRequest : kLaterRequest);
+  // The program ends as soon as this returns: only once the batch has given up
+  // the file in hand and said so.
+  if (event == CTRL_CLOSE_EVENT && batchOver != nullptr) ::WaitForSingleObject(batchOver, INFINITE);
   return TRUE;
 }
 
-void Publish(const std::string& text) {
-  const std::lock_guard<std::mutex> lock(wordsLock);
-  lastWords = text;
-}
-
 #else
-
-// What a second request writes, prepared by the program in the one of two
-// buffers that the handler is not reading, then published by an atomic index.
-// The program has one thread, which the handler interrupts: the published
-// buffer is never being written while it is read.
-constexpr std::size_t kWordsCapacity = 3 * 4096 + 512;
-struct Words {
-  char text[kWordsCapacity];
-  std::size_t length;
-};
-Words words[2];
-std::atomic<int> published{0};
-
-void Publish(const std::string& text) {
-  const int next = 1 - published.load();
-  Words& into = words[next];
-  into.length = std::min(text.size(), kWordsCapacity);
-  std::memcpy(into.text, text.data(), into.length);
-  published.store(next);
-}
 
 void WriteAll(const char* text, std::size_t length) {
   while (length > 0) {
@@ -115,16 +52,15 @@ void WriteAll(const char* text, std::size_t length) {
   }
 }
 
-extern "C" void OnStopSignal(int) {
+extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  if (requests.fetch_add(1) == 0) {
+  int none = 0;
+  firstSignal.compare_exchange_strong(none, signal);
+  if (requests.fetch_add(1) == 0)
     WriteAll(kFirstRequest, sizeof kFirstRequest - 1);
-    errno = savedErrno;
-    return;
-  }
-  const Words& last = words[published.load()];
-  WriteAll(last.text, last.length);
-  ::_exit(kExitStopped);
+  else
+    WriteAll(kLaterRequest, sizeof kLaterRequest - 1);
+  errno = savedErrno;
 }
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -136,7 +72,7 @@ struct sigaction earlier[std::size(kSignals)];
 
 StopRequests::StopRequests() {
   requests.store(0);
-  NoFileInHand();
+  firstSignal.store(0);
 #ifdef _WIN32
   // One event for the program's life: a handler that waits on it may outlive this object.
   if (batchOver == nullptr) batchOver = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -146,9 +82,10 @@ StopRequests::StopRequests() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  // Reads and writes of the files go on where the signal met them, and so
-  // does a question waiting on the terminal.
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a question waiting on the terminal ends at once (its read
+  // fails, which counts as a No). The file layer's reads and writes go on
+  // where a signal meets them.
+  action.sa_flags = 0;
   for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &earlier[i]);
 #endif
 }
@@ -164,15 +101,19 @@ StopRequests::~StopRequests() {
 
 bool StopRequests::Asked() const { return requests.load() > 0; }
 
-void StopRequests::FileInHand(const std::string& target, const std::string& original) {
-  Publish(CutWords(target, original));
+int StopRequests::ExitStatus() const {
+  const int signal = firstSignal.load();
+  return signal != 0 ? 128 + signal : kExitStopped;
 }
 
-void StopRequests::NoFileInHand() { Publish(kNothingCut); }
-
 std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& files) {
-  std::vector<std::string> done, passed;
-  for (const FileTurn& turn : turns) (turn.outcome == app::FileOutcome::Done ? done : passed).push_back(turn.sourcePath);
+  std::vector<std::string> done, passed, stopped;
+  for (const FileTurn& turn : turns) {
+    std::vector<std::string>& into = turn.outcome == app::FileOutcome::Done      ? done
+                                     : turn.outcome == app::FileOutcome::Stopped ? stopped
+                                                                                 : passed;
+    into.push_back(turn.sourcePath);
+  }
   const std::vector<std::string> untouched(files.begin() + static_cast<std::ptrdiff_t>(std::min(turns.size(), files.size())),
                                            files.end());
   std::string text = "orvex-convert: konwersja przerwana.\n";
@@ -183,37 +124,14 @@ std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<
   };
   list("gotowe", done);
   list("pominięte", passed);
+  list("przerwane, bez zmian", stopped);
   list("nietknięte", untouched);
   return text;
 }
 
-StoppableProgress::StoppableProgress(app::BatchSession& session, StopRequests& requests, KindInHand kind,
-                                     std::string targetDir)
-    : session_(session), requests_(requests), kind_(std::move(kind)), targetDir_(std::move(targetDir)) {}
-
-void StoppableProgress::FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) {
-  const app::SelectedFile file = app::SplitSelectedPath(sourcePath);
-  const bool inPlace = file.sourceDir == targetDir_ || fs::SameEntry(file.sourceDir, targetDir_);
-  const std::optional<app::TConversionKind> kind = kind_();
-  if (!kind || (inPlace && *kind == app::ckCopy))
-    requests_.NoFileInHand();  // not touched, or a copy onto itself, which is refused: nothing is written
-  else
-    requests_.FileInHand(targetDir_ + file.fileName, inPlace ? convert::BackupPathFor(sourcePath) : sourcePath);
-  session_.FileStarted(index, count, sourcePath, bytes);
-}
-
-void StoppableProgress::FileBytesDone(std::int64_t done) { session_.FileBytesDone(done); }
-
 bool StoppableProgress::StopRequested() {
   if (requests_.Asked()) session_.RequestStop();
   return session_.StopRequested();
-}
-
-void StoppableProgress::BoxOpening() { session_.BoxOpening(); }
-
-void StoppableProgress::BatchEnded() {
-  requests_.NoFileInHand();
-  session_.BatchEnded();
 }
 
 }  // namespace orvex::cli

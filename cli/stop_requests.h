@@ -1,27 +1,28 @@
 // How a terminal stops a batch: Ctrl+C, SIGTERM and SIGHUP (on Windows Ctrl+C,
-// Ctrl+Break and closing the console). The first request is only noted, and the
-// terminal is told at once that the batch ends after the file in hand; the
-// batch's session sees the note between blocks and between files. A second
-// request ends the program at once, status 130, saying which file is left cut
-// and where its original is.
+// Ctrl+Break and closing the console). A request is noted, the terminal is
+// told at once that the batch ends now, and the batch's session sees the note
+// at the next block of the file in hand: that file is given up unchanged, the
+// files before it stay done and none after it is touched. A question waiting
+// on the terminal ends at once, as a No. Later requests only say that the stop
+// is under way: nothing ever ends the program in the middle of a file.
 //
-// The handlers do nothing but count in a lock-free atomic and write a text
-// prepared beforehand, with write(2) (WriteFile on Windows), and _exit: all
-// async-signal-safe.
+// A closed Windows console ends the program as soon as its handler returns (the
+// system gives it about five seconds): the handler waits until the batch has
+// ended and its report is written.
+//
+// The POSIX handlers do nothing but count in lock-free atomics and write a text
+// prepared beforehand with write(2): all async-signal-safe.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
 #include "app/batch_session.h"
-#include "app/kinds.h"
 
 namespace orvex::cli {
 
-// The status of a batch ended by a stop, as a shell reports a Ctrl+C.
+// The status of a batch ended by Ctrl+C, as a shell reports it (128 + SIGINT).
 inline constexpr int kExitStopped = 130;
 
 class StopRequests {
@@ -35,12 +36,9 @@ class StopRequests {
 
   // True once a stop has been asked for.
   bool Asked() const;
-
-  // What a second request says: `target` is being written and may be cut;
-  // its original is at `original`.
-  void FileInHand(const std::string& target, const std::string& original);
-  // No file is being written (its turn has ended): a second request cuts nothing.
-  void NoFileInHand();
+  // The program's status after a stop, as a shell reports the first request's
+  // signal: 130 for SIGINT (and every Windows request), 143 for SIGTERM, 129 for SIGHUP.
+  int ExitStatus() const;
 };
 
 // A file whose turn in the batch has ended, and how.
@@ -51,33 +49,29 @@ struct FileTurn {
 
 // What the terminal says at the end of a stopped batch: the files done, the
 // ones whose turn came without a conversion (a No, a refusal, a failed copy),
-// and the ones not touched; `files` are all of the batch's, in its order.
+// the one given up by the stop, and the ones not touched; `files` are all of
+// the batch's, in its order.
 std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& files);
 
 // The command line's batch progress: the session's, with the stop requests
-// brought to it whenever the batch asks, and the file in hand named for a
-// second request from its start: its target, and its original (the source
-// itself, or in an in-place conversion the backup name that it is moved to).
-// The caller tells the requests when a file's turn has ended (NoFileInHand).
+// brought to it whenever the batch asks.
 class StoppableProgress final : public app::BatchProgress {
  public:
-  // The kind the file in hand is converted as; none for a file that is not touched.
-  using KindInHand = std::function<std::optional<app::TConversionKind>()>;
+  // `session` and `requests` must outlive the progress.
+  StoppableProgress(app::BatchSession& session, const StopRequests& requests)
+      : session_(session), requests_(requests) {}
 
-  // `targetDir` is the target folder string; `session` and `requests` must outlive the progress.
-  StoppableProgress(app::BatchSession& session, StopRequests& requests, KindInHand kind, std::string targetDir);
-
-  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override;
-  void FileBytesDone(std::int64_t done) override;
+  void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override {
+    session_.FileStarted(index, count, sourcePath, bytes);
+  }
+  void FileBytesDone(std::int64_t done) override { session_.FileBytesDone(done); }
   bool StopRequested() override;
-  void BoxOpening() override;
-  void BatchEnded() override;
+  void BoxOpening() override { session_.BoxOpening(); }
+  void BatchEnded() override { session_.BatchEnded(); }
 
  private:
   app::BatchSession& session_;
-  StopRequests& requests_;
-  KindInHand kind_;
-  std::string targetDir_;
+  const StopRequests& requests_;
 };
 
 }  // namespace orvex::cli

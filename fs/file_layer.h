@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -133,8 +134,11 @@ int CreateFolder(const std::string& path);
 // target is known not to be the open source. On Windows the copy also carries
 // the read-only, hidden, system and archive attributes, and an existing hidden
 // target is refused with 5, as CopyFileA refuses it. The copy never carries the setuid and setgid bits.
-// Gives 0 or the Windows error code.
-int CopyFile(const std::string& from, const std::string& to);
+// Gives 0 or the Windows error code. `bytesDone` hears the bytes copied so far
+// after every piece of at most a few MiB; it may throw to end the copy at once
+// (a stop), and the exception leaves the copy with both files closed.
+using CopyProgress = std::function<void(std::int64_t bytesDone)>;
+int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone = {});
 
 // Replaces `to` by `from` in one step (rename(), MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING): at every instant `to` names its old file or the

@@ -446,16 +446,22 @@ int WriteAll(int out, const char* data, std::size_t size, const std::string& to)
 // that share blocks share them), as `cp` does; where it cannot (another file
 // system on older kernels, or a file whose size the kernel does not know, which
 // it reports as empty), a read and write loop goes on from where it stopped.
-int CopyContent(int in, int out, const std::string& from, const std::string& to) {
-  constexpr std::size_t kPiece = std::size_t{1} << 30;
-  bool copiedAny = false;
+// The kernel's pieces are small enough that `bytesDone` hears of the copy, and a
+// stop takes, within a few milliseconds.
+int CopyContent(int in, int out, const std::string& from, const std::string& to, const CopyProgress& bytesDone) {
+  constexpr std::size_t kPiece = std::size_t{16} << 20;
+  std::int64_t done = 0;
+  const auto tell = [&](std::int64_t more) {
+    done += more;
+    if (bytesDone) bytesDone(done);
+  };
   for (;;) {
     const ssize_t copied = Retried([&] { return ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0); });
     if (copied > 0) {
-      copiedAny = true;
+      tell(copied);
       continue;
     }
-    if (copied == 0 && copiedAny) return 0;
+    if (copied == 0 && done > 0) return 0;
     if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
       return WindowsCode(errno, to);
     break;
@@ -466,12 +472,13 @@ int CopyContent(int in, int out, const std::string& from, const std::string& to)
     if (got < 0) return WindowsCode(errno, from);
     if (got == 0) return 0;
     if (const int code = WriteAll(out, buffer.data(), static_cast<std::size_t>(got), to); code != 0) return code;
+    tell(got);
   }
 }
 
 }  // namespace
 
-int CopyFile(const std::string& from, const std::string& to) {
+int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone) {
   // Opened without waiting, so that a pipe with no writer cannot hold the batch.
   Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
   if (in.get() < 0) return CopyOpenCode(errno, from);
@@ -493,7 +500,7 @@ int CopyFile(const std::string& from, const std::string& to) {
   try {
     WrittenAside aside(target);
     const int out = static_cast<int>(aside.file().NativeHandle());
-    if (const int code = CopyContent(in.get(), out, from, to); code != 0) return code;
+    if (const int code = CopyContent(in.get(), out, from, to, bytesDone); code != 0) return code;
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     // An existing target's permissions, or for a new name the source's less

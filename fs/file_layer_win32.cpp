@@ -299,10 +299,11 @@ constexpr DWORD kCopiedAttributes =
 // Every byte from `in` to `out`, both at their positions, in pieces of 1 MiB:
 // 0, or the code of the read or the write that failed. A write that stores
 // fewer bytes than it was given goes on from there, and one that stores none
-// is a full disk, never a copy that ended well.
-int CopyContent(HANDLE in, HANDLE out) {
+// is a full disk, never a copy that ended well. `bytesDone` hears of every piece.
+int CopyContent(HANDLE in, HANDLE out, const CopyProgress& bytesDone) {
   constexpr DWORD kPiece = DWORD{1} << 20;
   std::vector<char> buffer(kPiece);
+  std::int64_t copied = 0;
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(in, buffer.data(), kPiece, &got, nullptr))
@@ -314,12 +315,14 @@ int CopyContent(HANDLE in, HANDLE out) {
       if (put == 0) return ERROR_DISK_FULL;
       done += put;
     }
+    copied += got;
+    if (bytesDone) bytesDone(copied);
   }
 }
 
 }  // namespace
 
-int CopyFile(const std::string& from, const std::string& to) {
+int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone) {
   // A pipe, a console or another device is no file to copy, and reading or
   // writing one could wait for ever: refused at once, as at the source so at the target.
   if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
@@ -347,7 +350,7 @@ int CopyFile(const std::string& from, const std::string& to) {
   // Only a target with content is cut: a new or empty one has nothing to lose.
   if ((target.nFileSizeHigh != 0 || target.nFileSizeLow != 0) && !::SetEndOfFile(out.get())) return LastError();
 
-  int code = CopyContent(in.get(), out.get());
+  int code = CopyContent(in.get(), out.get(), bytesDone);
   // The copy keeps the source's last write time, as CopyFileA's copies do; a
   // file system that keeps no such time still has the whole content.
   if (code == 0) ::SetFileTime(out.get(), nullptr, nullptr, &source.ftLastWriteTime);

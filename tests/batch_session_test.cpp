@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,7 +89,9 @@ TEST(BatchSession, ABatchAfterAStoppedBatchRunsWhole) {
   // Przerwij while the first file is in hand: events pass first as it starts.
   bench.view.whenEventsPass = [&] { bench.session.RequestStop(); };
   bench.RunCopy();
-  EXPECT_TRUE(Exists(bench.target / "A.DAT"));
+  // The copy in hand was given up: its target is not there, or (where the copy
+  // is not yet written aside) it was whole before the stop was asked for.
+  EXPECT_TRUE(!Exists(bench.target / "A.DAT") || testing::ReadBytes(bench.target / "A.DAT") == Pattern(685, 1));
   EXPECT_FALSE(Exists(bench.target / "B.DAT"));
   EXPECT_FALSE(bench.session.Running());
   EXPECT_FALSE(bench.session.StopTaken());
@@ -95,6 +100,82 @@ TEST(BatchSession, ABatchAfterAStoppedBatchRunsWhole) {
   for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) EXPECT_TRUE(Exists(bench.target / name)) << name;
   EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended", "started", "ended"}));
   EXPECT_EQ(bench.view.closed, 0);
+}
+
+// A clock on which every look finds the events' time come: the window's
+// events pass at every block, so the stop comes at a known block.
+class EveryLookLater final : public Clock {
+ public:
+  std::int64_t NowMs() override { return now += BatchSession::kEventsEveryMs; }
+  std::int64_t now = 0;
+};
+
+// Przerwij pressed inside a file of 1 GB (sparse, so that it costs no disk):
+// the batch ends at once, at the block in hand, for a conversion and a copy;
+// the file is reported as stopped and nothing after it is touched.
+TEST(BatchSession, AStopInsideALargeFileEndsTheBatchAtOnce) {
+  constexpr std::int64_t kRecords = 1'500'000;  // 1 GB of 685-byte address records
+  TempFolder source, target;
+  WriteBytes(source / "A.DAT", {});
+  std::filesystem::resize_file(source / "A.DAT", kRecords * 685);
+  WriteBytes(source / "B.DAT", Pattern(685, 2));
+  WriteBytes(source / "C.DAT", Pattern(685, 3));
+  for (const TConversionKind kind : {ckAdresy, ckCopy}) {
+    SCOPED_TRACE(kind == ckCopy ? "copy" : "conversion");
+    EveryLookLater clock;
+    std::chrono::steady_clock::time_point stoppedAt;
+    int stopAtPermille = -1;
+    // The window's events pass at every block: Przerwij is pressed once the bar has moved.
+    struct Pressing final : SessionView {
+      BatchSession* session = nullptr;
+      std::chrono::steady_clock::time_point* at = nullptr;
+      int* permille = nullptr;
+      int shownPermille = 0;
+      void ShowProgress(const ProgressShown& shown) override { shownPermille = shown.permille; }
+      void LetEventsThrough() override {
+        if (shownPermille == 0 || session->StopTaken()) return;
+        *permille = shownPermille;
+        *at = std::chrono::steady_clock::now();
+        session->RequestStop();
+      }
+    } pressing;
+    BatchSession pressed(pressing, clock);
+    pressing.session = &pressed;
+    pressing.at = &stoppedAt;
+    pressing.permille = &stopAtPermille;
+    pressed.SetShowAfter(0);
+    std::vector<std::pair<FileOutcome, std::string>> reported;
+    const auto rows = AllSelected({source / "A.DAT", source / "B.DAT", source / "C.DAT"});
+    const testing::Target root(target.path());
+    ScriptedDialogs dialogs;
+    BatchSummary summary;
+    ASSERT_TRUE(pressed.Run([&] {
+      summary = ConvertSelected(
+          kind, rows, root, dialogs,
+          [&](FileOutcome outcome, const std::string& path, const std::string&) { reported.emplace_back(outcome, path); },
+          &pressed);
+    }));
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_GT(stopAtPermille, 0) << "no stop inside the file";
+    EXPECT_LT(stopAtPermille, 1000);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - stoppedAt).count();
+    EXPECT_LT(took, 1000) << "the batch went on for " << took << " ms after the stop";
+    std::cout << "stop to end: " << took << " ms, at " << stopAtPermille << "/1000 of the file\n";
+
+    EXPECT_EQ(reported, (std::vector<std::pair<FileOutcome, std::string>>{{FileOutcome::Stopped, source / "A.DAT"}}));
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.stoppedIn, source / "A.DAT");
+    EXPECT_EQ(summary.done, 0);
+    EXPECT_EQ(summary.untouched, 2);
+    // The file in hand was not finished, and nothing after it was touched.
+    const std::int64_t whole = kind == ckCopy ? kRecords * 685 : kRecords * 557;
+    EXPECT_FALSE(Exists(target / "A.DAT") &&
+                 static_cast<std::int64_t>(std::filesystem::file_size(target / "A.DAT")) == whole);
+    EXPECT_FALSE(Exists(target / "B.DAT"));
+    EXPECT_FALSE(Exists(target / "C.DAT"));
+    EXPECT_FALSE(pressed.Running());
+    std::filesystem::remove(target / "A.DAT");
+  }
 }
 
 TEST(BatchSession, ABatchInsideABatchIsRefusedAndAStopOutsideOneReachesNoBatch) {
@@ -227,7 +308,7 @@ TEST(BatchSession, TheBarShowsTheBytesOfTheFileInHand) {
   }
 }
 
-TEST(BatchSession, AStopIsShownAtOnceAndEndsTheBatchAfterTheFileInHand) {
+TEST(BatchSession, AStopIsShownAtOnceAndTakenFromThen) {
   SessionBench bench;
   bench.session.SetShowAfter(0);
   std::vector<bool> asked;

@@ -263,15 +263,20 @@ TEST(Batch, FailedCopyIsReportedAndTheBatchGoesOn) {
   const BatchSummary summary = ConvertSelected(
       ckCopy, AllSelected({in / "A.DAT", in / "C.DAT", in / "D.DAT"}), Target(out.path()), dialogs);
   EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{{messages::CopyFailed(in / "A.DAT", "File not found"), "Błąd", Icon::Warning, Buttons::Ok},
-                              {messages::CopyFailed(in / "C.DAT", "File access denied"), "Błąd", Icon::Warning,
-                               Buttons::Ok}}));
+            (std::vector<Box>{{"Nie udało się skopiować pliku\r" + in / "A.DAT" +
+                                   "\rFile not found.\rPlik A.DAT nie został zmieniony.",
+                               "Błąd", Icon::Warning, Buttons::Ok},
+                              {"Nie udało się skopiować pliku\r" + in / "C.DAT" +
+                                   "\rFile access denied.\rPlik C.DAT nie został zmieniony.",
+                               "Błąd", Icon::Warning, Buttons::Ok}}));
   EXPECT_EQ(summary.copyFailed, 2);
   EXPECT_EQ(ReadBytes(out / "D.DAT"), Bytes{4});
 }
 
 // An input/output error ends the batch at once: files before it stay converted,
-// files after it are not touched and no further box is shown.
+// files after it are not touched and no further box is shown. The error keeps
+// its code and text, and names its file, what became of it and how far the
+// batch got.
 TEST(Batch, IoErrorEndsTheBatch) {
   TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(kAddress, 6));
@@ -281,8 +286,12 @@ TEST(Batch, IoErrorEndsTheBatch) {
     ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT"}), Target(out.path()),
                     dialogs);
     FAIL() << "no error for a vanished file";
-  } catch (const convert::IoError& e) {
+  } catch (const BatchError& e) {
     EXPECT_EQ(e.code(), 2);
+    EXPECT_EQ(e.ErrorText(), "File not found.");
+    EXPECT_EQ(e.SourcePath(), in / "B.DAT");
+    EXPECT_EQ(std::string(e.what()), "File not found.\r" + in / "B.DAT" +
+                                         "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
   }
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT")}));
   EXPECT_TRUE(Exists(out / "A.DAT"));

@@ -100,13 +100,17 @@ TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
 }
 
 // A folder standing at the first file's target path: its target cannot be made,
-// and the file after it is not touched.
+// and the file after it is not touched. The error names the file, says what
+// became of it and how far the batch got.
 TEST_F(CommandLine, IoErrorEndsWithItsTextAndStatus1) {
   WriteBytes(in / "B.DAT", Pattern(685, 2));
   std::filesystem::create_directory(out / "B.DAT");
   const Outcome run = RunWith({"adresy", in / "B.DAT", in / "A.DAT", "-t", out.path(), "-y"});
   EXPECT_EQ(run.status, kExitFailed);
-  EXPECT_NE(run.err.find("orvex-convert: File access denied.\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("orvex-convert: " + in / "B.DAT" +
+                         ": File access denied. Plik B.DAT nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.\n"),
+            std::string::npos)
+      << run.err;
   EXPECT_FALSE(Exists(out / "A.DAT"));
 }
 

@@ -279,16 +279,23 @@ TEST(Workbench, BackupUnderAnExistingFolderNameShowsBoxB) {
 }
 
 TEST(Workbench, BackupThatCannotBeMadeShowsBoxEAndKeepsTheData) {
-  for (const char* name : {"dane/kopia", "plik", "brak/kopia"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* name;
+    const char* error;
+  };
+  const Case cases[] = {{"dane/kopia", "I/O error 87."}, {"plik", "I/O error 183."}, {"brak/kopia", "Invalid filename."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Bench bench;
     WriteBytes(bench.temp / "plik", Pattern(3, 3));
-    std::string backup = bench.temp / name;
+    std::string backup = bench.temp / c.name;
     std::replace(backup.begin(), backup.end(), '/', fs::kSeparator);
     bench.Confirm(bench.data);
     bench.dialogs.inputs.push_back(backup);
     bench.workbench.btn_2Click();
-    EXPECT_EQ(bench.dialogs.shown, Boxes({BoxC(backup, bench.data), BoxE(backup)}));
+    EXPECT_EQ(bench.dialogs.shown,
+              Boxes({BoxC(backup, bench.data),
+                     BoxE(backup, std::string(c.error) + "\rKatalog " + bench.data + " nie został zmieniony.")}));
     EXPECT_TRUE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT"));
     EXPECT_EQ(std::filesystem::file_size(bench.temp / "plik"), 3u);
     bench.ExpectPanesUntouched();
@@ -511,7 +518,10 @@ TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
   bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
   bench.dialogs.shown.clear();
   bench.workbench.ConvertSelected(ckAdresy);
-  EXPECT_EQ(bench.dialogs.shown, Boxes({ErrorBox("File access denied.")}));
+  // The error's own text, then its file, what became of it and of the batch.
+  EXPECT_EQ(bench.dialogs.shown, Boxes({ErrorBox("File access denied.\r" + bench.data + ".210" + fs::kSeparator +
+                                                 "ADRESY.DAT\rPlik ADRESY.DAT nie został zmieniony.\r"
+                                                 "Gotowe pliki: 0, nietknięte: 1.")}));
 }
 
 // Records what a batch reports, and asks to stop where a test says.
@@ -528,7 +538,7 @@ class RecordingProgress final : public BatchProgress {
   int ended = 0;
   std::size_t boxesWhenEnded = 0;  // how many boxes had been shown when the batch ended
   bool stop = false;
-  // Asks to stop once this many bytes of file `stopInFile` have been done.
+  // Asks to stop when file `stopInFile` is reported done in part, not whole.
   int stopInFile = -1;
   const ScriptedDialogs* dialogs = nullptr;
 
@@ -537,7 +547,7 @@ class RecordingProgress final : public BatchProgress {
   }
   void FileBytesDone(std::int64_t done) override {
     files.back().done.push_back(done);
-    if (files.back().index == stopInFile && done == files.back().bytes) stop = true;
+    if (files.back().index == stopInFile && done > 0 && done < files.back().bytes) stop = true;
   }
   bool StopRequested() override { return stop; }
   void BatchEnded() override {
@@ -596,17 +606,22 @@ TEST(WorkbenchProgress, ReportsEachFileOfTheBatchAndTheBytesDoneInIt) {
   EXPECT_EQ(fixture.progress.ended, 1);
 }
 
-TEST(WorkbenchProgress, StopEndsTheBatchAfterTheFileInHand) {
+TEST(WorkbenchProgress, StopEndsTheBatchInsideTheFileInHand) {
   ProgressBench fixture;
   fixture.progress.stopInFile = 1;  // the user stops while the second file is converted
   fixture.bench.workbench.ConvertSelected(ckAdresy);
 
-  // The first two were asked about and converted; the third was neither asked about nor touched.
-  EXPECT_EQ(fixture.bench.dialogs.shown, Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT")}));
+  // The first was converted; the second given up at its next block; the third
+  // neither asked about nor touched. The window says so.
+  EXPECT_EQ(fixture.bench.dialogs.shown,
+            Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT"),
+                   {"Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.",
+                    "Przerwano", Icon::Information, Buttons::Ok}}));
   EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 3u * 557u);
-  EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), 3u * 557u);
+  EXPECT_NE(std::filesystem::file_size(fixture.target("B.DAT")), 3u * 557u);
   EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
   EXPECT_EQ(fixture.progress.files.size(), 2u);
+  EXPECT_EQ(fixture.progress.files[1].done, std::vector<std::int64_t>({685}));  // no block after the stop
   EXPECT_EQ(fixture.progress.ended, 1);
 }
 
@@ -650,7 +665,8 @@ TEST(WorkbenchProgress, CopyReportsEachFileDoneAndAStopBeforeTheFirstTouchesNoth
   ProgressBench stopped;
   stopped.progress.stop = true;
   stopped.bench.workbench.ConvertSelected(ckCopy);
-  EXPECT_TRUE(stopped.bench.dialogs.shown.empty());
+  EXPECT_EQ(stopped.bench.dialogs.shown, Boxes({{"Konwersja przerwana.\rGotowe pliki: 0, nietknięte: 3.", "Przerwano",
+                                                 Icon::Information, Buttons::Ok}}));
   EXPECT_TRUE(stopped.progress.files.empty());
   EXPECT_EQ(std::filesystem::file_size(stopped.target("A.DAT")), 5u);
   EXPECT_EQ(stopped.progress.ended, 1);
@@ -662,7 +678,9 @@ TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
   std::filesystem::create_directory(fixture.target("B.DAT"));  // cannot be created as a file
   fixture.bench.workbench.ConvertSelected(ckAdresy);
   EXPECT_EQ(fixture.bench.dialogs.shown,
-            Boxes({fixture.Question("A.DAT"), ErrorBox("File access denied.")}));
+            Boxes({fixture.Question("A.DAT"),
+                   ErrorBox("File access denied.\r" + fixture.source("B.DAT") +
+                            "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.")}));
   EXPECT_EQ(fixture.progress.ended, 1);
   EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);
   EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);

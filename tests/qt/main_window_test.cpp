@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeView>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -477,20 +479,41 @@ class MainWindowTest : public QObject {
   }
 
   // The data folder moved to its backup name, but not made anew (the system
-  // refuses the folder): box E, and the data stays whole under the backup name.
-  void backupMovedButFolderNotMadeAgainGivesBoxE() {
+  // refuses the folder): the step is undone, the data moved back. Where the
+  // move back is refused too, box E says where the data is, whole under the backup name.
+  void backupMovedButFolderNotMadeAgainIsUndone_data() {
+    QTest::addColumn<bool>("movesBack");
+    QTest::newRow("the data moved back") << true;
+    QTest::newRow("the move back refused too") << false;
+  }
+  void backupMovedButFolderNotMadeAgainIsUndone() {
+    QFETCH(bool, movesBack);
     DataFolder folder;
     const std::string backup = folder.data + ".210";
     Workbench bench;
     bench.ConfirmFolder(folder.data);
     orvex::testing::SystemCallFaults faults;
     faults.refusedFolder = folder.data;
+    faults.refusedOnce = movesBack;
+    if (!movesBack) {  // the move back is refused as well, as a folder held open on Windows is
+      faults.failedRenameErrno = EBUSY;
+      faults.renamesBeforeFailure = 1;
+    }
     const orvex::testing::ArmedFaults armed(faults);
     bench.Click("btn_2");
-    QCOMPARE(bench.dialogs.shown, Boxes({BoxC(backup, folder.data), BoxE(backup)}));
-    QVERIFY(!Exists(folder.data));
-    QVERIFY(Exists(backup + "/ADRESY.DAT"));
-    QVERIFY(Exists(backup + "/MAGAZYN.DAT"));
+    const std::string cannotMake = "Nie można utworzyć pustego katalogu " + folder.data + ": File access denied.\r";
+    QCOMPARE(bench.dialogs.shown,
+             Boxes({BoxC(backup, folder.data),
+                    BoxE(backup, cannotMake + (movesBack ? "Dane przeniesiono z powrotem; katalog " + folder.data +
+                                                               " nie został zmieniony."
+                                                         : "Nie można też przenieść danych z powrotem. Wszystkie "
+                                                           "dane są teraz w katalogu\r" +
+                                                               backup))}));
+    const std::string holder = movesBack ? folder.data : backup;
+    QVERIFY(Exists(holder + "/ADRESY.DAT"));
+    QVERIFY(Exists(holder + "/MAGAZYN.DAT"));
+    QCOMPARE(Exists(folder.data), movesBack);
+    QCOMPARE(Exists(backup), !movesBack);
     QCOMPARE(bench.Source().Root(), QString("/"));
     QCOMPARE(bench.Target().Root(), QString("/"));
   }
@@ -631,7 +654,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!bench.window.Progress().isVisible());
   }
 
-  void progressBoxShowsTheFileAndItsStopEndsTheBatchAfterIt() {
+  void progressBoxShowsTheFileAndItsStopEndsTheBatch() {
     TempFolder source;
     TempFolder target;
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(source / name, 685);
@@ -659,10 +682,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(title, QString("Konwersja..."));
     QCOMPARE(file, QString("Plik 1 z 3: A.DAT"));
     QCOMPARE(stop, QString("Przerwij"));
-    QCOMPARE(state, QString("Konwersja zostanie przerwana po bieżącym pliku."));
+    QCOMPARE(state, QString("Konwersja jest przerywana."));
     QVERIFY(!stopStillEnabled);
-    QVERIFY(Exists(target / "A.DAT"));
+    // A.DAT, in hand, was given up at its only block: not there, or whole
+    // where it is not yet written aside.
+    QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") == 557u);
     QVERIFY(!Exists(target / "B.DAT"));
+    QCOMPARE(bench.dialogs.shown,
+             Boxes({{"Konwersja przerwana.\rPlik A.DAT nie został zmieniony.\rGotowe pliki: 0, nietknięte: 2.",
+                     "Przerwano", Icon::Information, orvex::app::Buttons::Ok}}));
     QVERIFY(!Exists(target / "C.DAT"));
     QVERIFY(!bench.window.Progress().isVisible());
 
@@ -700,16 +728,16 @@ class MainWindowTest : public QObject {
       if (way == 2) QTest::keyClick(&box, Qt::Key_Escape);
     });
     bench.Click("btn_Copy");
-    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") == 685u);
     QVERIFY(!Exists(target / "B.DAT"));
     QVERIFY(!bench.window.Progress().BatchRunning());
 
-    bench.dialogs.answers = {orvex::app::Answer::No};  // A.DAT is there: not again
+    bench.dialogs.answers = {orvex::app::Answer::No};  // where A.DAT is there: not again
     bench.Click("btn_Copy");
     QVERIFY(Exists(target / "B.DAT"));
   }
 
-  void closingTheWindowDuringABatchStopsItAndClosesAfterTheFileInHand() {
+  void closingTheWindowDuringABatchStopsItAndCloses() {
     TempFolder source;
     TempFolder target;
     for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
@@ -728,10 +756,10 @@ class MainWindowTest : public QObject {
     });
     bench.Click("btn_Adresy");
     QVERIFY(stillShownAfterClose);  // not while the batch runs
-    QCOMPARE(state, QString("Okno zostanie zamknięte po zakończeniu bieżącego pliku."));
-    QVERIFY(Exists(target / "A.DAT"));
+    QCOMPARE(state, QString("Konwersja jest przerywana; okno zostanie zamknięte."));
     QVERIFY(!Exists(target / "B.DAT"));
     QTRY_VERIFY(!bench.window.isVisible());
+    QVERIFY(bench.dialogs.shown.empty());  // a closing window reports nothing
   }
 
   // Qt drops the window system's close (the title bar's X, Alt+F4) of a
@@ -784,11 +812,17 @@ class MainWindowTest : public QObject {
     int questions = 0;
     bool keyboardOnQuestion = false;
     bool clearOfStop = false;
+    QString report;
     QTimer answer;
     connect(&answer, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (box == nullptr || !box->isVisible()) continue;
+        if (box->button(QMessageBox::No) == nullptr) {  // the stopped batch's report
+          report = box->text();
+          box->button(QMessageBox::Ok)->click();
+          continue;
+        }
         if (box->property("answered").toBool()) {
           box->button(QMessageBox::No)->click();  // Enter did not reach it
           continue;
@@ -823,6 +857,53 @@ class MainWindowTest : public QObject {
     QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
     QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
+    QCOMPARE(report, QString("Konwersja przerwana.\nGotowe pliki: 0, nietknięte: 2."));
+  }
+
+  // Przerwij pressed while a file of 1 GB (sparse: no disk) is converted: the
+  // batch ends at once, the file is given up, the next one is not touched, and
+  // the window says so.
+  void stopDuringALargeFileEndsTheBatchAtOnce() {
+    TempFolder source;
+    TempFolder target;
+    constexpr std::uintmax_t kRecords = 1'500'000;
+    WriteFileOfSize(source / "A.DAT", 0);
+    std::filesystem::resize_file(source / "A.DAT", kRecords * 685);
+    WriteFileOfSize(source / "B.DAT", 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+
+    std::chrono::steady_clock::time_point pressedAt;
+    QString barWhenPressed;
+    QTimer press;
+    connect(&press, &QTimer::timeout, [&] {
+      QWidget& box = bench.window.Progress();
+      auto* bar = box.findChild<QProgressBar*>();
+      auto* stop = box.findChild<QPushButton*>("btn_Stop");
+      if (!box.isVisible() || bar == nullptr || bar->value() <= bar->minimum() || !stop->isEnabled()) return;
+      barWhenPressed = QString::number(bar->value());
+      pressedAt = std::chrono::steady_clock::now();
+      QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    press.start(5);
+    bench.Click("btn_Adresy");
+    const auto ended = std::chrono::steady_clock::now();
+    press.stop();
+
+    QVERIFY2(!barWhenPressed.isEmpty(), "Przerwij was never pressed inside the file");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - pressedAt).count();
+    qInfo("Przerwij at %s of the bar; the batch ended %lld ms later", qPrintable(barWhenPressed),
+          static_cast<long long>(took));
+    QVERIFY2(took < 1000, qPrintable(QString("the batch went on for %1 ms").arg(took)));
+    QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") < kRecords * 557);
+    QVERIFY(!Exists(target / "B.DAT"));
+    QCOMPARE(bench.dialogs.shown,
+             Boxes({{"Konwersja przerwana.\rPlik A.DAT nie został zmieniony.\rGotowe pliki: 0, nietknięte: 1.",
+                     "Przerwano", Icon::Information, orvex::app::Buttons::Ok}}));
+    QVERIFY(!bench.window.Progress().isVisible());
   }
 
   // F2 through the window: the file is renamed and its row keeps the selection

@@ -68,6 +68,7 @@ bool RenameFault(int newdirfd, const char* newpath, Call call) {
   KillPoint();
   LinkWhenArmed(newpath);
   if (TakeOne(Faults().squattedRenames)) Squat(newdirfd, newpath);
+  if (Faults().failedRenameErrno != 0 && TakeOne(Faults().renamesBeforeFailure)) return false;
   if (const int error = std::exchange(Faults().failedRenameErrno, 0); error != 0) {
     if (Faults().renameHappensAnyway) call();
     errno = error;
@@ -215,6 +216,7 @@ int open64(const char* path, int flags, ...) {
 int mkdir(const char* path, mode_t mode) noexcept {
   static auto* const real = Next<int(const char*, mode_t)>("mkdir");
   if (!Faults().refusedFolder.empty() && Faults().refusedFolder == path) {
+    if (Faults().refusedOnce) Faults().refusedFolder.clear();
     errno = EACCES;
     return -1;
   }

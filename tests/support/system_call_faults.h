@@ -28,6 +28,8 @@ struct SystemCallFaults {
   // when `renameHappensAnyway` (a network file system repeating a lost request).
   int failedRenameErrno = 0;
   bool renameHappensAnyway = false;
+  // That failure comes only after this many renames have passed.
+  int renamesBeforeFailure = 0;
   // The next `interruptedReads` reads (read or pread) and writes of exactly
   // `interruptedSize` bytes fail with EINTR before moving a byte, as when a
   // signal arrives.
@@ -39,8 +41,10 @@ struct SystemCallFaults {
   int interruptedCopies = 0;
   // copy_file_range fails with ENOSYS, as on kernels without it.
   bool copyRangeUnsupported = false;
-  // mkdir of exactly this path fails with EACCES.
+  // mkdir of exactly this path fails with EACCES; only the first time when
+  // `refusedOnce` (a folder that another program held for a moment).
   std::string refusedFolder;
+  bool refusedOnce = false;
   // Just before the next open of exactly `linkedOnOpen`, or rename onto it,
   // another program puts a hard link to `linkTarget` under that name (removing
   // what stood there), so that the name leads to that file after every check

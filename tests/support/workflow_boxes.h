@@ -26,8 +26,9 @@ inline Box BoxD(const std::string& backup, const std::string& data) {
               " jest obecnie pusty. Uzupełnij go poprzez\rprzegranie lub konwersję danych.",
           "Informacja", app::Icon::Information, app::Buttons::Ok};
 }
-inline Box BoxE(const std::string& backup) {
-  return {"Błąd tworzenia KOPII!\r" + backup, "Błąd", app::Icon::Warning, app::Buttons::Ok};
+// E, followed by the system's error and where the data is: `fate`.
+inline Box BoxE(const std::string& backup, const std::string& fate) {
+  return {"Błąd tworzenia KOPII!\r" + backup + "\r" + fate, "Błąd", app::Icon::Warning, app::Buttons::Ok};
 }
 
 }  // namespace orvex::testing

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -850,9 +851,10 @@ TEST_F(WindowTest, PaintsWhileALargeFileIsConverted) {
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
 
-// Przerwij in the progress box ends the batch after the file in hand: the files
-// before it and that file are converted whole, none after it is touched.
-TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
+// Przerwij in the progress box ends the batch at once: the files before it are
+// converted whole, the file in hand is given up, none after it is touched, and
+// the window says so.
+TEST_F(WindowTest, PrzerwijEndsTheBatchAtOnce) {
   const std::string source = folder / "SOURCE", target = folder / "TARGET";
   ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
@@ -867,6 +869,7 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
   static ProgressBox* progress = nullptr;
   static std::wstring caption, state;
   static bool stopEnabled;
+  static std::chrono::steady_clock::time_point pressedAt;
   progress = &window->Progress();
   caption.clear();
   state.clear();
@@ -877,28 +880,35 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAfterTheFileInHand) {
     const HWND box = progress->Box();
     if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
     caption = WindowText(box);
+    pressedAt = std::chrono::steady_clock::now();
     ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
     // The box says at once that the stop is taken.
     state = WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE));
     stopEnabled = ::IsWindowEnabled(::GetDlgItem(box, IDCANCEL)) != FALSE;
   });
   Click(btn_Adresy);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressedAt).count();
   ::KillTimer(nullptr, stopping);
 
   EXPECT_EQ(caption, L"Konwersja...");
-  EXPECT_EQ(state, L"Konwersja zostanie przerwana po bieżącym pliku.");
+  EXPECT_EQ(state, L"Konwersja jest przerywana.");
+  std::printf("the batch ended %lld ms after Przerwij\n", static_cast<long long>(took));
+  EXPECT_LT(took, 1000);
   EXPECT_FALSE(stopEnabled);
   EXPECT_EQ(window->Progress().Box(), nullptr);
+  const auto whole = static_cast<std::int64_t>(records * kAdresyTarget);
   std::size_t converted = 0;
-  while (converted < names.size() && testing::Exists(target + "\\" + names[converted])) ++converted;
-  EXPECT_GE(converted, 1u);
-  EXPECT_LT(converted, names.size()) << "the batch ran to its end";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i < converted)
-      EXPECT_EQ(fs::EntrySize(target + "\\" + names[i]), static_cast<std::int64_t>(records * kAdresyTarget));
-    else
-      EXPECT_FALSE(testing::Exists(target + "\\" + names[i])) << names[i];
-  }
+  while (converted < names.size() && fs::EntrySize(target + "\\" + names[converted]) == whole) ++converted;
+  ASSERT_LT(converted, names.size()) << "the batch ran to its end";
+  // The file in hand: not there, or (where it is not yet written aside) cut short.
+  EXPECT_LT(fs::EntrySize(target + "\\" + names[converted]), whole);
+  for (std::size_t i = converted + 1; i < names.size(); ++i)
+    EXPECT_FALSE(testing::Exists(target + "\\" + names[i])) << names[i];
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Konwersja przerwana.\rPlik " + names[converted] +
+                                       " nie został zmieniony.\rGotowe pliki: " + std::to_string(converted) +
+                                       ", nietknięte: " + std::to_string(names.size() - converted - 1) + ".");
 }
 
 // Alt+P stops a batch from wherever the keyboard is: a press that is waiting
@@ -927,15 +937,15 @@ TEST_F(WindowTest, AltPStopsTheBatch) {
   for (const std::string& name : names) EXPECT_TRUE(testing::Exists(target + "\\" + name)) << name;
 }
 
-// Closing the window during a batch: the box says at once that the window
-// closes after the file in hand, and it does, with no file after it touched.
+// Closing the window during a batch: the box says at once that the batch stops
+// and the window closes, and both happen, with no file after it touched.
 // How a user closes the window: the taskbar's close (WM_CLOSE itself), the title
 // bar's close button, Alt+F4.
 enum class CloseBy { Message, TitleBarButton, AltF4 };
 
 class ClosingDuringABatch : public WindowTest, public ::testing::WithParamInterface<CloseBy> {};
 
-TEST_P(ClosingDuringABatch, ClosesTheWindowAfterTheFileInHand) {
+TEST_P(ClosingDuringABatch, StopsTheBatchAndClosesTheWindow) {
   const std::string source = folder / "SOURCE", target = folder / "TARGET";
   ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
@@ -988,9 +998,10 @@ TEST_P(ClosingDuringABatch, ClosesTheWindowAfterTheFileInHand) {
 
   EXPECT_TRUE(enabledDuringBatch);
   EXPECT_TRUE(openAfterClose);
-  EXPECT_EQ(state, L"Okno zostanie zamknięte po zakończeniu bieżącego pliku.");
+  EXPECT_EQ(state, L"Konwersja jest przerywana; okno zostanie zamknięte.");
   EXPECT_FALSE(::IsWindow(handle));
-  EXPECT_EQ(fs::EntrySize(target + "\\A1.DAT"), static_cast<std::int64_t>(records * kAdresyTarget));
+  EXPECT_LT(fs::EntrySize(target + "\\A1.DAT"), static_cast<std::int64_t>(records * kAdresyTarget));
+  EXPECT_TRUE(dialogs.shown.empty());  // a closing window reports nothing
   EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
 }
