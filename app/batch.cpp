@@ -66,7 +66,8 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
 }
 
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
+                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress,
+                             OnIoError onIoError) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
   std::vector<std::string> paths;
@@ -97,6 +98,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
 
     FileOutcome outcome = FileOutcome::Done;
+    std::string failure;
     if (!kind) {
       outcome = FileOutcome::NoKind;
     } else if (*kind == ckCopy && CopyOntoItself(file, targetDir)) {
@@ -108,7 +110,13 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                    messages::kTitleQuestion) == Answer::No) {
       outcome = FileOutcome::Skipped;
     } else {
-      outcome = ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers);
+      try {
+        outcome = ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers);
+      } catch (const convert::IoError& error) {
+        if (onIoError == OnIoError::EndBatch) throw;
+        outcome = FileOutcome::Failed;
+        failure = convert::WithFullStop(error.what());
+      }
       // A copy reports no bytes on its way: the file is done at once.
       if (progress != nullptr && *kind == ckCopy && outcome == FileOutcome::Done) progress->FileBytesDone(bytes);
     }
@@ -119,8 +127,9 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       case FileOutcome::Skipped: ++summary.skipped; break;
       case FileOutcome::CopyFailed: ++summary.copyFailed; break;
       case FileOutcome::NoKind: ++summary.noKind; break;
+      case FileOutcome::Failed: ++summary.failed; break;
     }
-    if (report) report(outcome, file.sourceDir + file.fileName, targetPath);
+    if (report) report(outcome, file.sourceDir + file.fileName, targetPath, failure);
   }
   return summary;
 }
