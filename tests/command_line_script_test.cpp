@@ -346,7 +346,10 @@ TEST(ScriptRun, PolishKindWordAndWindowsOptions) {
 TEST(ScriptRun, StandardOutputErrorsEndWith1) {
   TempFolder in;
   WriteBytes(in / "A.DAT", Pattern(kAdresy, 16));
-  for (const ChildOutput output : {ChildOutput::FullDevice, ChildOutput::ClosedPipe}) {
+  // Some machines give /dev/full to root alone.
+  const bool fullDevice = ::access("/dev/full", W_OK) == 0;
+  for (const ChildOutput output : {ChildOutput::ClosedPipe, ChildOutput::FullDevice}) {
+    if (output == ChildOutput::FullDevice && !fullDevice) continue;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--detect", in / "A.DAT"}, std::vector<std::string>{"--kinds"},
           std::vector<std::string>{"adresy", in / "A.DAT", "-t", in.path(), "-v", "--again"}}) {
@@ -356,6 +359,7 @@ TEST(ScriptRun, StandardOutputErrorsEndWith1) {
           << run.err;
     }
   }
+  if (!fullDevice) ORVEX_CANNOT_STAGE_FAULT("/dev/full cannot be written by this user");
 }
 
 // Pipes and links that lead nowhere are named and left alone with any kind, the
