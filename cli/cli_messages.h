@@ -56,7 +56,7 @@ inline constexpr const char* kNoHelp = "Nie na pytanie, czy nadpisać (plik pomi
 inline constexpr const char* kAnySizeHelp = "Tak na pytanie o rozmiar, który nie pasuje do rekordów";
 inline constexpr const char* kInteractiveHelp = "z -y/-n i tak pyta o rozmiar na terminalu";
 inline constexpr const char* kAgainHelp = "auto w miejscu także pliki, obok których jest NAZWA_210";
-inline constexpr const char* kKeepGoingHelp = "po błędzie wejścia/wyjścia przechodzi do następnego pliku";
+inline constexpr const char* kKeepGoingHelp = "po błędzie wejścia/wyjścia idzie do następnego pliku";
 inline constexpr const char* kQuietHelp = "wypisuje tylko błędy";
 inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku i odpowiedzi -y/-n";
 inline constexpr const char* kSummaryHelp = "zapisuje podsumowanie do PLIKU (wiersze z tabulatorami)";
@@ -81,8 +81,11 @@ inline constexpr std::array<const char*, 8> kKindContents = {
 inline constexpr const char* kKindsHeading = "RODZAJ (słowo albo numer):\n";
 inline constexpr const char* kAutoLine =
     "  auto          każdy plik rodzajem, do którego pasuje jego rozmiar;\n"
-    "                plik pusty jest kopiowany, a plik, który nie pasuje do żadnego\n"
-    "                rodzaju albo pasuje do kilku, zostaje nieruszony\n";
+    "                plik pusty jest kopiowany (w miejscu nie ma czego robić),\n"
+    "                a plik, który nie pasuje do żadnego rodzaju albo pasuje do\n"
+    "                kilku, zostaje nieruszony; kopie NAZWA_210 i NAZWA_210_N nie są\n"
+    "                źródłem, a w miejscu plik z kopią NAZWA_210 obok zostaje\n"
+    "                nieruszony (--again: konwertowany jeszcze raz)\n";
 
 inline constexpr const char* kExitStatuses =
     "\nPytania: -y/-n odpowiadają tylko na pytanie, czy nadpisać plik; na pytanie\n"
