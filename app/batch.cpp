@@ -94,7 +94,8 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
 }
 
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
+                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress,
+                             OnIoError onIoError) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
   std::vector<std::string> paths;
@@ -124,10 +125,14 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                             std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName)));
 
     FileOutcome outcome = FileOutcome::Done;
+    std::string failure;
     try {
       outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers);
     } catch (const convert::IoError& error) {
-      throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
+      if (onIoError == OnIoError::EndBatch)
+        throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
+      outcome = FileOutcome::Failed;
+      failure = convert::WithFullStop(error.what());
     }
 
     switch (outcome) {
@@ -136,13 +141,14 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       case FileOutcome::Skipped: ++summary.skipped; break;
       case FileOutcome::CopyFailed: ++summary.copyFailed; break;
       case FileOutcome::NoKind: ++summary.noKind; break;
+      case FileOutcome::Failed: ++summary.failed; break;
       case FileOutcome::Stopped:
         summary.stopped = true;
         summary.stoppedIn = file.sourceDir + file.fileName;
         break;
     }
     ++turns;
-    if (report) report(outcome, file.sourceDir + file.fileName, targetPath);
+    if (report) report(outcome, file.sourceDir + file.fileName, targetPath, failure);
     if (outcome == FileOutcome::Stopped) break;
   }
   if (summary.stopped) summary.untouched = count - turns;

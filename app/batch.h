@@ -4,7 +4,8 @@
 // an existing target is overwritten, ask when the size is no whole number of
 // records, then copy or convert. A No skips that file only; an IoError from a
 // converter ends the whole batch and reaches the caller as a BatchError, which
-// names the file and what became of it. A stop asked for through the progress
+// names the file and what became of it, unless the batch is told to keep going,
+// when it ends that file's turn only. A stop asked for through the progress
 // ends the batch at once: the file in hand is given up between two blocks (its
 // conversion is never put in place), the files before it stay done and none
 // after it is touched; a question answered after the stop counts as a No.
@@ -30,6 +31,7 @@ enum class FileOutcome {
   CopyFailed,  // reported in a box; the batch goes on
   NoKind,      // no kind was chosen for the file: it was not touched
   Stopped,     // the user stopped the batch while the file was being copied or converted
+  Failed,      // an I/O error ended the file's turn; the batch went on (keep going)
 };
 
 struct BatchSummary {
@@ -38,6 +40,7 @@ struct BatchSummary {
   int skipped = 0;
   int copyFailed = 0;
   int noKind = 0;
+  int failed = 0;
   bool stopped = false;  // the user stopped the batch before its last file
   std::string stoppedIn;  // the file given up by the stop; empty when it came between files
   int untouched = 0;      // the files after the stop, never touched
@@ -62,9 +65,16 @@ class BatchError : public convert::IoError {
   std::string errorText_, sourcePath_, fate_, counts_, box_;
 };
 
-// Told about every file whose turn has ended, with its source and target paths.
-using FileReport =
-    std::function<void(FileOutcome outcome, const std::string& sourcePath, const std::string& targetPath)>;
+// Told about every file whose turn has ended, with its source and target paths;
+// `failure` is the I/O error's text of a Failed file, empty otherwise.
+using FileReport = std::function<void(FileOutcome outcome, const std::string& sourcePath,
+                                      const std::string& targetPath, const std::string& failure)>;
+
+// What an I/O error in one file does to the batch.
+enum class OnIoError {
+  EndBatch,   // the error reaches the caller; the files after it are not touched
+  KeepGoing,  // the file's turn ends as Failed and the next file comes
+};
 
 // `progress`, when given, hears of every file as its turn comes and of the bytes
 // done in it, and is asked before every file whether the user wants to stop.
@@ -78,7 +88,8 @@ using KindChoice = std::function<std::optional<TConversionKind>(const std::strin
 // The same batch with each file's kind chosen by `kindOf` at its turn, before any
 // question about the file, instead of one kind for every file.
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr);
+                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr,
+                             OnIoError onIoError = OnIoError::EndBatch);
 
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,

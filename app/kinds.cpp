@@ -86,6 +86,10 @@ const KindInfo* FindKind(int kind) {
 
 const KindInfo* ParseKind(std::string_view word) {
   if (word.size() == 1 && word[0] >= '0' && word[0] <= '7') return FindKind(word[0] - '0');
+  // The one word with a Polish letter, as Polish writes it: "sprzedaż", "SPRZEDAŻ".
+  std::string lower(word);
+  if (const std::size_t at = lower.find("Ż"); at != std::string::npos) lower.replace(at, 2, "ż");
+  if (EqualIgnoringCase(lower, "sprzedaż")) return FindKind(ckSprzedaz);
   for (const KindInfo& info : kKinds)
     if (EqualIgnoringCase(word, info.name)) return &info;
   return nullptr;

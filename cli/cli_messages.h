@@ -35,9 +35,10 @@ inline constexpr const char* kDescription =
 
 inline constexpr const char* kUsage =
     "\nUżycie:\n"
-    "  orvex-convert RODZAJ PLIK... -t FOLDER [-y | -n] [-v]\n"
-    "  orvex-convert auto PLIK... -t FOLDER [-y | -n] [-v]\n"
-    "  orvex-convert --detect PLIK...\n"
+    "  orvex-convert RODZAJ PLIK... -t FOLDER [-y | -n] [--any-size] [-i] [-k]\n"
+    "                [-q | -v] [--summary PLIK]\n"
+    "  orvex-convert auto PLIK... -t FOLDER [--again] [opcje jak wyżej]\n"
+    "  orvex-convert --detect PLIK... [--format text|tsv|json]\n"
     "  orvex-convert --kinds | --version | --help\n";
 
 inline constexpr const char* kPositionals = "Argumenty";
@@ -50,9 +51,16 @@ inline constexpr const char* kFolderName = "FOLDER";
 inline constexpr const char* kKindHelp = "co zawierają pliki (zob. niżej)";
 inline constexpr const char* kFileHelp = "pliki do konwersji albo kopii";
 inline constexpr const char* kTargetHelp = "folder docelowy (folder pliku: w miejscu, z NAZWA_210)";
-inline constexpr const char* kYesHelp = "odpowiada Tak na każde pytanie";
-inline constexpr const char* kNoHelp = "odpowiada Nie na każde pytanie (plik pominięty)";
-inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku";
+inline constexpr const char* kYesHelp = "Tak na pytanie, czy nadpisać istniejący plik";
+inline constexpr const char* kNoHelp = "Nie na pytanie, czy nadpisać (plik pominięty)";
+inline constexpr const char* kAnySizeHelp = "Tak na pytanie o rozmiar, który nie pasuje do rekordów";
+inline constexpr const char* kInteractiveHelp = "z -y/-n i tak pyta o rozmiar na terminalu";
+inline constexpr const char* kAgainHelp = "auto w miejscu także pliki, obok których jest NAZWA_210";
+inline constexpr const char* kKeepGoingHelp = "po błędzie wejścia/wyjścia idzie do następnego pliku";
+inline constexpr const char* kQuietHelp = "wypisuje tylko błędy";
+inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku i odpowiedzi -y/-n";
+inline constexpr const char* kSummaryHelp = "zapisuje podsumowanie do PLIKU (wiersze z tabulatorami)";
+inline constexpr const char* kFormatHelp = "postać wyniku --detect: text, tsv albo json";
 inline constexpr const char* kKindsHelp = "wypisuje rodzaje z rozmiarami ich rekordów";
 inline constexpr const char* kDetectHelp = "do jakich rodzajów pasują rozmiary; nic nie konwertuje";
 inline constexpr const char* kVersionHelp = "wypisuje numer wersji programu";
@@ -73,13 +81,25 @@ inline constexpr std::array<const char*, 8> kKindContents = {
 inline constexpr const char* kKindsHeading = "RODZAJ (słowo albo numer):\n";
 inline constexpr const char* kAutoLine =
     "  auto          każdy plik rodzajem, do którego pasuje jego rozmiar;\n"
-    "                plik pusty jest kopiowany, a plik, który nie pasuje do żadnego\n"
-    "                rodzaju albo pasuje do kilku, zostaje nieruszony\n";
+    "                plik pusty jest kopiowany (w miejscu nie ma czego robić),\n"
+    "                a plik, który nie pasuje do żadnego rodzaju albo pasuje do\n"
+    "                kilku, zostaje nieruszony; kopie NAZWA_210 i NAZWA_210_N nie są\n"
+    "                źródłem, a w miejscu plik z kopią NAZWA_210 obok zostaje\n"
+    "                nieruszony (--again: konwertowany jeszcze raz)\n";
 
 inline constexpr const char* kExitStatuses =
-    "\nKod wyjścia: 0 każdy plik skonwertowany albo skopiowany; 3 jakiś plik\n"
-    "pominięty, odrzucony albo nieruszony; 1 błąd wejścia/wyjścia przerwał\n"
-    "konwersję albo kopia się nie udała; 2 błędne argumenty (nic nie ruszono).";
+    "\nPytania: -y/-n odpowiadają tylko na pytanie, czy nadpisać plik; na pytanie\n"
+    "o rozmiar (\"Nie wydaje mi się...\") odpowiada --any-size. Bez terminala, a także\n"
+    "z -y/-n bez -i, plik o złym rozmiarze jest pominięty (kod 3).\n"
+    "\nKod wyjścia:\n"
+    "  0    każdy plik skonwertowany, skopiowany albo nie było nic do zrobienia\n"
+    "  1    błąd wejścia/wyjścia (z -k: po wszystkich plikach), nieudana kopia\n"
+    "       albo błąd zapisu na standardowe wyjście\n"
+    "  2    błędne argumenty albo folder docelowy (nic nie ruszono)\n"
+    "  3    jakiś plik pominięty, odrzucony albo nieruszony\n"
+    "  129  przerwano sygnałem SIGHUP (terminal zamknięty)\n"
+    "  130  przerwano (Ctrl+C)\n"
+    "  143  przerwano sygnałem SIGTERM";
 
 // The title line of --help and the line of --version: the program and its version.
 inline std::string ProgramVersion(const char* version) { return std::string(kProgram) + " " + version; }
@@ -98,7 +118,12 @@ inline std::string UnknownKind(const std::string& word) {
 inline constexpr const char* kFileMissing = "nie podano PLIKU";
 inline constexpr const char* kTargetMissing = "nie podano folderu docelowego (-t FOLDER)";
 inline constexpr const char* kYesAndNo = "-y i -n wykluczają się";
-inline constexpr const char* kDetectAlone = "--detect nie łączy się z RODZAJEM, -t, -y ani -n";
+inline constexpr const char* kDetectAlone = "--detect nie łączy się z RODZAJEM, -t, -y, -n ani opcjami konwersji";
+inline constexpr const char* kFormatWithoutDetect = "--format tylko z --detect";
+inline std::string UnknownFormat(const std::string& word) {
+  return "nieznana postać \"" + word + "\" (text, tsv albo json)";
+}
+inline constexpr const char* kQuietAndVerbose = "-q i -v wykluczają się";
 inline std::string UnexpectedArguments(const std::vector<std::string>& arguments) {
   std::string text = arguments.size() == 1 ? "nieoczekiwany argument:" : "nieoczekiwane argumenty:";
   for (const std::string& argument : arguments) text += " " + argument;
@@ -111,6 +136,19 @@ inline constexpr const char* kBadArguments = "błędne argumenty";
 // A file named on the command line, checked before anything is done.
 inline std::string NoSuchFile(const std::string& path) { return "Nie ma pliku " + path; }
 inline std::string IsAFolder(const std::string& path) { return path + " to folder, nie plik"; }
+inline std::string PathTooLong(const std::string& path) {
+  return path + ": ścieżka dłuższa, niż pozwala system";
+}
+
+// The target folder, checked before anything is done.
+inline std::string NoSuchFolder(const std::string& path) { return "Nie ma folderu " + path; }
+inline std::string NotAFolder(const std::string& path) { return path + " to nie folder"; }
+inline std::string FolderNotWritable(const std::string& path) {
+  return "Nie można zapisywać w folderze " + path;
+}
+
+// Standard output could not be written (a full disk, a closed pipe).
+inline constexpr const char* kOutputFailed = "nie udało się pisać na standardowe wyjście";
 
 // --- what -v says of each file ---
 
@@ -119,6 +157,7 @@ inline constexpr const char* kRefused = "odrzucono";
 inline constexpr const char* kSkipped = "pominięto";
 inline constexpr const char* kCopyFailed = "nie skopiowano";
 inline constexpr const char* kNoKind = "nie ruszono";
+inline constexpr const char* kFailed = "błąd";
 inline constexpr const char* kStopped = "przerwano, bez zmian";
 
 // An input/output error that ended the batch: the file, the error's own text,
@@ -132,6 +171,8 @@ inline std::string BatchErrorLine(const std::string& path, const std::string& er
 
 inline constexpr const char* kAnsweredYes = "  -> Tak (-y)";
 inline constexpr const char* kAnsweredNo = "  -> Nie (-n): pominięto";
+inline constexpr const char* kAnsweredAnySize = "  -> Tak (--any-size)";
+inline constexpr const char* kSizeNotAsked = "  -> Nie: bez --any-size plik o złym rozmiarze jest pominięty";
 inline constexpr const char* kNobodyToAsk = "  -> Nie: nie ma terminala, by zapytać (użyj -y albo -n): pominięto";
 
 // --- sizes and kinds: --detect and auto ---
@@ -140,8 +181,24 @@ inline constexpr const char* kFitsEveryKind = "pusty, pasuje do każdego rodzaju
 inline constexpr const char* kFitsNoKind = "nie pasuje do żadnego rodzaju";
 inline constexpr const char* kFitsSeveralKinds = "pasuje do kilku rodzajów";
 inline constexpr const char* kFileGone = "nie ma już tego pliku";
+inline constexpr const char* kDanglingLink = "dowiązanie prowadzi do pliku, którego nie ma";
 // A named pipe, a socket or a device: its size says nothing of its records.
 inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik (potok, gniazdo albo urządzenie)";
+
+// --- the reasons of the summary at the end of a batch ---
+
+inline constexpr const char* kOverwriteRefused = "plik docelowy istnieje, a odpowiedź brzmiała Nie";
+inline constexpr const char* kWrongSize = "rozmiar nie jest wielokrotnością rekordu (--any-size konwertuje mimo to)";
+inline constexpr const char* kCopyFailedReason = "nie udało się skopiować";
+inline constexpr const char* kBackup = "kopia zapasowa (NAZWA_210), nie jest źródłem";
+inline std::string ConvertedBefore(const std::string& backupName) {
+  return "skonwertowany wcześniej, obok leży " + backupName + " (--again konwertuje jeszcze raz)";
+}
+inline constexpr const char* kEmptyInPlace = "pusty, nie ma czego konwertować";
+inline constexpr const char* kNotReached = "konwersja skończyła się przed tym plikiem";
+inline std::string CannotWriteSummary(const std::string& path) {
+  return "nie można zapisać podsumowania do " + path;
+}
 
 // A file of `auto` that no kind was chosen for, with the reason.
 inline std::string NotTouched(const std::string& path, const std::string& reason) {

@@ -5,21 +5,29 @@
 #include <cctype>
 #include <exception>
 #include <functional>
+#include <fstream>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/backup_names.h"
 #include "app/batch.h"
 #include "app/folder_strings.h"
 #include "app/kinds.h"
+#include "app/messages.h"
+#include "cli/batch_summary.h"
 #include "cli/cli_messages.h"
 #include "cli/kind_detection.h"
 #include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
+#include "cli/up_front_checks.h"
+#include "convert/backup_name.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "orvex_version.h"
@@ -68,13 +76,6 @@ std::vector<std::string> Arguments(int argc, const char* const* argv) {
   return args;
 }
 
-std::string WithNativeSeparators(std::string path) {
-#ifdef _WIN32
-  std::replace(path.begin(), path.end(), '/', fs::kSeparator);
-#endif
-  return path;
-}
-
 std::string KindsHelp() {
   std::string text = messages::kKindsHeading;
   for (const app::KindInfo& k : app::Kinds()) {
@@ -105,6 +106,7 @@ const char* OutcomeWord(app::FileOutcome outcome) {
     case app::FileOutcome::Skipped: return messages::kSkipped;
     case app::FileOutcome::CopyFailed: return messages::kCopyFailed;
     case app::FileOutcome::NoKind: return messages::kNoKind;
+    case app::FileOutcome::Failed: return messages::kFailed;
     case app::FileOutcome::Stopped: return messages::kStopped;
   }
   return "";
@@ -136,49 +138,202 @@ int UsageError(std::ostream& err, const std::string& text) {
   return kExitUsage;
 }
 
-// Every file named on the command line is reported that is not there or is a
-// folder, before anything is done: a mistyped name ends the run at once, never
-// as a question about its size or a skip in the middle of a batch. True when
-// every one is there and is no folder.
-bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err) {
-  bool all = true;
-  for (const std::string& path : typed) {
-    const std::string full = fs::FullPath(WithNativeSeparators(path));
-    if (fs::FolderExists(full))
-      err << messages::kProgram << ": " << messages::IsAFolder(path) << '\n';
-    else if (!fs::EntryExists(full))
-      err << messages::kProgram << ": " << messages::NoSuchFile(path) << '\n';
-    else
-      continue;
-    all = false;
-  }
-  return all;
+// What the options ask of a batch.
+struct BatchOptions {
+  const app::KindInfo* kind = nullptr;  // none: `auto`
+  std::string targetDir;
+  QuestionRules questions;
+  bool again = false;
+  bool keepGoing = false;
+  bool verbose = false;
+  bool quiet = false;
+  std::string summaryFile;
+};
+
+// The key by which one file named twice is known: its full path, on Windows in
+// any letter case.
+std::string SameFileKey(std::string path) {
+#ifdef _WIN32
+  std::transform(path.begin(), path.end(), path.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+  return path;
 }
 
-}  // namespace
+// The files named, each once, made full paths; those that no batch should take
+// are entered in the summary instead: not files (pipes, devices, links leading
+// nowhere), and for `auto` the backups, the files converted in place before and
+// the empty files in place, which need nothing.
+std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
+                                          const std::vector<std::string>& backupsLeftOut,
+                                          const BatchOptions& options, BatchSummaryLines& summary) {
+  for (const std::string& backup : backupsLeftOut)
+    summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
+  const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
+  std::set<std::string> named;
+  std::vector<std::string> files;
+  for (const std::string& path : typed) {
+    const std::string full = fs::FullPath(WithNativeSeparators(path));
+    if (!named.insert(SameFileKey(full)).second) continue;
+    const EntryKind entry = EntryKindAt(full);
+    if (entry != EntryKind::File) {
+      summary.Add({SummaryStatus::NotTouched, full, "",
+                   entry == EntryKind::Special ? messages::kNotARegularFile : messages::kDanglingLink, false});
+      continue;
+    }
+    if (options.kind == nullptr) {
+      const app::SelectedFile file = app::SplitSelectedPath(full);
+      const bool inPlace = file.sourceDir == targetFolder || fs::SameEntry(file.sourceDir, targetFolder);
+      if (app::IsBackupName(file.fileName)) {
+        summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
+        continue;
+      }
+      if (inPlace && !options.again && app::HasBackupBeside(full)) {
+        summary.Add({SummaryStatus::NotTouched, full, "",
+                     messages::ConvertedBefore(file.fileName + convert::kBackupSuffix), true});
+        continue;
+      }
+      if (inPlace && app::GetFileSize64(full) == 0) {
+        summary.Add({SummaryStatus::Done, full, "", messages::kEmptyInPlace, true});
+        continue;
+      }
+    }
+    files.push_back(full);
+  }
+  return files;
+}
 
-int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                   std::ostream& err, bool interactive, bool errIsTerminal) {
+// The line of an I/O error that ended a file's turn.
+void ReportIoError(std::ostream& err, const std::string& path, const std::string& text) {
+  err << messages::kProgram << ": " << (path.empty() ? "" : path + ": ") << convert::WithFullStop(text) << '\n';
+}
+
+// Runs the batch over `files` and enters each file's outcome in `summary`.
+// Gives the status when the batch was stopped, none when it ran to its end.
+std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
+                            std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
+                            BatchSummaryLines& summary) {
+  TerminalDialogs dialogs(options.questions, interactive, in, err);
+  // The boxes go through the progress, which erases its line before each.
+  TerminalProgress progress(dialogs, err, errIsTerminal && !options.quiet,
+                            errIsTerminal ? TerminalColumns() : std::size_t{80});
+  const std::string targetRoot = WithNativeSeparators(options.targetDir);
+  KindsBySize kindsBySize;
+  const app::KindChoice kindOf =
+      options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
+                              : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
+  // Ctrl+C and its kin end the batch at once, through the session.
+  StopRequests stops;
+  StoppableProgress stoppable(progress.Session(), stops);
+  std::vector<FileTurn> turns;
+  const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
+                                     const std::string& target, const std::string& failure) {
+    turns.push_back({outcome, source});
+    const std::optional<app::TConversionKind> kind =
+        options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
+    const std::string kindWord = kind ? app::FindKind(*kind)->name : "";
+    switch (outcome) {
+      case app::FileOutcome::Done: summary.Add({SummaryStatus::Done, source, kindWord, "", false}); break;
+      case app::FileOutcome::Refused:
+        summary.Add({SummaryStatus::Skipped, source, kindWord, app::messages::kCopyOntoItself, false});
+        break;
+      case app::FileOutcome::Skipped:
+        summary.Add({SummaryStatus::Skipped, source, kindWord,
+                     dialogs.LastRefused() == Question::Size ? messages::kWrongSize : messages::kOverwriteRefused,
+                     false});
+        break;
+      case app::FileOutcome::CopyFailed:
+        summary.Add({SummaryStatus::Failed, source, kindWord, messages::kCopyFailedReason, false});
+        break;
+      case app::FileOutcome::NoKind:
+        summary.Add({SummaryStatus::NotTouched, source, "", kindsBySize.Reason(), false});
+        break;
+      case app::FileOutcome::Failed:
+        progress.Clear();
+        ReportIoError(err, source, failure);
+        summary.Add({SummaryStatus::Failed, source, kindWord, failure, false});
+        break;      case app::FileOutcome::Stopped:
+        summary.Add({SummaryStatus::NotTouched, source, kindWord, messages::kStopped, false});
+        break;
+    }
+    if (!options.verbose) return;
+    progress.Clear();
+    out << OutcomeWord(outcome);
+    if (options.kind == nullptr && kind) out << " (" << kindWord << ")";
+    out << ": " << source;
+    if (outcome == app::FileOutcome::Done) out << " -> " << target;
+    out << '\n';
+  };
+  const FileArguments sources(files);
+  const TargetArgument target(targetRoot);
+  // The files whose turn never came, after an error or a stop.
+  const auto notReached = [&](std::size_t from) {
+    for (std::size_t i = from; i < files.size(); ++i)
+      summary.Add({SummaryStatus::NotTouched, files[i], "", messages::kNotReached, false});
+  };
+  app::BatchSummary done;
+  try {
+    progress.Session().Run([&] {
+      done = app::ConvertSelected(kindOf, sources, target, progress, report, &stoppable,
+                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch);
+    });
+  } catch (const app::BatchError& e) {
+    // An input/output error ends the batch at the file in hand; its line names
+    // the file, what became of it, and how far the batch got.
+    progress.Clear();
+    err << messages::kProgram << ": " << messages::BatchErrorLine(e.SourcePath(), e.ErrorText(), e.Fate(), e.Counts())
+        << '
+';
+    summary.Add({SummaryStatus::Failed, e.SourcePath(), "", e.ErrorText(), false});
+    notReached(turns.size() + 1);
+    return std::nullopt;
+  }
+  if (done.stopped || stops.Asked()) {
+    // A write that the stop's signal interrupted must not silence the report.
+    err.clear();
+    err << StoppedReport(turns, files);
+    notReached(turns.size());
+    return stops.ExitStatus();
+  }
+  return std::nullopt;
+}
+
+int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                           std::ostream& err, bool interactive, bool errIsTerminal,
+                           const std::vector<std::string>& backupsLeftOut) {
   CLI::App cli{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
   cli.formatter(std::make_shared<PolishHelp>());
   cli.footer(KindsHelp());
   cli.option_defaults()->group(messages::kOptions);
+#ifdef _WIN32
+  // "/T" and "/Y" as well as "/t" and "/y": Windows commands take either.
+  cli.option_defaults()->ignore_case();
+#endif
   cli.set_help_flag("-h,--help", messages::kHelpHelp);
 
   std::string kindWord;
   std::vector<std::string> files;
   std::vector<std::string> detect;
-  std::string targetDir;
-  bool verbose = false;
+  std::string format;
+  BatchOptions options;
   bool allYes = false;
   bool allNo = false;
+  bool anySize = false;
+  bool askAnyway = false;
   cli.add_option(messages::kKindName, kindWord, messages::kKindHelp)->type_name("");
   cli.add_option(messages::kFileName, files, messages::kFileHelp)->type_name("");
-  cli.add_option("-t,--target", targetDir, messages::kTargetHelp)->type_name(messages::kFolderName);
+  cli.add_option("-t,--target", options.targetDir, messages::kTargetHelp)->type_name(messages::kFolderName);
   cli.add_flag("-y,--yes", allYes, messages::kYesHelp);
   cli.add_flag("-n,--no", allNo, messages::kNoHelp);
-  cli.add_flag("-v,--verbose", verbose, messages::kVerboseHelp);
+  cli.add_flag("--any-size", anySize, messages::kAnySizeHelp);
+  cli.add_flag("-i,--interactive", askAnyway, messages::kInteractiveHelp);
+  cli.add_flag("--again", options.again, messages::kAgainHelp);
+  cli.add_flag("-k,--keep-going", options.keepGoing, messages::kKeepGoingHelp);
+  cli.add_flag("-q,--quiet", options.quiet, messages::kQuietHelp);
+  cli.add_flag("-v,--verbose", options.verbose, messages::kVerboseHelp);
+  cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
   cli.add_option("--detect", detect, messages::kDetectHelp)->type_name(messages::kFileName);
+  cli.add_option("--format", format, messages::kFormatHelp)->type_name("");
   cli.add_flag_callback("--kinds", [&out] {
     PrintKinds(out);
     throw CLI::Success();
@@ -200,77 +355,84 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
   }
 
   if (!detect.empty()) {
-    if (!kindWord.empty() || !targetDir.empty() || allYes || allNo) return UsageError(err, messages::kDetectAlone);
+    const bool batchOptions = !kindWord.empty() || !options.targetDir.empty() || allYes || allNo || anySize ||
+                              askAnyway || options.again || options.keepGoing || !options.summaryFile.empty();
+    if (batchOptions) return UsageError(err, messages::kDetectAlone);
+    const DetectFormat detectFormat = format == "tsv" ? DetectFormat::Tsv
+                                      : format == "json" ? DetectFormat::Json
+                                                         : DetectFormat::Text;
+    if (!format.empty() && format != "text" && detectFormat == DetectFormat::Text)
+      return UsageError(err, messages::UnknownFormat(format));
     if (!EveryOperandIsAFile(detect, err)) return kExitUsage;
     for (std::string& file : detect) file = WithNativeSeparators(file);
-    PrintDetectedKinds(detect, out);
-    return kExitDone;
+    return PrintDetectedKinds(detect, out, detectFormat) ? kExitDone : kExitFailed;
   }
 
   const bool byKindsOfSizes = EqualIgnoringCase(kindWord, kAuto);
-  const app::KindInfo* kind = app::ParseKind(kindWord);
+  options.kind = app::ParseKind(kindWord);
   if (kindWord.empty()) return UsageError(err, messages::kKindMissing);
-  if (kind == nullptr && !byKindsOfSizes) return UsageError(err, messages::UnknownKind(kindWord));
+  if (options.kind == nullptr && !byKindsOfSizes) return UsageError(err, messages::UnknownKind(kindWord));
   if (files.empty()) return UsageError(err, messages::kFileMissing);
-  if (targetDir.empty()) return UsageError(err, messages::kTargetMissing);
+  if (options.targetDir.empty()) return UsageError(err, messages::kTargetMissing);
   if (allYes && allNo) return UsageError(err, messages::kYesAndNo);
-  if (!EveryOperandIsAFile(files, err)) return kExitUsage;
+  if (options.quiet && options.verbose) return UsageError(err, messages::kQuietAndVerbose);
+  if (!format.empty()) return UsageError(err, messages::kFormatWithoutDetect);
+  const bool operandsGood = EveryOperandIsAFile(files, err);
+  if (!TargetFolderUsable(options.targetDir, err) || !operandsGood) return kExitUsage;
+  // The summary file is made before any work: a name that cannot be written ends the run untouched.
+  std::ofstream summaryFile;
+  if (!options.summaryFile.empty()) {
+    summaryFile.open(fs::FullPath(WithNativeSeparators(options.summaryFile)), std::ios::binary | std::ios::trunc);
+    if (!summaryFile) return UsageError(err, messages::CannotWriteSummary(options.summaryFile));
+  }
 
+  // -y / -n answer the overwrite question only. The size question is answered
+  // by --any-size; a run that answers by options is a script's, so without
+  // --any-size it skips such a file, unless -i asks on the terminal anyway.
+  if (allYes || allNo) options.questions.overwrite = allYes ? app::Answer::Yes : app::Answer::No;
+  if (anySize)
+    options.questions.size = app::Answer::Yes;
+  else if ((allYes || allNo) && !askAnyway)
+    options.questions.size = app::Answer::No;
+  options.questions.showAnswered = options.verbose;
+  options.questions.quiet = options.quiet;
+
+  BatchSummaryLines summary;
+  std::optional<int> stopped;
   try {
-    for (std::string& file : files) file = fs::FullPath(WithNativeSeparators(file));
-    const Answers answers = allYes ? Answers::AllYes : allNo ? Answers::AllNo : Answers::Ask;
-    TerminalDialogs dialogs(answers, interactive, in, err);
-    // The boxes go through the progress, which erases its line before each.
-    TerminalProgress progress(dialogs, err, errIsTerminal);
-    const std::string targetRoot = WithNativeSeparators(targetDir);
-    KindsBySize kindsBySize;
-    // Ctrl+C and its kin end the batch at once, through the session.
-    StopRequests stops;
-    StoppableProgress stoppable(progress.Session(), stops);
-    std::vector<FileTurn> turns;
-    const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
-                                       const std::string& target) {
-      turns.push_back({outcome, source});
-      if (outcome == app::FileOutcome::NoKind) {
-        progress.Clear();
-        err << messages::kProgram << ": " << messages::NotTouched(source, kindsBySize.Reason()) << '\n';
-      }
-      if (!verbose) return;
-      progress.Clear();
-      out << OutcomeWord(outcome);
-      if (byKindsOfSizes && kindsBySize.Chosen()) out << " (" << app::FindKind(*kindsBySize.Chosen())->name << ")";
-      out << ": " << source;
-      if (outcome == app::FileOutcome::Done) out << " -> " << target;
-      out << '\n';
-    };
-    const FileArguments sources(files);
-    const TargetArgument target(targetRoot);
-    app::BatchSummary summary;
-    progress.Session().Run([&] {
-      summary = byKindsOfSizes
-                    ? app::ConvertSelected(std::ref(kindsBySize), sources, target, progress, report, &stoppable)
-                    : app::ConvertSelected(kind->kind, sources, target, progress, report, &stoppable);
-    });
-    if (summary.stopped || stops.Asked()) {
-      // A write that the stop's signal interrupted must not silence the report.
-      err.clear();
-      err << StoppedReport(turns, files);
-      return stops.ExitStatus();
-    }
-    if (summary.copyFailed > 0) return kExitFailed;
-    if (summary.skipped > 0 || summary.refused > 0 || summary.noKind > 0) return kExitSkipped;
-    return kExitDone;
-  } catch (const app::BatchError& e) {
-    // The error names its file and what became of it, and how far the batch got.
-    err << messages::kProgram << ": " << messages::BatchErrorLine(e.SourcePath(), e.ErrorText(), e.Fate(), e.Counts())
-        << '\n';
-    return kExitFailed;
+    const std::vector<std::string> batchFiles = FilesForTheBatch(files, backupsLeftOut, options, summary);
+    stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary);
   } catch (const std::exception& e) {
-    // An input/output error ends the batch with its text; anything else that
-    // ends it is reported the same way, never as an abort.
-    err << messages::kProgram << ": " << convert::WithFullStop(e.what()) << '\n';
+    // Anything else that ends the batch is reported the same way, never as an abort.
+    ReportIoError(err, "", e.what());
     return kExitFailed;
   }
+  if (!stopped && !options.quiet) summary.Print(err);
+  if (summaryFile.is_open()) {
+    summary.PrintTsv(summaryFile);
+    summaryFile.close();
+    if (!summaryFile) {
+      err << messages::kProgram << ": " << messages::CannotWriteSummary(options.summaryFile) << '\n';
+      return stopped.value_or(kExitFailed);
+    }
+  }
+  if (stopped) return *stopped;
+  if (summary.SomeFailed()) return kExitFailed;
+  if (summary.SomeSkipped()) return kExitSkipped;
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+                   bool interactive, bool errIsTerminal, const std::vector<std::string>& backupsLeftOut) {
+  const int status = RunCommandLineToStatus(argc, argv, in, out, err, interactive, errIsTerminal, backupsLeftOut);
+  // What was written to standard output must have got there: a full disk or a
+  // closed pipe fails the run, however it went.
+  out.flush();
+  if (out) return status;
+  err << messages::kProgram << ": " << messages::kOutputFailed << '\n';
+  return status == kExitDone || status == kExitSkipped ? kExitFailed : status;
 }
 
 }  // namespace orvex::cli

@@ -17,8 +17,20 @@ namespace orvex::cli {
 // commas, or that it fits none, or (for 0 bytes) every kind.
 std::string FittingKindsText(std::int64_t size);
 
-// One line per file: "ADRESY.DAT: 1370 bajtów: adresy (2 rekordy)".
-void PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out);
+// What is at a path named for a batch or --detect.
+enum class EntryKind { File, Special, DanglingLink };
+EntryKind EntryKindAt(const std::string& path);
+
+// How --detect writes its lines.
+enum class DetectFormat {
+  Text,  // "ADRESY.DAT: 1370 bajtów: adresy (2 rekordy)", for people
+  Tsv,   // a heading, then per file: name, entry, size, whole records of each kind, fitting kinds
+  Json,  // an array of objects with the same fields
+};
+
+// One line (one object) per file, names as given; false when `out` failed.
+bool PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out,
+                        DetectFormat format = DetectFormat::Text);
 
 // The kind of each file of an `auto` batch, chosen by its size when its turn
 // comes (app::KindChoice); remembers what it found for the file in hand, so that

@@ -1,6 +1,12 @@
 #ifdef _WIN32
 #include "fs/windows_api.h"
+#include <string>
+#include <vector>
+
+#include "cli/wildcards.h"
+#include "fs/windows_text.h"
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -12,11 +18,10 @@
 #include "cli/terminal_progress.h"
 
 #ifdef _WIN32
-// Names with * and ? are expanded to the files they match before main, as
-// Windows commands do (cmd.exe leaves that to the program): "C:\ORVEX.210\*"
-// names every file of the folder. A quoted name is taken as it is.
+// Names with * and ? are expanded by the program itself (cli/wildcards.h), not
+// by the C runtime, whose matching goes by the system's short names too.
 extern "C" int _dowildcard;
-int _dowildcard = -1;
+int _dowildcard = 0;
 #endif
 
 namespace {
@@ -32,6 +37,17 @@ bool StandardInputIsTerminal() {
 #endif
 }
 
+#ifdef _WIN32
+// The command line as typed, in UTF-8, with its wildcards expanded.
+orvex::cli::ExpandedWords ExpandedCommandLine() {
+  return orvex::cli::ExpandWildcards(orvex::cli::SplitWindowsCommandLine(orvex::fs::NarrowText(::GetCommandLineW())));
+}
+#else
+// A reader gone (a closed pipe) is an error of writing, told and ended with
+// status 1, not a silent death by SIGPIPE.
+void WritesToAClosedPipeFail() { ::signal(SIGPIPE, SIG_IGN); }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +61,16 @@ int main(int argc, char** argv) {
     return orvex::fs::kOldWindowsStatus;
   }
   const orvex::fs::RunningMark running;
-#endif
+  const orvex::cli::ExpandedWords expanded = ExpandedCommandLine();
+  std::vector<const char*> words;
+  for (const std::string& word : expanded.words) words.push_back(word.c_str());
+  (void)argc, (void)argv;
+  return orvex::cli::RunCommandLine(static_cast<int>(words.size()), words.data(), std::cin, std::cout, std::cerr,
+                                    StandardInputIsTerminal(), orvex::cli::StandardErrorIsTerminal(),
+                                    expanded.backupsLeftOut);
+#else
+  WritesToAClosedPipeFail();
   return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal(),
                                     orvex::cli::StandardErrorIsTerminal());
+#endif
 }

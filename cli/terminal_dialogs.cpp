@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/messages.h"
 #include "cli/cli_messages.h"
 
 namespace orvex::cli {
@@ -24,26 +25,44 @@ bool MeansYes(std::string reply) {
   return reply == "t" || reply == "tak" || reply == "y" || reply == "yes";
 }
 
+// The batch's overwrite question has the title "Pytanie zasadnicze"; its other
+// Yes/No question, about the size, is titled as an error.
+Question QuestionOf(const std::string& title) {
+  return title == app::messages::kTitleQuestion ? Question::Overwrite : Question::Size;
+}
+
 }  // namespace
 
 app::Answer TerminalDialogs::Message(const std::string& text, const std::string& title, app::Icon,
                                      app::Buttons buttons) {
-  err_ << title << ": " << AsLines(text) << '\n';
-  if (buttons == app::Buttons::Ok) return app::Answer::Ok;
-  return Ask();
+  const std::string shown = title + ": " + AsLines(text) + "\n";
+  if (buttons == app::Buttons::Ok) {
+    err_ << shown;
+    return app::Answer::Ok;
+  }
+  const Question question = QuestionOf(title);
+  const app::Answer answer = Ask(question, shown);
+  lastRefused_ = answer == app::Answer::No ? std::optional(question) : std::nullopt;
+  return answer;
 }
 
-app::Answer TerminalDialogs::Ask() {
-  switch (answers_) {
-    case Answers::AllYes: err_ << messages::kAnsweredYes << '\n'; return app::Answer::Yes;
-    case Answers::AllNo: err_ << messages::kAnsweredNo << '\n'; return app::Answer::No;
-    case Answers::Ask: break;
+app::Answer TerminalDialogs::Ask(Question question, const std::string& shown) {
+  const std::optional<app::Answer>& given = question == Question::Overwrite ? rules_.overwrite : rules_.size;
+  if (given) {
+    if (rules_.showAnswered) {
+      const bool yes = *given == app::Answer::Yes;
+      err_ << shown
+           << (question == Question::Overwrite ? (yes ? messages::kAnsweredYes : messages::kAnsweredNo)
+                                               : (yes ? messages::kAnsweredAnySize : messages::kSizeNotAsked))
+           << '\n';
+    }
+    return *given;
   }
   if (!interactive_) {
-    err_ << messages::kNobodyToAsk << '\n';
+    if (!rules_.quiet) err_ << shown << messages::kNobodyToAsk << '\n';
     return app::Answer::No;
   }
-  err_ << "  [t/N] " << std::flush;
+  err_ << shown << "  [t/N] " << std::flush;
   std::string reply;
   if (!std::getline(in_, reply)) return app::Answer::No;
   return MeansYes(reply) ? app::Answer::Yes : app::Answer::No;

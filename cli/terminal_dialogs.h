@@ -1,32 +1,47 @@
 // The batch's boxes on a terminal: refusals and reports on the error stream,
-// questions asked on standard input, or answered by -y / -n, or No when nobody
-// can answer.
+// questions asked on standard input, or answered by the options, or No when
+// nobody can answer. The batch asks two questions, each with its own answer:
+// whether to overwrite an existing target (-y / -n) and whether to convert a
+// file whose size is no whole number of records (--any-size).
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 
 #include "app/dialogs.h"
 
 namespace orvex::cli {
 
-enum class Answers { Ask, AllYes, AllNo };
+enum class Question { Overwrite, Size };
+
+// How the questions are answered and what is shown of them.
+struct QuestionRules {
+  std::optional<app::Answer> overwrite;  // -y / -n; none: asked
+  std::optional<app::Answer> size;       // --any-size, or No in a scripted run; none: asked
+  bool showAnswered = true;              // a question answered by an option is shown (-v)
+  bool quiet = false;                    // -q: a question that nobody could answer is not shown
+};
 
 class TerminalDialogs final : public app::Dialogs {
  public:
-  TerminalDialogs(Answers answers, bool interactive, std::istream& in, std::ostream& err)
-      : answers_(answers), interactive_(interactive), in_(in), err_(err) {}
+  TerminalDialogs(QuestionRules rules, bool interactive, std::istream& in, std::ostream& err)
+      : rules_(rules), interactive_(interactive), in_(in), err_(err) {}
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 
+  // The last question answered No, if the last question was answered No: why a file was skipped.
+  std::optional<Question> LastRefused() const { return lastRefused_; }
+
  private:
-  app::Answer Ask();
-  Answers answers_;
+  app::Answer Ask(Question question, const std::string& shown);
+  QuestionRules rules_;
   bool interactive_;
   std::istream& in_;
   std::ostream& err_;
+  std::optional<Question> lastRefused_;
 };
 
 }  // namespace orvex::cli

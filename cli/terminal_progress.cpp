@@ -3,9 +3,11 @@
 #ifdef _WIN32
 #include "fs/windows_api.h"
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <ostream>
 
 #include "app/messages.h"
@@ -13,9 +15,11 @@
 namespace orvex::cli {
 namespace {
 
-// Characters of the line; a longer file name is cut, so that the line never
-// wraps on a terminal of 80 columns and can be drawn over itself.
-constexpr std::size_t kLineWidth = 79;
+// A line as wide as the terminal would wrap on some terminals when its last
+// column is written, so the line stays one column short of it and can be drawn
+// over itself; a longer file name is cut.
+constexpr std::size_t kDefaultColumns = 80;
+constexpr std::size_t kNarrowest = 20;
 
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
@@ -41,8 +45,25 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
-TerminalProgress::TerminalProgress(app::Dialogs& dialogs, std::ostream& err, bool terminal, app::Clock& clock)
-    : dialogs_(dialogs), err_(err), terminal_(terminal), session_(*this, clock) {}
+std::size_t TerminalColumns() {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info) != 0)
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+  return kDefaultColumns;
+}
+
+TerminalProgress::TerminalProgress(app::Dialogs& dialogs, std::ostream& err, bool terminal, std::size_t columns,
+                                   app::Clock& clock)
+    : dialogs_(dialogs),
+      err_(err),
+      terminal_(terminal),
+      lineWidth_(std::max(columns, kNarrowest) - 1),
+      session_(*this, clock) {}
 
 void TerminalProgress::ShowProgress(const app::ProgressShown& shown) {
   if (!terminal_) return;
@@ -50,7 +71,7 @@ void TerminalProgress::ShowProgress(const app::ProgressShown& shown) {
   std::string line = std::string(app::messages::kProgressTitle) + " " + (percent < 10 ? "  " : percent < 100 ? " " : "") +
                      std::to_string(percent) + "%  " + shown.file;
   std::size_t width = 0;
-  line = CutToWidth(line, kLineWidth, width);
+  line = CutToWidth(line, lineWidth_, width);
   // Spaces over what is left of a longer line before it.
   err_ << '\r' << line << std::string(shownWidth_ > width ? shownWidth_ - width : 0, ' ') << std::flush;
   shownWidth_ = width;

@@ -17,12 +17,15 @@ namespace orvex::cli {
 // Whether the program's error stream is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
 
+// The width of the terminal of the error stream in columns; 80 when it cannot be told.
+std::size_t TerminalColumns();
+
 // The batch session's view on a terminal, and the boxes' way to it.
 class TerminalProgress final : public app::SessionView, public app::Dialogs {
  public:
-  // Boxes go on to `dialogs`; the line goes to `err` when `terminal` is true.
-  // The session reads `clock`.
-  TerminalProgress(app::Dialogs& dialogs, std::ostream& err, bool terminal,
+  // Boxes go on to `dialogs`; the line goes to `err` when `terminal` is true,
+  // cut to fit `columns` so that it never wraps. The session reads `clock`.
+  TerminalProgress(app::Dialogs& dialogs, std::ostream& err, bool terminal, std::size_t columns = 80,
                    app::Clock& clock = app::SteadyClock());
 
   // The session that the batch runs in.
@@ -44,6 +47,7 @@ class TerminalProgress final : public app::SessionView, public app::Dialogs {
   app::Dialogs& dialogs_;
   std::ostream& err_;
   bool terminal_;
+  std::size_t lineWidth_;       // characters the line may have: one less than the columns
   std::size_t shownWidth_ = 0;  // characters of the line on the terminal
   app::BatchSession session_;
 };

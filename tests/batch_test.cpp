@@ -144,7 +144,7 @@ TEST(Batch, SelectedRowsInOrderEachWithItsOwnQuestions) {
   std::vector<std::string> reported;
   const BatchSummary summary = ConvertSelected(
       ckAdresy, rows, Target(out.path()), dialogs,
-      [&](FileOutcome, const std::string& source, const std::string&) { reported.push_back(source); });
+      [&](FileOutcome, const std::string& source, const std::string&, const std::string&) { reported.push_back(source); });
 
   const std::string dir = out.dir();
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT"), Overwrite(dir, "C.DAT"), Overwrite(dir, "D.DAT")}));

@@ -68,7 +68,8 @@ TEST_F(CommandLine, ConvertsByWordOrNumberAndReportsWithVerbose) {
 }
 
 // Without a terminal a question is answered No and the file is skipped (status 3);
-// on a terminal the typed answer counts; -y and -n answer every question.
+// on a terminal the typed answer counts; -y and -n answer the overwrite question,
+// shown only with -v.
 TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
   WriteBytes(out / "A.DAT", {5});
   struct {
@@ -77,10 +78,11 @@ TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
     bool interactive;
     int status;
     bool overwritten;
+    bool shown;
   } const cases[] = {
-      {{}, "", false, kExitSkipped, false},   {{}, "t\n", true, kExitDone, true},
-      {{}, "nie\n", true, kExitSkipped, false}, {{"-n"}, "", true, kExitSkipped, false},
-      {{"-y"}, "", false, kExitDone, true},
+      {{}, "", false, kExitSkipped, false, true},     {{}, "t\n", true, kExitDone, true, true},
+      {{}, "nie\n", true, kExitSkipped, false, true}, {{"-n"}, "", true, kExitSkipped, false, false},
+      {{"-y"}, "", false, kExitDone, true, false},    {{"-y", "-v"}, "", false, kExitDone, true, true},
   };
   for (const auto& c : cases) {
     WriteBytes(out / "A.DAT", {5});
@@ -89,14 +91,18 @@ TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
     const Outcome run = RunWith(args, c.typed, c.interactive);
     EXPECT_EQ(run.status, c.status) << c.typed << run.err;
     EXPECT_EQ(ReadBytes(out / "A.DAT").size() == 2 * 557u, c.overwritten) << c.typed;
-    EXPECT_NE(run.err.find("Pytanie zasadnicze: Plik " + (out / "A.DAT") + " już istnieje!\n"), std::string::npos);
+    EXPECT_EQ(run.err.find("Pytanie zasadnicze: Plik " + (out / "A.DAT") + " już istnieje!\n") != std::string::npos,
+              c.shown)
+        << run.err;
   }
 }
 
 TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
   const Outcome run = RunWith({"copy", in / "A.DAT", "-t", in.path()});
   EXPECT_EQ(run.status, kExitSkipped);
-  EXPECT_EQ(run.err, "Błąd: Nie można nadpisać pliku na siebie!\n");
+  EXPECT_EQ(run.err, "Błąd: Nie można nadpisać pliku na siebie!\n"
+                     "pominięto (copy): " + (in / "A.DAT") + ": Nie można nadpisać pliku na siebie!\n"
+                     "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n");
 }
 
 // A folder standing at the first file's target path: its target cannot be made,

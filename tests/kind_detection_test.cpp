@@ -89,8 +89,8 @@ TEST(Detect, APipeIsNoEmptyFile) {
 
   const Outcome converted = RunWith({"auto", pipe, "-t", out.path()});
   EXPECT_EQ(converted.status, kExitSkipped) << converted.err;
-  EXPECT_EQ(converted.err, "orvex-convert: nie ruszono pliku " + pipe +
-                               ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n");
+  EXPECT_EQ(converted.err, "nie ruszono: " + pipe + ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n" +
+                               "orvex-convert: gotowe 0, pominięte 0, błędy 0, nieruszone 1\n");
   EXPECT_EQ(EntryCount(out.path()), 0u);
 }
 #endif
@@ -186,16 +186,19 @@ TEST(Auto, ConvertsEachFileByTheOneKindItsSizeFits) {
   lines += "nie ruszono: " + (in / "INNY.DAT") + "\n";
   lines += "nie ruszono: " + (in / "DWA.DAT") + "\n";
   EXPECT_EQ(run.out, lines);
-  EXPECT_EQ(run.err,
-            "orvex-convert: nie ruszono pliku " + (in / "INNY.DAT") + ": 1000 bajtów nie pasuje do żadnego rodzaju\n" +
-                "orvex-convert: nie ruszono pliku " + (in / "DWA.DAT") +
-                ": 478815 bajtów pasuje do kilku rodzajów: adresy (699 rekordów), magazyn (685 rekordów)\n");
+  std::string summary;
+  for (const app::KindInfo& kind : app::Kinds().subspan(1))
+    summary += "gotowe (" + std::string(kind.name) + "): " + (in / (std::string(kind.name) + ".DAT")) + "\n";
+  summary += "gotowe (copy): " + (in / "PUSTY.DAT") + "\n" + "nie ruszono: " + (in / "INNY.DAT") +
+             ": 1000 bajtów nie pasuje do żadnego rodzaju\n" + "nie ruszono: " + (in / "DWA.DAT") +
+             ": 478815 bajtów pasuje do kilku rodzajów: adresy (699 rekordów), magazyn (685 rekordów)\n" +
+             "orvex-convert: gotowe 8, pominięte 0, błędy 0, nieruszone 2\n";
+  EXPECT_EQ(run.err, summary);
 }
 
 // `auto` asks the questions of any kind: the overwrite question before a file is
 // written over, and within one folder the conversion in place keeps the ORVEX-B
-// content under its backup name; the empty file there would be a copy onto itself,
-// which is refused.
+// content under its backup name; the empty file there needs nothing and is done.
 TEST(Auto, AsksAndConvertsInPlaceLikeAnyKind) {
   TempFolder in, out;
   const Bytes records = Pattern(2 * 685, 5);
@@ -203,7 +206,7 @@ TEST(Auto, AsksAndConvertsInPlaceLikeAnyKind) {
   WriteBytes(in / "E.DAT", {});
   WriteBytes(out / "A.DAT", {7});
 
-  const Outcome skipped = RunWith({"auto", in / "A.DAT", "-t", out.path(), "-n"});
+  const Outcome skipped = RunWith({"auto", in / "A.DAT", "-t", out.path(), "-n", "-v"});
   EXPECT_EQ(skipped.status, kExitSkipped);
   EXPECT_NE(skipped.err.find("Pytanie zasadnicze: Plik " + (out / "A.DAT") + " już istnieje!"), std::string::npos)
       << skipped.err;
@@ -215,16 +218,18 @@ TEST(Auto, AsksAndConvertsInPlaceLikeAnyKind) {
   WriteBytes(out / "INNY.DAT", {8});
   const Outcome noKind = RunWith({"auto", in / "INNY.DAT", "-t", out.path()}, "t\n", true);
   EXPECT_EQ(noKind.status, kExitSkipped);
-  EXPECT_EQ(noKind.err, "orvex-convert: nie ruszono pliku " + (in / "INNY.DAT") +
-                            ": 1000 bajtów nie pasuje do żadnego rodzaju\n");
+  EXPECT_EQ(noKind.err, "nie ruszono: " + (in / "INNY.DAT") + ": 1000 bajtów nie pasuje do żadnego rodzaju\n" +
+                            "orvex-convert: gotowe 0, pominięte 0, błędy 0, nieruszone 1\n");
   EXPECT_EQ(ReadBytes(out / "INNY.DAT"), Bytes{8});
   std::filesystem::remove(in / "INNY.DAT");
 
   const Outcome inPlace = RunWith({"auto", in / "A.DAT", in / "E.DAT", "-t", in.path(), "-y"});
-  EXPECT_EQ(inPlace.status, kExitSkipped) << inPlace.err;
+  EXPECT_EQ(inPlace.status, kExitDone) << inPlace.err;
   EXPECT_EQ(ReadBytes(in / "A.DAT_210"), records);
   EXPECT_EQ(ReadBytes(in / "A.DAT").size(), 2 * 557u);
-  EXPECT_NE(inPlace.err.find("Błąd: Nie można nadpisać pliku na siebie!"), std::string::npos) << inPlace.err;
+  EXPECT_NE(inPlace.err.find("gotowe: " + (in / "E.DAT") + ": pusty, nie ma czego konwertować\n"), std::string::npos)
+      << inPlace.err;
+  EXPECT_EQ(inPlace.err.find("Nie można nadpisać pliku na siebie"), std::string::npos) << inPlace.err;
   EXPECT_FALSE(Exists(in / "E.DAT_210"));
 }
 
@@ -276,19 +281,22 @@ TEST(Polish, HelpVersionAndMessages) {
       {{"adresy", in / "A.DAT", "-t"},
        kExitUsage,
        "orvex-convert: zła liczba wartości opcji --target\nPomoc: orvex-convert --help\n"},
-      {{"adresy", in / "A.DAT", "-t", out.path(), "--bogus", "-q"},
+      {{"adresy", in / "A.DAT", "-t", out.path(), "--bogus", "-x"},
        kExitUsage,
-       "orvex-convert: nieoczekiwane argumenty: --bogus -q\nPomoc: orvex-convert --help\n"},
+       "orvex-convert: nieoczekiwane argumenty: --bogus -x\nPomoc: orvex-convert --help\n"},
       {{"adresy", in / "A.DAT", "-t", out.path(), "-y", "-n"},
        kExitUsage,
        "orvex-convert: -y i -n wykluczają się\nPomoc: orvex-convert --help\n"},
       {{"--detect", in / "A.DAT", "-t", out.path()},
        kExitUsage,
-       "orvex-convert: --detect nie łączy się z RODZAJEM, -t, -y ani -n\nPomoc: orvex-convert --help\n"},
+       "orvex-convert: --detect nie łączy się z RODZAJEM, -t, -y, -n ani opcjami konwersji\n"
+       "Pomoc: orvex-convert --help\n"},
       {{"adresy", in / "A.DAT", "-t", out.path()},
        kExitSkipped,
        "Pytanie zasadnicze: Plik " + (out / "A.DAT") + " już istnieje!\n  Czy na pewno go nadpisać?!\n"
-       "  -> Nie: nie ma terminala, by zapytać (użyj -y albo -n): pominięto\n"},
+       "  -> Nie: nie ma terminala, by zapytać (użyj -y albo -n): pominięto\n"
+       "pominięto (adresy): " + (in / "A.DAT") + ": plik docelowy istnieje, a odpowiedź brzmiała Nie\n"
+       "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunWith(c.args);

@@ -74,13 +74,13 @@ class ManyFiles : public ::testing::Test {
   std::vector<std::string> oddSized;
 };
 
-// Every target exists and -n answers No: one overwrite question per file, in
-// the order given, and no target touched.
+// Every target exists and -n answers No: one overwrite question per file (shown
+// with -v), in the order given, and no target touched.
 TEST_F(ManyFiles, OneOverwriteQuestionEachInOrderAndNoTargetTouched) {
   const Bytes old = {'o', 'l', 'd'};
   for (const std::string& name : names) testing::WriteBytes(target / name, old);
 
-  const testing::CommandLineRun run = testing::RunWith(Arguments({"-n"}));
+  const testing::CommandLineRun run = testing::RunWith(Arguments({"-n", "-v"}));
 
   EXPECT_EQ(run.status, kExitSkipped);
   std::vector<std::string> questions;
@@ -95,10 +95,10 @@ TEST_F(ManyFiles, OneOverwriteQuestionEachInOrderAndNoTargetTouched) {
   for (const std::string& name : names) ASSERT_EQ(testing::ReadBytes(target / name), old) << name;
 }
 
-// No target exists and -y answers Yes: every file is converted once, in the
-// order given, and only the files with a piece of a record get the size question.
+// No target exists and --any-size answers Yes: every file is converted once, in
+// the order given, and only the files with a piece of a record get the size question.
 TEST_F(ManyFiles, EachConvertedOnceInOrderWithSizeQuestionsWhereDue) {
-  const testing::CommandLineRun run = testing::RunWith(Arguments({"-y", "-v"}));
+  const testing::CommandLineRun run = testing::RunWith(Arguments({"-y", "--any-size", "-v"}));
 
   EXPECT_EQ(run.status, kExitDone) << run.err;
   std::vector<std::string> doneLines;

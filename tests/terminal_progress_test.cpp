@@ -20,8 +20,9 @@ class HandClock final : public app::Clock {
 };
 
 struct Line {
-  explicit Line(bool terminal = true)
-      : dialogs(Answers::AllYes, false, in, err), progress(dialogs, err, terminal, clock) {}
+  explicit Line(bool terminal = true, std::size_t columns = 80)
+      : dialogs(QuestionRules{app::Answer::Yes, app::Answer::Yes}, false, in, err),
+        progress(dialogs, err, terminal, columns, clock) {}
   // Runs `batch` in the progress's session, as the command line does.
   void Batch(const std::function<void(app::BatchSession&)>& batch) {
     progress.Session().Run([&] { batch(progress.Session()); });
@@ -72,30 +73,35 @@ TEST(TerminalProgress, EachBoxStartsOnAnErasedLine) {
     session.FileBytesDone(10);
     const std::string drawn = "\rKonwersja... 100%  Plik 1 z 1: A.DAT";
     EXPECT_EQ(line.Written(), drawn);
-    EXPECT_EQ(line.progress.Message("Pytanie", "Tytuł", app::Icon::Warning, app::Buttons::YesNo), app::Answer::Yes);
-    EXPECT_EQ(line.Written(), "\r" + std::string(36, ' ') + "\rTytuł: Pytanie\n  -> Tak (-y)\n");
+    EXPECT_EQ(line.progress.Message("Pytanie", "Pytanie zasadnicze", app::Icon::Warning, app::Buttons::YesNo),
+              app::Answer::Yes);
+    EXPECT_EQ(line.Written(), "\r" + std::string(36, ' ') + "\rPytanie zasadnicze: Pytanie\n  -> Tak (-y)\n");
   });
   EXPECT_EQ(line.Written(), "");  // nothing shown at the end: nothing to erase
 }
 
+// The line stays one column short of the terminal's width, whatever the width,
+// so that it never wraps and repeats itself on a narrow terminal.
 TEST(TerminalProgress, LongNamesAreCutToOneTerminalLine) {
-  Line line;
-  // Polish letters are two bytes each and one column each.
-  std::string name;
-  for (int i = 0; i < 30; ++i) name += "Żółw";
-  std::string written;
-  line.Batch([&](app::BatchSession& session) {
-    session.FileStarted(0, 1, line.Path(name), 1);
-    line.clock.now += 1000;
-    session.FileBytesDone(0);
-    written = line.Written();
-  });
-  ASSERT_FALSE(written.empty());
-  const std::string shown = written.substr(1);
-  std::size_t columns = 0;
-  for (const char byte : shown) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
-  EXPECT_EQ(columns, 79u);
-  EXPECT_EQ(shown.rfind("Konwersja...   0%  Plik 1 z 1: ŻółwŻółw", 0), 0u);
+  for (const std::size_t terminalColumns : {80u, 132u, 50u}) {
+    Line line(true, terminalColumns);
+    // Polish letters are two bytes each and one column each.
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "Żółw";
+    std::string written;
+    line.Batch([&](app::BatchSession& session) {
+      session.FileStarted(0, 1, line.Path(name), 1);
+      line.clock.now += 1000;
+      session.FileBytesDone(0);
+      written = line.Written();
+    });
+    ASSERT_FALSE(written.empty());
+    const std::string shown = written.substr(1);
+    std::size_t columns = 0;
+    for (const char byte : shown) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    EXPECT_EQ(columns, terminalColumns - 1);
+    EXPECT_EQ(shown.rfind("Konwersja...   0%  Plik 1 z 1: ŻółwŻółw", 0), 0u);
+  }
 }
 
 TEST(TerminalProgress, DrawsNothingWhenTheStreamIsNoTerminal) {

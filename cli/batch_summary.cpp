@@ -1,0 +1,64 @@
+#include "cli/batch_summary.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+#include "cli/cli_messages.h"
+#include "cli/tsv_field.h"
+
+namespace orvex::cli {
+namespace {
+
+// Polish for the terminal; plain words, the same in every language, for scripts.
+struct StatusWords {
+  const char* polish;
+  const char* plural;  // in the line of counts
+  const char* script;
+};
+constexpr std::array<StatusWords, 4> kWords = {{
+    {"gotowe", "gotowe", "done"},
+    {"pominięto", "pominięte", "skipped"},
+    {"błąd", "błędy", "failed"},
+    {"nie ruszono", "nieruszone", "untouched"},
+}};
+
+const StatusWords& WordsOf(SummaryStatus status) { return kWords[static_cast<std::size_t>(status)]; }
+
+}  // namespace
+
+bool BatchSummaryLines::SomeSkipped() const {
+  return std::any_of(entries_.begin(), entries_.end(), [](const SummaryEntry& e) {
+    return e.status == SummaryStatus::Skipped || (e.status == SummaryStatus::NotTouched && !e.asIntended);
+  });
+}
+
+bool BatchSummaryLines::SomeFailed() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const SummaryEntry& e) { return e.status == SummaryStatus::Failed; });
+}
+
+void BatchSummaryLines::Print(std::ostream& err) const {
+  std::array<int, 4> counts{};
+  for (const SummaryEntry& e : entries_) {
+    ++counts[static_cast<std::size_t>(e.status)];
+    err << WordsOf(e.status).polish;
+    if (!e.kind.empty()) err << " (" << e.kind << ")";
+    err << ": " << e.path;
+    if (!e.reason.empty()) err << ": " << e.reason;
+    err << '\n';
+  }
+  err << messages::kProgram << ":";
+  for (std::size_t i = 0; i < kWords.size(); ++i)
+    err << (i == 0 ? " " : ", ") << kWords[i].plural << " " << counts[i];
+  err << '\n';
+}
+
+void BatchSummaryLines::PrintTsv(std::ostream& out) const {
+  out << "status\tpath\tkind\treason\n";
+  for (const SummaryEntry& e : entries_)
+    out << WordsOf(e.status).script << '\t' << TsvField(e.path) << '\t' << e.kind << '\t' << TsvField(e.reason)
+        << '\n';
+}
+
+}  // namespace orvex::cli

@@ -1,0 +1,45 @@
+// What a batch did to each file, told at its end: one line per file on the error
+// stream in Polish, with a last line of counts, and (--summary FILE) the same as
+// tab-separated lines for scripts: status, path, kind, reason.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orvex::cli {
+
+enum class SummaryStatus {
+  Done,        // converted, copied, or nothing to do (an empty file in place)
+  Skipped,     // a No to a question, a copy onto itself, a wrong size
+  Failed,      // an I/O error or a failed copy
+  NotTouched,  // left alone: no kind, not a file, a backup, converted before, or never reached
+};
+
+struct SummaryEntry {
+  SummaryStatus status;
+  std::string path;
+  std::string kind;    // the kind's word; empty when none was chosen
+  std::string reason;  // empty for a file done as asked
+  bool asIntended;     // left alone on purpose (a backup, converted before): no reason for status 3
+};
+
+class BatchSummaryLines {
+ public:
+  void Add(SummaryEntry entry) { entries_.push_back(std::move(entry)); }
+  const std::vector<SummaryEntry>& Entries() const { return entries_; }
+
+  // True when some file was skipped, or not touched for a reason other than on purpose.
+  bool SomeSkipped() const;
+  bool SomeFailed() const;
+
+  // The lines for the error stream: one per file, then the counts.
+  void Print(std::ostream& err) const;
+  // The tab-separated lines, with a heading line first.
+  void PrintTsv(std::ostream& out) const;
+
+ private:
+  std::vector<SummaryEntry> entries_;
+};
+
+}  // namespace orvex::cli

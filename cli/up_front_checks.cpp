@@ -1,0 +1,76 @@
+#include "cli/up_front_checks.h"
+
+#ifdef _WIN32
+#include "fs/windows_api.h"
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <ostream>
+
+#include "cli/cli_messages.h"
+#include "fs/file_layer.h"
+
+namespace orvex::cli {
+namespace {
+
+// A file can be made in the folder. On Windows a folder's read-only attribute
+// says nothing of that, so a file is made there and gone at once.
+bool FolderWritable(const std::string& folder) {
+#ifdef _WIN32
+  const std::string probe = folder + (folder.ends_with(fs::kSeparator) ? "" : "\\") + ".orvex-convert-" + std::to_string(::GetCurrentProcessId());
+  const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(file);
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+#else
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
+void Report(std::ostream& err, const std::string& text) { err << messages::kProgram << ": " << text << '\n'; }
+
+}  // namespace
+
+std::string WithNativeSeparators(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', fs::kSeparator);
+#endif
+  return path;
+}
+
+bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err) {
+  bool all = true;
+  for (const std::string& path : typed) {
+    const std::string full = fs::FullPath(WithNativeSeparators(path));
+    // A path too long is looked up in vain: it is named for what it is, not as missing.
+    if (!fs::PathFits(full))
+      Report(err, messages::PathTooLong(path));
+    else if (fs::FolderExists(full))
+      Report(err, messages::IsAFolder(path));
+    else if (!fs::EntryExists(full))
+      Report(err, messages::NoSuchFile(path));
+    else
+      continue;
+    all = false;
+  }
+  return all;
+}
+
+bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
+  const std::string full = fs::FullPath(WithNativeSeparators(typed));
+  if (fs::FolderExists(full)) {
+    if (FolderWritable(full)) return true;
+    Report(err, messages::FolderNotWritable(typed));
+  } else {
+    Report(err, fs::EntryExists(full) ? messages::NotAFolder(typed) : messages::NoSuchFolder(typed));
+  }
+  return false;
+}
+
+}  // namespace orvex::cli

@@ -1,0 +1,23 @@
+// What the command line checks before a batch begins, so that a mistyped name
+// ends the run at once (status 2, nothing touched) rather than as a question or
+// an error in the middle of a batch.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orvex::cli {
+
+// A path as typed, with forward slashes as separators on Windows.
+std::string WithNativeSeparators(std::string path);
+
+// Every file named that is not there, is a folder, or whose path is longer than
+// the system allows, is reported on `err`. True when there is none such.
+bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err);
+
+// The target folder exists, is a folder, and a file can be made in it; reported
+// on `err` when not.
+bool TargetFolderUsable(const std::string& typed, std::ostream& err);
+
+}  // namespace orvex::cli
