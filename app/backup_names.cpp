@@ -9,7 +9,7 @@
 namespace orvex::app {
 
 bool IsBackupName(std::string_view fileName) {
-  const std::string_view suffix = convert::kBackupSuffix;
+  const std::string_view suffix = convert::kFileBackupSuffix;
   // NAME_210_N: the number is taken off, then NAME_210 is what is left.
   if (const std::size_t underscore = fileName.rfind('_');
       underscore != std::string_view::npos && underscore + 1 < fileName.size() &&
@@ -21,7 +21,7 @@ bool IsBackupName(std::string_view fileName) {
 }
 
 bool HasBackupBeside(const std::string& path) {
-  return fs::EntryExists(path + convert::kBackupSuffix);
+  return fs::EntryExists(path + convert::kFileBackupSuffix);
 }
 
 }  // namespace orvex::app

@@ -190,7 +190,7 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
       }
       if (inPlace && !options.again && app::HasBackupBeside(full)) {
         summary.Add({SummaryStatus::NotTouched, full, "",
-                     messages::ConvertedBefore(file.fileName + convert::kBackupSuffix), true});
+                     messages::ConvertedBefore(file.fileName + convert::kFileBackupSuffix), true});
         continue;
       }
       if (inPlace && app::GetFileSize64(full) == 0) {
@@ -282,8 +282,7 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     // the file, what became of it, and how far the batch got.
     progress.Clear();
     err << messages::kProgram << ": " << messages::BatchErrorLine(e.SourcePath(), e.ErrorText(), e.Fate(), e.Counts())
-        << '
-';
+        << '\n';
     summary.Add({SummaryStatus::Failed, e.SourcePath(), "", e.ErrorText(), false});
     notReached(turns.size() + 1);
     return std::nullopt;

@@ -152,7 +152,7 @@ TEST(BatchSession, AStopInsideALargeFileEndsTheBatchAtOnce) {
     ASSERT_TRUE(pressed.Run([&] {
       summary = ConvertSelected(
           kind, rows, root, dialogs,
-          [&](FileOutcome outcome, const std::string& path, const std::string&) { reported.emplace_back(outcome, path); },
+          [&](FileOutcome outcome, const std::string& path, const std::string&, const std::string&) { reported.emplace_back(outcome, path); },
           &pressed);
     }));
     const auto ended = std::chrono::steady_clock::now();
