@@ -201,8 +201,8 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     const int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
     if (code == 0) return FileOutcome::Done;
     if (progress != nullptr) progress->BoxOpening();
-    dialogs.Message(messages::CopyFailed(sourcePath, fileName, convert::WithFullStop(convert::IoErrorText(code))), messages::kTitleError,
-                    Icon::Warning, Buttons::Ok);
+    dialogs.Message(messages::CopyFailed(sourcePath, fileName, convert::WithFullStop(convert::IoErrorText(code))),
+                    messages::kTitleError, Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;
   }
   info.convert(fileName, sourceDir, targetDir, bytesDone);
