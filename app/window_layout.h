@@ -162,10 +162,9 @@ constexpr Rect ActionButtonRect(const ActionPlace& place) {
 }
 
 // The file panes' columns: headings and the widths a pane proposes for a folder
-// it has just taken. Each width is the wider of what the two windows used to
-// propose, so nothing that either showed whole is cut now: the size in whole
-// bytes with its thousands apart (up to a terabyte) needs 90, the shell's type
-// names 120, a date with its time 130.
+// it has just taken, wide enough for what the column shows whole: the size in
+// kilobytes with its thousands apart (up to a terabyte) needs 90, the shell's
+// type names 120, a date with its time 130.
 struct PaneColumnSpec {
   const char* heading;
   int proposedWidth;

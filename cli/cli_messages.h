@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/kinds.h"
+#include "app/messages.h"
 
 namespace orvex::cli::messages {
 
@@ -18,12 +19,7 @@ inline constexpr const char* kProgram = "orvex-convert";
 // "1 rekord", "2 rekordy", "5 rekordów", "22 rekordy", "12 rekordów": the Polish
 // plural, chosen by the last one or two digits of the number.
 inline std::string Counted(std::int64_t n, const char* one, const char* few, const char* many) {
-  const std::int64_t tens = n % 100;
-  const std::int64_t units = n % 10;
-  const char* word = n == 1                                            ? one
-                     : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
-                                                                          : many;
-  return std::to_string(n) + " " + word;
+  return std::to_string(n) + " " + app::messages::PluralWord(n, one, few, many);
 }
 inline std::string Bytes(std::int64_t n) { return Counted(n, "bajt", "bajty", "bajtów"); }
 inline std::string Records(std::int64_t n) { return Counted(n, "rekord", "rekordy", "rekordów"); }

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <exception>
 
 #include "app/pane_root.h"
 #include "app/window_layout.h"
@@ -64,12 +63,7 @@ QLabel* MakeLabel(const char* name) {
   QLabel* label = control.look == layout::Look::FolderLabel ? new PathLabel(QtText(control.text))
                                                             : new QLabel(QtText(control.text));
   label->setObjectName(Latin(name));
-  if (layout::InLabelColour(control.look)) {
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText,
-                     QColor(layout::kLabelColour.red, layout::kLabelColour.green, layout::kLabelColour.blue));
-    label->setPalette(colours);
-  }
+  if (layout::InLabelColour(control.look)) PaintInLabelColour(*label);
   if (control.look == layout::Look::WrappedLabel) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

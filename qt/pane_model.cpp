@@ -1,5 +1,6 @@
 #include "qt/pane_model.h"
 
+#include "app/messages.h"
 #include "app/window_layout.h"
 
 #include <QDateTime>
@@ -47,10 +48,11 @@ QVariant PaneModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole && index.column() == kSizeColumn)
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   if (role == Qt::EditRole && index.column() == kNameColumn) return QtText(entry.name);
+  if (role == Qt::ToolTipRole && index.column() == kSizeColumn) return QtText(app::messages::SizeInBytes(entry.size));
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case kNameColumn: return QtText(entry.name);
-    case kSizeColumn: return QLocale().toString(static_cast<qint64>(entry.size));  // whole bytes: record files are counted in bytes
+    case kSizeColumn: return QtText(app::messages::SizeInKilobytes(entry.size));
     case kTypeColumn: return QtText(listing_.TypeOf(index.row()));
     case kModifiedColumn:
       return QLocale().toString(QDateTime::fromMSecsSinceEpoch(entry.modified / 1'000'000), QLocale::ShortFormat);

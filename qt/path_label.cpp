@@ -8,6 +8,13 @@
 
 namespace orvex::qt {
 
+void PaintInLabelColour(QLabel& label) {
+  QPalette colours = label.palette();
+  const app::layout::Colour& colour = app::layout::kLabelColour;
+  colours.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+  label.setPalette(colours);
+}
+
 PathLabel::PathLabel(const QString& path, QWidget* parent) : QLabel(parent) {
   QFont bold = font();
   bold.setBold(true);

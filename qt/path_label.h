@@ -8,6 +8,9 @@
 
 namespace orvex::qt {
 
+// Gives `label` the layout's label colour (app/window_layout.h).
+void PaintInLabelColour(QLabel& label);
+
 class PathLabel final : public QLabel {
   Q_OBJECT
 

@@ -38,6 +38,22 @@ TEST(WindowLayout, ActionGridNamesTheButtonsAndCaptionsOfItsKinds) {
                                       "btn_PZ", "btn_Wyroby"}));
 }
 
+// The size column of both windows: Explorer's kilobytes, rounded up, with the
+// Polish thousands separator (a no-break space); the exact bytes for the tooltip.
+TEST(SizeColumn, ShowsKilobytesAsExplorerAndTheExactBytesInTheTooltip) {
+  EXPECT_EQ(messages::SizeInKilobytes(0), "0 KB");
+  EXPECT_EQ(messages::SizeInKilobytes(1), "1 KB");
+  EXPECT_EQ(messages::SizeInKilobytes(1024), "1 KB");
+  EXPECT_EQ(messages::SizeInKilobytes(1025), "2 KB");
+  EXPECT_EQ(messages::SizeInKilobytes(1234 * 1024), "1\u00A0234 KB");
+  EXPECT_EQ(messages::SizeInKilobytes(std::int64_t{1} << 40), "1\u00A0073\u00A0741\u00A0824 KB");
+  EXPECT_EQ(messages::SizeInBytes(1), "1 bajt");
+  EXPECT_EQ(messages::SizeInBytes(3), "3 bajty");
+  EXPECT_EQ(messages::SizeInBytes(1234567), "1\u00A0234\u00A0567 bajtów");
+  EXPECT_EQ(messages::SizeInBytes(22), "22 bajty");
+  EXPECT_EQ(messages::SizeInBytes(12), "12 bajtów");
+}
+
 // A path as the platform writes it, from one written with slashes.
 std::string Native(std::string path) {
   for (char& c : path)

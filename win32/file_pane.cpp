@@ -7,6 +7,7 @@
 
 #include "win32/handles.h"
 #include "win32/text.h"
+#include "app/messages.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
 
@@ -34,12 +35,6 @@ ShellType ShellTypeOf(const std::wstring& fileName) {
   ::SHGetFileInfoW(fileName.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
                    SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
   return known[key] = {info.szTypeName, info.iIcon};
-}
-
-std::wstring ShellSize(std::uint64_t size) {
-  std::array<wchar_t, 64> text{};
-  ::StrFormatKBSizeW(static_cast<LONGLONG>(size), text.data(), static_cast<UINT>(text.size()));
-  return text.data();
 }
 
 std::wstring ShellTime(const FILETIME& time) {
@@ -76,7 +71,7 @@ FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed)
       renameFailed_(std::move(renameFailed)) {
   folder_.Listing().SetObserver(this);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
-                                               LVS_EX_LABELTIP);
+                                               LVS_EX_LABELTIP | LVS_EX_INFOTIP);
   SHFILEINFOW info{};
   const auto icons = reinterpret_cast<HIMAGELIST>(
       ::SHGetFileInfoW(L"x.dat", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
@@ -193,7 +188,7 @@ void FilePane::GiveText(NMLVDISPINFOW& info) {
   if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
     switch (item.iSubItem) {
       case app::kNameColumn: text_ = Wide(entry.name); break;
-      case app::kSizeColumn: text_ = ShellSize(static_cast<std::uint64_t>(entry.size)); break;
+      case app::kSizeColumn: text_ = Wide(app::messages::SizeInKilobytes(entry.size)); break;
       case app::kTypeColumn: text_ = Wide(listing.TypeOf(item.iItem)); break;
       case app::kModifiedColumn: text_ = ShellTime(FileTimeOf(entry.modified)); break;
       default: text_.clear(); break;
@@ -247,6 +242,18 @@ bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
         return true;
       }
       return false;
+    }
+    case LVN_GETINFOTIPW: {
+      // A row's tip: its exact size, after its whole name when the row cuts the name.
+      auto& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header));
+      if (tip.iItem < 0 || tip.iItem >= RowCount() || tip.pszText == nullptr || tip.cchTextMax <= 0) return false;
+      const std::wstring size = Wide(app::messages::SizeInBytes(Listing().Entry(tip.iItem).size));
+      const std::wstring text = (tip.dwFlags & LVGIT_UNFOLDED) == 0 && tip.pszText[0] != L'\0'
+                                    ? std::wstring(tip.pszText) + L"\r\n" + size
+                                    : size;
+      ::lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
+      result = 0;
+      return true;
     }
     case LVN_BEGINLABELEDITW:
       // Only F2 or a slow second click on the one selected row renames.

@@ -233,7 +233,10 @@ class FilePaneTest : public QObject {
     std::fwrite(block.data(), 1, block.size(), file);
     std::fclose(file);
     QTRY_COMPARE(pane.Listing().Entry(0).size, 1 + 557 * 1000);
-    QTRY_COMPARE(pane.Model().index(0, orvex::qt::kSizeColumn).data().toString(), QLocale().toString(1 + 557 * 1000));
+    // Explorer's habit: kilobytes rounded up with the Polish thousands separator, the exact bytes in the tooltip.
+    const QModelIndex size = pane.Model().index(0, orvex::qt::kSizeColumn);
+    QTRY_COMPARE(size.data().toString(), QString::fromUtf8("544 KB"));
+    QCOMPARE(size.data(Qt::ToolTipRole).toString(), QString::fromUtf8("557\u00A0001 bajtów"));
   }
 
   void aSecondClickOnAHeadingReversesTheOrderAndTheHeadingShowsTheArrow() {

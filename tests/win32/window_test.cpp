@@ -706,7 +706,19 @@ TEST_F(WindowTest, SizesFollowTheFilesAsTheyAreWritten) {
   std::array<wchar_t, 64> shown{};
   ListView_GetItemText(window->PaneOf(Pane::Target).Handle(), 0, app::kSizeColumn, shown.data(),
                        static_cast<int>(shown.size()));
-  EXPECT_NE(std::wstring(shown.data()).find(L"55"), std::wstring::npos) << std::wstring(shown.data());
+  // Kilobytes rounded up, as Explorer shows them; the row's tip has the exact bytes.
+  EXPECT_EQ(std::wstring(shown.data()), L"55 KB");
+  std::array<wchar_t, 256> tipText{};
+  NMLVGETINFOTIPW tip{};
+  tip.hdr.hwndFrom = window->PaneOf(Pane::Target).Handle();
+  tip.hdr.idFrom = lv_2;
+  tip.hdr.code = LVN_GETINFOTIPW;
+  tip.dwFlags = LVGIT_UNFOLDED;
+  tip.pszText = tipText.data();
+  tip.cchTextMax = static_cast<int>(tipText.size());
+  tip.iItem = 0;
+  ::SendMessageW(window->Handle(), WM_NOTIFY, lv_2, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_EQ(std::wstring(tipText.data()), L"55\u00A0700 bajtów");
 }
 
 // A network drive may refuse to be watched at once: the pane is then unwatched

@@ -1,0 +1,2 @@
+#include "app/rule.h"
+#include "orvex_version.h"

@@ -1,0 +1,2 @@
+#include "fs/file_layer.h"
+#include "app/rule.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "app/rule.h"
+#include "win32/text.h"

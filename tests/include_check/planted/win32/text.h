@@ -1,0 +1,2 @@
+#pragma once
+#include "fs/file_layer.h"
