@@ -12,6 +12,7 @@
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "fs/windows_text.h"
+#include "fs/written_aside.h"
 
 namespace orvex::fs {
 namespace {
@@ -231,7 +232,7 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
     return std::nullopt;
   }
   do {
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsAsideName(data.cFileName)) continue;
     entries.push_back({data.cFileName, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)});
   } while (::FindNextFileA(search, &data));
   ::FindClose(search);
@@ -239,7 +240,7 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
 }
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
-  if (!IsOneName(name)) return std::nullopt;
+  if (!IsOneName(name) || IsAsideName(name)) return std::nullopt;
   // The name as the folder spells it: a name in other letter case finds the same
   // file, and a pane must know that it is not a second one.
   const std::string path = EveryEntryIn(folder);
@@ -267,6 +268,100 @@ int Rename(const std::string& from, const std::string& to) {
 }
 
 int RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) ? 0 : LastError(); }
+
+namespace {
+
+// The basic information of an open file with its attributes changed, times
+// left as they are (zero).
+bool SetAttributesOfHandle(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
+}
+
+}  // namespace
+
+int ReplaceName(const std::string& from, const std::string& to) {
+  const std::wstring wideFrom = WideText(from), wideTo = WideText(to);
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  const int code = LastError();
+  const DWORD attributes = ::GetFileAttributesW(wideTo.c_str());
+  if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return code;
+  // A read-only file is replaced only once it is not read-only; it gets the
+  // attribute back by a handle, which follows it under any other name it has
+  // (its backup name in place), or at its own name if the replace fails.
+  const HANDLE replaced = ::CreateFileW(wideTo.c_str(), FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+  if (replaced == INVALID_HANDLE_VALUE) return code;
+  int result = code;
+  if (SetAttributesOfHandle(replaced, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}))
+    result = ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : LastError();
+  SetAttributesOfHandle(replaced, attributes);
+  ::CloseHandle(replaced);
+  return result;
+}
+
+int LinkName(const std::string& existing, const std::string& link) {
+  return ::CreateHardLinkW(WideText(link).c_str(), WideText(existing).c_str(), nullptr) ? 0 : LastError();
+}
+
+bool IsReadOnly(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(WideText(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+std::optional<std::string> FinalPathOf(const std::string& path) {
+  const HANDLE handle = ::CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (length >= final.size()) {
+    final.resize(length);
+    length = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (length == 0 || length >= final.size()) return std::nullopt;
+  final.resize(length);
+  return NarrowText(final);
+}
+
+std::optional<Permissions> PermissionsOf(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(WideText(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return Permissions{attributes, -1};
+}
+
+void RemoveAsideLeftovers(const std::string& folder) {
+  const std::string base = folder.empty() || std::string_view("\\/:").find(folder.back()) != std::string_view::npos
+                               ? folder
+                               : folder + "\\";
+  WIN32_FIND_DATAW data{};
+  const HANDLE search = ::FindFirstFileW(WideText(base + kAsidePrefix + "*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    // One that another run is writing is held without delete sharing: its
+    // removal fails and it stays.
+    RemoveAside(base + NarrowText(data.cFileName));
+  } while (::FindNextFileW(search, &data));
+  ::FindClose(search);
+}
+
+int RemoveAside(const std::string& path) {
+  const std::wstring wide = WideText(path);
+  if (::DeleteFileW(wide.c_str())) return 0;
+  const int code = LastError();
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return code;
+  ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
+}
 
 int CreateFolder(const std::string& path) {
   return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError();
@@ -333,37 +428,29 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   BY_HANDLE_FILE_INFORMATION source{};
   if (!::GetFileInformationByHandle(in.get(), &source)) return LastError();
 
-  // The target is opened without cutting it (a folder or a read-only file is
-  // refused here with 5), and cut only once the open target is known not to be
-  // the open source: whatever the names were checked for before, another
-  // program may have linked the source under the target's name since.
-  OwnedHandle out(::CreateFileA(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out.valid()) return LastError();
-  if (::GetFileType(out.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
-  const auto sourceId = IdentityOfHandle(in.get());
-  if (sourceId && sourceId == IdentityOfHandle(out.get())) return convert::kErrorSharingViolation;
-  BY_HANDLE_FILE_INFORMATION target{};
-  if (!::GetFileInformationByHandle(out.get(), &target)) return LastError();
-  // CopyFileA refuses to overwrite a hidden file, as it refuses a read-only one.
-  if ((target.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return convert::kErrorAccessDenied;
-  // Only a target with content is cut: a new or empty one has nothing to lose.
-  if ((target.nFileSizeHigh != 0 || target.nFileSizeLow != 0) && !::SetEndOfFile(out.get())) return LastError();
+  // An existing target: a folder or a read-only file is refused (5), and so
+  // is a hidden one, as CopyFileA refuses it; the source itself under this
+  // name is refused (32) with nothing touched.
+  const DWORD existing = ::GetFileAttributesA(to.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES) {
+    if ((existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
+      return convert::kErrorAccessDenied;
+    const auto sourceId = IdentityOfHandle(in.get());
+    if (sourceId && sourceId == IdentityOf(to)) return convert::kErrorSharingViolation;
+  }
 
-  int code = CopyContent(in.get(), out.get(), bytesDone);
-  // The copy keeps the source's last write time, as CopyFileA's copies do; a
-  // file system that keeps no such time still has the whole content.
-  if (code == 0) ::SetFileTime(out.get(), nullptr, nullptr, &source.ftLastWriteTime);
-  if (!out.Close() && code == 0) code = LastError();
-  if (code != 0) return code;
-  // The source's attributes, read-only among them, once nothing writes to the
-  // copy any more; as with the time, a file system without them keeps the content.
-  // The others before read-only: a file system that keeps them beside the file
-  // (Wine's) can no longer store them once the file is read-only.
-  const DWORD attributes = source.dwFileAttributes & kCopiedAttributes;
-  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
-  ::SetFileAttributesA(to.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
-  if (attributes != writable) ::SetFileAttributesA(to.c_str(), attributes);
+  // Written aside and given the name whole, with the source's last write time
+  // and attributes, as CopyFileA's copies have them.
+  try {
+    WrittenAside aside(to);
+    const HANDLE out = AsHandle(aside.file().NativeHandle());
+    if (const int code = CopyContent(in.get(), out, bytesDone); code != 0) return code;
+    ::SetFileTime(out, nullptr, nullptr, &source.ftLastWriteTime);
+    aside.file().TakePermissions({source.dwFileAttributes, -1}, true);
+    aside.Replace(to);
+  } catch (const IoError& error) {
+    return error.code();
+  }
   return 0;
 }
 
@@ -385,6 +472,47 @@ RecordFile RecordFile::OpenExisting(const std::string& path) {
 
 RecordFile RecordFile::OpenAlways(const std::string& path) {
   return RecordFile(OpenRecordFile(path, OPEN_ALWAYS));
+}
+
+RecordFile RecordFile::OpenForReading(const std::string& path) {
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    throw IoError(convert::kErrorAccessDenied);
+  }
+  return RecordFile(reinterpret_cast<std::intptr_t>(handle));
+}
+
+RecordFile RecordFile::CreateAside(const std::string& path) {
+  // No delete sharing: while it is written, no other run removes it as a leftover.
+  const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int code = LastError();
+    throw IoError(code == ERROR_FILE_EXISTS ? convert::kErrorAlreadyExists : code);
+  }
+  return RecordFile(reinterpret_cast<std::intptr_t>(handle));
+}
+
+Permissions RecordFile::FilePermissions() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(AsHandle(handle_), &info)) throw IoError(LastError());
+  return {info.dwFileAttributes, -1};
+}
+
+void RecordFile::TakePermissions(const Permissions& kept, bool) {
+  // The others before read-only: a file system that keeps them beside the
+  // file (Wine's) can no longer store them once the file is read-only.
+  const DWORD attributes = kept.bits & kCopiedAttributes;
+  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  if (!SetAttributesOfHandle(AsHandle(handle_), writable)) throw IoError(LastError());
+  if (attributes != writable && !SetAttributesOfHandle(AsHandle(handle_), attributes)) throw IoError(LastError());
+}
+
+void RecordFile::Flush() {
+  if (!::FlushFileBuffers(AsHandle(handle_))) throw IoError(LastError());
 }
 
 RecordFile::~RecordFile() {

@@ -104,9 +104,10 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-// The open target is then the open source: the conversion and the copy refuse
-// it (32) with nothing cut, and the source keeps every byte.
-TEST(LinkRace, TargetThatBecameTheSourceIsNeverCut) {
+// The target is never opened for writing: the result is written aside and
+// takes the target's name by a rename, so no open of the target can be the
+// source; the source keeps every byte and the target holds the whole result.
+TEST(LinkRace, TargetIsNeverOpenedForWriting) {
   const struct {
     const char* name;
     std::function<int(const TempFolder& in, const TempFolder& out)> action;
@@ -126,10 +127,10 @@ TEST(LinkRace, TargetThatBecameTheSourceIsNeverCut) {
     armed.linkedOnOpen = out / "A.DAT";
     armed.linkTarget = in / "A.DAT";
     const ArmedFaults scope(armed);
-    EXPECT_EQ(action.action(in, out), 32);
-    EXPECT_TRUE(Faults().linkedOnOpen.empty()) << "the target was never opened for writing";
+    EXPECT_EQ(action.action(in, out), 0);
+    EXPECT_FALSE(Faults().linkedOnOpen.empty()) << "the target was opened for writing";
     EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
-    EXPECT_TRUE(fs::SameEntry(in / "A.DAT", out / "A.DAT"));
+    EXPECT_FALSE(fs::SameEntry(in / "A.DAT", out / "A.DAT"));
   }
 }
 

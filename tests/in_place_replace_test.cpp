@@ -1,0 +1,193 @@
+// The last step of an in-place conversion over a fake folder that records
+// every name after every call: at each instant the original's name holds the
+// original or the whole result, and a failure of any call leaves the folder as
+// it was. The fake folder behaves as NTFS (hard links), as FAT (none: the two
+// renames, whose short window is the one instant without the name), or as a
+// share whose rename reports a failure after it happened. And the rule that
+// tells one file from two where the system gives no identity.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "convert/conversion_paths.h"
+#include "convert/in_place_replace.h"
+#include "tests/support/error_code.h"
+
+namespace orvex::convert {
+namespace {
+
+constexpr int kAccessDenied = 5;
+constexpr int kFileNotFound = 2;
+constexpr int kInvalidFunction = 1;  // what a file system without hard links answers
+
+// A folder of names, each naming a file's content; hard links share one file.
+class FakeFolder {
+ public:
+  bool hardLinks = true;
+  int failingCall = -1;         // the call, counted from 0, that fails with 5
+  bool failureHappened = false;  // the failing rename moves the file all the same
+  std::map<std::string, int> names;  // name -> file number
+  std::map<int, std::string> files;  // file number -> content
+  std::function<void(const FakeFolder&)> afterEachCall;
+  int calls = 0;
+
+  std::string BackupPathFor(const std::string& original) const {
+    return names.count(original + "_210") == 0 ? original + "_210" : original + "_210_1";
+  }
+  std::string MoveToBackup(const std::string& original) {
+    const std::string backup = BackupPathFor(original);
+    if (const int code = Rename(original, backup); code != 0) throw IoError(code);
+    return backup;
+  }
+  int LinkName(const std::string& existing, const std::string& link) {
+    return Call([&] {
+      if (!hardLinks) return kInvalidFunction;
+      if (names.count(link) != 0) return kErrorAlreadyExists;
+      names[link] = names.at(existing);
+      return 0;
+    });
+  }
+  int ReplaceName(const std::string& from, const std::string& to) {
+    return Call([&] {
+      if (names.count(from) == 0) return kFileNotFound;
+      names[to] = names.at(from);
+      names.erase(from);
+      return 0;
+    });
+  }
+  int Rename(const std::string& from, const std::string& to) {
+    return Call([&] { return names.count(to) != 0 ? kErrorAlreadyExists : ReplaceName(from, to); });
+  }
+  int RemoveFile(const std::string& path) {
+    return Call([&] { return names.erase(path) == 1 ? 0 : kFileNotFound; });
+  }
+  bool RenamedAnyway(const std::string& aside, const std::string& name) const {
+    return names.count(aside) == 0 && names.count(name) != 0 && files.at(names.at(name)) == "result";
+  }
+  std::optional<std::string> ContentOf(const std::string& name) const {
+    const auto found = names.find(name);
+    if (found == names.end()) return std::nullopt;
+    return files.at(found->second);
+  }
+
+ private:
+  // One call of the system: the failing one fails (after doing its work where
+  // so asked); every call is watched afterwards. Calls within calls count once.
+  int Call(const std::function<int()>& work) {
+    if (inCall_) return work();
+    inCall_ = true;
+    int code = 0;
+    if (calls++ == failingCall) {
+      if (failureHappened) work();
+      code = kAccessDenied;
+    } else {
+      code = work();
+    }
+    inCall_ = false;
+    if (afterEachCall) afterEachCall(*this);
+    return code;
+  }
+  bool inCall_ = false;
+};
+
+FakeFolder FolderWithOriginalAndResult() {
+  FakeFolder folder;
+  folder.files = {{1, "original"}, {2, "result"}};
+  folder.names = {{"A.DAT", 1}, {".~orvex-1", 2}};
+  return folder;
+}
+
+TEST(InPlaceReplace, EveryInstantHoldsTheOriginalOrTheResultAndEveryFailureChangesNothing) {
+  for (const bool hardLinks : {true, false}) {
+    for (int failing = -1; failing < 4; ++failing) {
+      SCOPED_TRACE(std::string(hardLinks ? "hard links" : "no hard links") + ", failing call " +
+                   std::to_string(failing));
+      FakeFolder folder = FolderWithOriginalAndResult();
+      folder.hardLinks = hardLinks;
+      folder.failingCall = failing;
+      int instantsWithoutTheName = 0;
+      folder.afterEachCall = [&](const FakeFolder& now) {
+        const auto held = now.ContentOf("A.DAT");
+        if (!held) ++instantsWithoutTheName;
+        EXPECT_TRUE(!held || *held == "original" || *held == "result");
+        // The original has a name at every instant.
+        bool named = false;
+        for (const auto& [name, file] : now.names) named = named || now.files.at(file) == "original";
+        EXPECT_TRUE(named);
+      };
+      std::string backup;
+      const int code = testing::ErrorCodeOf([&] { backup = ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT"); });
+      // Without hard links the first call (the link) fails anyway: a failure
+      // of it is no failure of the step.
+      if (code == 0) {
+        EXPECT_EQ(folder.ContentOf("A.DAT"), "result");
+        EXPECT_EQ(folder.ContentOf(backup), "original");
+        EXPECT_EQ(folder.names.size(), 2u);
+      } else {
+        EXPECT_EQ(code, kAccessDenied);
+        EXPECT_EQ(folder.ContentOf("A.DAT"), "original");
+        EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");  // the caller removes it
+        EXPECT_EQ(folder.names.size(), 2u);
+      }
+      // A hard link leaves the name filled at every instant. Two renames (no
+      // hard links, or a link refused) leave it empty between them, and once
+      // more while a failed second rename is undone.
+      const bool linked = hardLinks && failing != 0;
+      EXPECT_EQ(instantsWithoutTheName, linked ? 0 : failing == 1 ? 0 : failing == 2 ? 2 : 1);
+      if (failing >= folder.calls) break;
+    }
+  }
+}
+
+// A backup name taken by another file gets the next number: never replaced.
+TEST(InPlaceReplace, TakenBackupNameIsNeverReplaced) {
+  for (const bool hardLinks : {true, false}) {
+    FakeFolder folder = FolderWithOriginalAndResult();
+    folder.hardLinks = hardLinks;
+    folder.files[3] = "an earlier backup";
+    folder.names["A.DAT_210"] = 3;
+    EXPECT_EQ(ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT"), "A.DAT_210_1");
+    EXPECT_EQ(folder.ContentOf("A.DAT_210"), "an earlier backup");
+    EXPECT_EQ(folder.ContentOf("A.DAT_210_1"), "original");
+    EXPECT_EQ(folder.ContentOf("A.DAT"), "result");
+  }
+}
+
+// A replace reported as failed that happened all the same (a share that
+// repeats a lost request) is the step done: the backup stays.
+TEST(InPlaceReplace, ReplaceThatHappenedAnywayIsDone) {
+  FakeFolder folder = FolderWithOriginalAndResult();
+  folder.failingCall = 1;  // the replace after the link
+  folder.failureHappened = true;
+  EXPECT_EQ(ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT"), "A.DAT_210");
+  EXPECT_EQ(folder.ContentOf("A.DAT"), "result");
+  EXPECT_EQ(folder.ContentOf("A.DAT_210"), "original");
+}
+
+// Identity first; where a file has none, the paths of the open files; where
+// those are unknown too, one file: never "different" on a guess.
+TEST(OneFile, IdentityThenFinalPathsThenTakenForOne) {
+  const fs::FileId one{1, 7, 0}, other{1, 8, 0};
+  struct Case {
+    const char* name;
+    FileFacts a, b;
+    bool same;
+  } cases[] = {
+      {"identities equal", {one, "C:\\A"}, {one, "C:\\B"}, true},
+      {"identities differ", {one, "C:\\A"}, {other, "C:\\A"}, false},
+      {"no identity, paths differ", {std::nullopt, "C:\\DANE\\A.DAT"}, {one, "C:\\INNE\\A.DAT"}, false},
+      {"no identity, paths equal", {std::nullopt, "C:\\DANE\\A.DAT"}, {std::nullopt, "C:\\DANE\\A.DAT"}, true},
+      {"nothing known", {std::nullopt, std::nullopt}, {std::nullopt, "C:\\A"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OneFile(c.a, c.b), c.same) << c.name;
+#ifdef _WIN32
+  // Windows compares the paths of one share without letter case.
+  EXPECT_TRUE(OneFile({std::nullopt, "\\\\SERWER\\DANE\\A.DAT"}, {std::nullopt, "\\\\serwer\\dane\\a.dat"}));
+#endif
+}
+
+}  // namespace
+}  // namespace orvex::convert
