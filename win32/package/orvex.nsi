@@ -1,24 +1,15 @@
-; The installer of the ORVEX converter for Windows: both programs and the read-me in
-; Program Files, a Start-menu folder with the window and the read-me, a desktop
-; shortcut when asked for, and an uninstaller.
+; The installer of the ORVEX converter for Windows: both programs, the read-me and
+; the uninstaller (uninstall.nsi, made first) in Program Files, a Start-menu folder
+; with the window and the read-me, a desktop shortcut when asked for.
 ; makensis -DVERSION=x.y.z -DPRODUCT=... -DPUBLISHER=... -DCOPYRIGHT=... -DRUNNING_MUTEX=...
 ;          -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> orvex.nsi
 ; scripts/package-windows passes the texts of the build's orvex_version.h.
-;
-; Exit status (silent or not): 0 installed or removed; 1 cancelled by the user;
-; 2 a program of the product runs (or a file of it could not be replaced), nothing
-; changed; 3 Windows older than 10 version 1903, nothing changed.
-Unicode true
-Target amd64-unicode
-SetCompressor /SOLID lzma
+; The switches and exit statuses are those of /? (HELP_STATUS in common.nsh).
+!include "common.nsh"
 
 !include "MUI2.nsh"
-!include "LogicLib.nsh"
 !include "WinVer.nsh"
-!include "FileFunc.nsh"
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVEX-konwersja"
-!define STARTMENU "$SMPROGRAMS\${PRODUCT}"
 ; Where the shortcuts start the window: the user's own Documents, so that a relative
 ; folder typed in a box never lands among the program's files.
 !define WORKING_FOLDER "%USERPROFILE%\Documents"
@@ -26,25 +17,18 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\ORVEX"
-RequestExecutionLevel admin
 ; A file that cannot be replaced (its program started meanwhile) is never skipped:
-; the installation ends instead of leaving the old file in place.
+; the installation ends and the files that were there are put back.
 AllowSkipFiles off
 
-VIProductVersion "${VERSION}.0"
-VIFileVersion "${VERSION}.0"
-VIAddVersionKey /LANG=1045 "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=1045 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1045 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1045 "FileDescription" "Instalator programu ${PRODUCT}"
-VIAddVersionKey /LANG=1045 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=1045 "LegalCopyright" "${COPYRIGHT}"
+!insertmacro VersionInformation "Instalator programu ${PRODUCT}"
 
 !define MUI_ICON "${STAGE}\orvex.ico"
-!define MUI_UNICON "${STAGE}\orvex.ico"
+!define MUI_CUSTOMFUNCTION_ABORT LogCancelled
 !insertmacro MUI_PAGE_WELCOME
 ; An upgrade goes into the folder of the earlier installation, without asking again.
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnUpgrade
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckChosenFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN
@@ -54,78 +38,77 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" "${COPYRIGHT}"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION CreateDesktopShortcut
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Polish"
 
-!define SYNCHRONIZE 0x00100000
-!define ERROR_ACCESS_DENIED 5
-
 Var PreviousFolder
-
-; Pushes 1 when either program runs, else 0: while they run they hold the named
-; mutex; one that exists but may not be opened is held by a program too.
-!macro DefineProgramRunning un
-Function ${un}ProgramRunning
-  Push $0
-  Push $1
-  System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "Global\${RUNNING_MUTEX}") p.r0 ?e'
-  Pop $1
-  ${If} $0 P<> 0
-    System::Call 'kernel32::CloseHandle(p r0)'
-    StrCpy $0 1
-  ${ElseIf} $1 = ${ERROR_ACCESS_DENIED}
-    StrCpy $0 1
-  ${Else}
-    StrCpy $0 0
-  ${EndIf}
-  Pop $1
-  Exch $0
-FunctionEnd
-
-; Returns once neither program runs, asking the user to close them; "Anuluj", and
-; every silent run that finds one, ends with status 2 before anything is changed.
-Function ${un}WaitForPrograms
-  Push $0
-  ${Do}
-    Call ${un}ProgramRunning
-    Pop $0
-    ${If} $0 = 0
-      Pop $0
-      Return
-    ${EndIf}
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "Program ${PRODUCT} jest uruchomiony: jego okno albo orvex-convert.exe w wierszu poleceń, \
-      także u innego użytkownika tego komputera.$\r$\n$\r$\nZamknij program i ponów próbę. \
-      Anulowanie kończy pracę bez żadnych zmian." /SD IDCANCEL IDRETRY retry
-    SetErrorLevel 2
-    Quit
-    retry:
-  ${Loop}
-FunctionEnd
-!macroend
-!insertmacro DefineProgramRunning ""
-!insertmacro DefineProgramRunning "un."
+Var PreviousVersion
+Var Backup  ; the files that were there, until every new one is written
 
 Function .onInit
   SetRegView 64
   SetShellVarContext all
-  ${IfNot} ${AtLeastBuild} 18362
-    MessageBox MB_OK|MB_ICONSTOP \
-      "Program ${PRODUCT} wymaga systemu Windows 10 w wersji 1903 (aktualizacja z maja 2019 r.) \
-      lub nowszego albo systemu Windows 11.$\r$\n$\r$\nInstalacja została przerwana; nic nie zostało zmienione." /SD IDOK
-    SetErrorLevel 3
+  Call ReadCommandLine
+  ${Log} "${PRODUCT} ${VERSION}, instalator: $Arguments"
+  ${HasSwitch} "/?" $0
+  ${If} $0 = 1
+    Push "${PRODUCT} ${VERSION}: instalator$\r$\n$\r$\n\
+orvex-${VERSION}-setup.exe [/S] [/FORCE] [/LOG=plik] [/D=folder]$\r$\n  \
+/S         bez okien i pytań$\r$\n  \
+/D=folder  folder pierwszej instalacji (uaktualnienie idzie do folderu poprzedniej): ostatni$\r$\n             \
+w wierszu, bez cudzysłowu, albo w cudzysłowie: $\"/D=C:\Programy\ORVEX Biuro$\"$\r$\n  \
+/FORCE     instaluje też starszą wersję w miejsce nowszej$\r$\n${HELP_STATUS}"
+    Call ShowHelp
+    SetErrorLevel 0
     Quit
   ${EndIf}
-  ; An earlier installation: this one replaces it in its folder.
+  ${IfNot} ${AtLeastBuild} 18362
+    ${Fail} ${STATUS_OLD_WINDOWS} "Program ${PRODUCT} wymaga systemu Windows 10 w wersji 1903 (aktualizacja z maja 2019 r.) \
+      lub nowszego albo systemu Windows 11.$\r$\n$\r$\nInstalacja została przerwana; nic nie zostało zmienione."
+  ${EndIf}
+  Call ReadFolderArgument
+  ; An earlier installation: this one replaces it in its folder, unless it is newer.
   ReadRegStr $PreviousFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $PreviousVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
   ${If} $PreviousFolder != ""
   ${AndIf} ${FileExists} "$PreviousFolder\*.*"
     StrCpy $INSTDIR $PreviousFolder
+    ${VersionCompare} $PreviousVersion ${VERSION} $0
+    ${HasSwitch} "/FORCE" $1
+    ${If} $0 = 1
+    ${AndIf} $1 = 0
+      ${Fail} ${STATUS_DOWNGRADE} "W folderze $PreviousFolder jest zainstalowana nowsza wersja $PreviousVersion programu ${PRODUCT}; \
+        ta instalacja (wersja ${VERSION}) zastąpiłaby ją starszą.$\r$\n$\r$\nNic nie zostało zmienione. \
+        Starszą wersję instaluje tylko polecenie z przełącznikiem /FORCE."
+    ${EndIf}
   ${Else}
     StrCpy $PreviousFolder ""
   ${EndIf}
   Call WaitForPrograms
+FunctionEnd
+
+; /D=: the installation's folder, checked before anything is changed. NSIS itself
+; reads it only last on the line and unquoted; the quoted forms are read here.
+Function ReadFolderArgument
+  Push "/D="
+  Push rest
+  Call FindArgument
+  Pop $1
+  Pop $0
+  ${If} $1 == ""
+    Return
+  ${EndIf}
+  ${If} $1 == last
+    Push "/D="
+    Push $0
+    Call RefuseSwitchAfter
+  ${EndIf}
+  Push $0
+  Call FolderProblem
+  Pop $2
+  ${If} $2 != ""
+    ${Fail} ${STATUS_COMMAND_LINE} "Nie można instalować w folderze $\"$0$\": $2.$\r$\n$\r$\nNic nie zostało zmienione."
+  ${EndIf}
+  !insertmacro FullPath "$0\." $INSTDIR
 FunctionEnd
 
 Function SkipFolderOnUpgrade
@@ -134,11 +117,22 @@ Function SkipFolderOnUpgrade
   ${EndIf}
 FunctionEnd
 
+Function CheckChosenFolder
+  Push $INSTDIR
+  Call FolderProblem
+  Pop $0
+  ${If} $0 != ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Nie można instalować w folderze $\"$INSTDIR$\": $0."
+    Abort
+  ${EndIf}
+FunctionEnd
+
 ; The window started from the finish page runs as the signed-in user, through the
-; shell: a child of this installer would have the administrator's rights and not
-; see the user's mapped network drives.
+; shell, which opens the Start-menu shortcut: a child of this installer would have
+; the administrator's rights and not see the user's mapped network drives, and the
+; shortcut starts it in the user's Documents.
 Function RunAsSignedInUser
-  Exec '"$WINDIR\explorer.exe" "$INSTDIR\orvex-workbench.exe"'
+  Exec '"$WINDIR\explorer.exe" "${STARTMENU}\${PRODUCT}.lnk"'
 FunctionEnd
 
 Function CreateDesktopShortcut
@@ -146,16 +140,37 @@ Function CreateDesktopShortcut
   CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\orvex-workbench.exe"
 FunctionEnd
 
+!macro BackUpFile FILE
+  ${If} ${FileExists} "$INSTDIR\${FILE}"
+    System::Call 'kernel32::CopyFileW(w "$INSTDIR\${FILE}", w "$Backup\${FILE}", i 1) i .r0'
+    ${If} $0 = 0
+      StrCpy $Backup ""
+      ${Fail} ${STATUS_RUNNING} "Nie można zachować kopii pliku $INSTDIR\${FILE} przed jego zastąpieniem.$\r$\n$\r$\nNic nie zostało zmienione."
+    ${EndIf}
+  ${EndIf}
+!macroend
+!macro InstallFile FILE
+  File "${STAGE}\${FILE}"
+!macroend
+!macro RestoreFile FILE
+  ${If} ${FileExists} "$Backup\${FILE}"
+    System::Call 'kernel32::CopyFileW(w "$Backup\${FILE}", w "$INSTDIR\${FILE}", i 0)'
+  ${Else}
+    Delete "$INSTDIR\${FILE}"
+  ${EndIf}
+!macroend
+
 Section "ORVEX"
   ; Once more: a program may have been started while the pages were open.
   Call WaitForPrograms
-  ; Every file is replaced, or the installation ends (AllowSkipFiles off) and the
-  ; uninstall entry still names the earlier version.
+  InitPluginsDir
+  StrCpy $Backup "$PLUGINSDIR\poprzednie"
+  CreateDirectory "$Backup"
+  !insertmacro ForEachInstalledFile BackUpFile
+  ; Every file is replaced, or the installation ends (AllowSkipFiles off) and
+  ; .onInstFailed puts back the files that were there.
   SetOutPath "$INSTDIR"
-  File "${STAGE}\orvex-workbench.exe"
-  File "${STAGE}\orvex-convert.exe"
-  File "${STAGE}\CZYTAJ.txt"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  !insertmacro ForEachInstalledFile InstallFile
 
   ; The first version's shortcut stood in the Start menu itself.
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
@@ -175,39 +190,32 @@ Section "ORVEX"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\orvex-workbench.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ; The uninstaller waits for its own work whatever way it is started (uninstall.nsi).
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${If} $PreviousFolder != ""
+    ${Log} "Uaktualniono wersję $PreviousVersion do ${VERSION} w folderze $INSTDIR."
+  ${Else}
+    ${Log} "Zainstalowano wersję ${VERSION} w folderze $INSTDIR."
+  ${EndIf}
 SectionEnd
 
-Function un.onInit
-  SetRegView 64
-  SetShellVarContext all
-  Call un.WaitForPrograms
+Function .onInstSuccess
+  ${Log} "Status 0."
 FunctionEnd
 
-Section "Uninstall"
-  ; The programs first: one that cannot be removed (started meanwhile) ends the
-  ; uninstall with its entry and shortcuts in place, so that it can be run again.
-  ClearErrors
-  Delete "$INSTDIR\orvex-workbench.exe"
-  Delete "$INSTDIR\orvex-convert.exe"
-  ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP \
-      "Nie można usunąć programu ${PRODUCT}: jest uruchomiony. Zamknij go i odinstaluj ponownie." /SD IDOK
-    SetErrorLevel 2
-    Quit
+; A file could not be written: the ones written before it give way to the files
+; that were there, and a first installation leaves no folder behind.
+Function .onInstFailed
+  ${If} $Backup != ""
+    !insertmacro ForEachInstalledFile RestoreFile
+    RMDir "$INSTDIR"
   ${EndIf}
-  Delete "$INSTDIR\CZYTAJ.txt"
-  Delete "${STARTMENU}\${PRODUCT}.lnk"
-  Delete "${STARTMENU}\CZYTAJ.txt.lnk"
-  RMDir "${STARTMENU}"
-  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-  Delete "$DESKTOP\${PRODUCT}.lnk"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${Log} "Nie można zapisać pliku w folderze $INSTDIR; przywrócono pliki, które tam były.$\r$\nStatus 2."
+FunctionEnd
 
-  ; Left in place when it runs from here (the waiting form _?= without a copy).
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
-SectionEnd
+Function LogCancelled
+  ${Log} "Anulowane przez użytkownika.$\r$\nStatus 1."
+FunctionEnd
