@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/kinds.h"
 #include "app/messages.h"
@@ -54,7 +55,8 @@ RECT Box(const layout::Rect& at) { return Box(at.x, at.y, at.width, at.height); 
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : dialogs_(dialogs), workbench_(*this, dialogs, progress_.Session()) {
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, FolderTree::DesktopLookup desktop)
+    : dialogs_(dialogs), desktop_(desktop), workbench_(*this, dialogs, progress_.Session()) {
   static const ATOM registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -190,7 +192,7 @@ void Tfrm_Main::CreateControls() {
   // In the table's order, which the Tab key follows.
   for (int id = kFirstControlId; IsControlId(id); ++id) {
     switch (LayoutOf(id).look) {
-      case Look::FolderTree: tree_ = std::make_unique<FolderTree>(window_, id); break;
+      case Look::FolderTree: tree_ = std::make_unique<FolderTree>(window_, id, desktop_); break;
       case Look::FilePane: {
         const auto renameFailed = [this](const std::string& text) { workbench_.ShowStandardError(text); };
         (id == lv_1 ? source_ : target_) = std::make_unique<FilePane>(window_, id, kFolderChanged, renameFailed);
@@ -445,14 +447,25 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     target_->ReadAgain();
     return true;
   }
+  const bool altKey = message.wParam == VK_MENU || message.wParam == VK_LMENU || message.wParam == VK_RMENU;
+  // A fresh press of Alt (not the key's repeat) may open the system menu again on its release.
+  if (message.message == WM_SYSKEYDOWN && altKey && (message.lParam & (LPARAM{1} << 30)) == 0)
+    accessKeyTaken_ = false;
   if (inWindow && message.message == WM_SYSKEYDOWN && (message.lParam & (LPARAM{1} << 29)) != 0 &&
       message.wParam >= 'A' && message.wParam <= 'Z') {
     // Alt with a button's letter presses it and leaves the keyboard where it was.
     if (const layout::Control* button = layout::ButtonOfAccessKey(static_cast<char>(message.wParam))) {
+      accessKeyTaken_ = true;
       OnCommand(IdOf(button->name));
       return true;
     }
   }
+  // The system never saw the letter that went with Alt: Alt's release would look
+  // like Alt pressed alone and put the window in menu mode, where the next arrow
+  // key opens its system menu. After an access key, Alt's release is taken here.
+  if ((message.message == WM_SYSKEYUP || message.message == WM_KEYUP) && altKey &&
+      std::exchange(accessKeyTaken_, false))
+    return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && focus != nullptr &&
       ::GetParent(focus) == window_ && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON)) != 0) {
     // Enter presses the focused button.
