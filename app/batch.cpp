@@ -13,11 +13,24 @@ namespace orvex::app {
 namespace {
 
 // A copy would write the file over itself: the folder strings are equal, or they
-// name one folder by two roads, or the target is the source under another name.
-bool CopyOntoItself(const SelectedFile& file, const std::string& targetDir) {
-  return file.sourceDir == targetDir || fs::SameEntry(file.sourceDir, targetDir) ||
-         fs::SameEntry(file.sourceDir + file.fileName, targetDir + file.fileName);
-}
+// name one folder by two roads, or the target is the source under another name
+// (only a target that is there can be). Both folders are compared once per pair
+// in a batch: on Windows each identity costs a question to the volume.
+class CopyOntoItself {
+ public:
+  bool operator()(const SelectedFile& file, const std::string& targetDir, bool targetExists) {
+    if (file.sourceDir != sourceDir_ || targetDir != targetDir_) {
+      sourceDir_ = file.sourceDir;
+      targetDir_ = targetDir;
+      sameFolder_ = file.sourceDir == targetDir || fs::SameEntry(file.sourceDir, targetDir);
+    }
+    return sameFolder_ || (targetExists && fs::SameEntry(file.sourceDir + file.fileName, targetDir + file.fileName));
+  }
+
+ private:
+  std::string sourceDir_, targetDir_;
+  bool sameFolder_ = false;
+};
 
 // Tells the progress that the batch has ended, however it ends.
 class BatchEnd {
@@ -77,6 +90,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   const BatchEnd end(paths.empty() ? nullptr : progress);
   BatchSummary summary;
   AnswersForRest answers;
+  CopyOntoItself ontoItself;
   const int count = static_cast<int>(paths.size());
   for (int index = 0; index < count; ++index) {
     // A stop ends the batch between two files: the one in hand is done as its
@@ -97,13 +111,15 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
 
     FileOutcome outcome = FileOutcome::Done;
+    // Looked up once: on Windows each look at a name that is not there reads the whole folder.
+    const bool targetExists = kind && fs::FileExists(targetPath);
     if (!kind) {
       outcome = FileOutcome::NoKind;
-    } else if (*kind == ckCopy && CopyOntoItself(file, targetDir)) {
+    } else if (*kind == ckCopy && ontoItself(file, targetDir, targetExists)) {
       if (progress != nullptr) progress->BoxOpening();
       dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
       outcome = FileOutcome::Refused;
-    } else if (fs::FileExists(targetPath) &&
+    } else if (targetExists &&
                Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
                    messages::kTitleQuestion) == Answer::No) {
       outcome = FileOutcome::Skipped;

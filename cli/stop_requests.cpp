@@ -191,7 +191,11 @@ StoppableProgress::StoppableProgress(app::BatchSession& session, StopRequests& r
 
 void StoppableProgress::FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) {
   const app::SelectedFile file = app::SplitSelectedPath(sourcePath);
-  const bool inPlace = file.sourceDir == targetDir_ || fs::SameEntry(file.sourceDir, targetDir_);
+  if (lastSourceDir_.empty() || file.sourceDir != lastSourceDir_) {
+    lastSourceDir_ = file.sourceDir;
+    lastInPlace_ = file.sourceDir == targetDir_ || fs::SameEntry(file.sourceDir, targetDir_);
+  }
+  const bool inPlace = lastInPlace_;
   const std::optional<app::TConversionKind> kind = kind_();
   if (!kind || (inPlace && *kind == app::ckCopy))
     requests_.NoFileInHand();  // not touched, or a copy onto itself, which is refused: nothing is written

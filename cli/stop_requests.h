@@ -78,6 +78,10 @@ class StoppableProgress final : public app::BatchProgress {
   StopRequests& requests_;
   KindInHand kind_;
   std::string targetDir_;
+  // The last source folder and whether it is the target folder: asked once per
+  // folder, as on Windows each folder's identity costs a question to the volume.
+  std::string lastSourceDir_;
+  bool lastInPlace_ = false;
 };
 
 }  // namespace orvex::cli

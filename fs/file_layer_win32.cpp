@@ -3,6 +3,7 @@
 #include "fs/windows_api.h"
 
 #include <shlwapi.h>
+#include <winternl.h>
 
 #include <cstring>
 #include <string_view>
@@ -58,6 +59,24 @@ std::optional<FileId> IdentityOfHandle(HANDLE handle) {
   return FileId{info.dwVolumeSerialNumber, index, 0};
 }
 
+// Whether two open handles may be one file. The file index alone (no volume)
+// tells two files apart cheaply: one file always has one index, so different
+// indexes are different files. Only equal ones (or an index the system does not
+// give) are compared by their whole identities, whose volume serial number Wine
+// asks its mount manager for, at a few milliseconds a call.
+bool MaybeSameFile(HANDLE a, HANDLE b) {
+  const auto index = [](HANDLE handle) -> std::optional<std::int64_t> {
+    IO_STATUS_BLOCK status{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (::NtQueryInformationFile(handle, &status, &info, sizeof info, FileInternalInformation) != 0) return std::nullopt;
+    return info.IndexNumber.QuadPart;
+  };
+  const auto indexA = index(a), indexB = index(b);
+  if (indexA && indexB && *indexA != *indexB) return false;
+  const auto identity = IdentityOfHandle(a);
+  return identity && identity == IdentityOfHandle(b);
+}
+
 // An entry at `path` that is not a file on a disk: a named pipe, a console, a
 // device such as NUL or COM1. Asked with no access, so that opening cannot wait.
 bool IsDevice(const std::string& path) {
@@ -105,15 +124,28 @@ bool FolderExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+namespace {
+
+// The entry at `path` by its attributes, which the system gives without a
+// handle (Wine without a call to its server, where a search costs three); the
+// name is taken as it is, never as a wildcard.
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> AttributesOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return data;
+}
+
+}  // namespace
+
 std::int64_t EntrySize(const std::string& path) {
-  const auto entry = FindEntry(path);
+  const auto entry = AttributesOf(path);
   if (!entry) return -1;
   // The whole 64-bit size, so that files of 2 GiB and more are measured right.
   return static_cast<std::int64_t>((std::uint64_t{entry->nFileSizeHigh} << 32) | entry->nFileSizeLow);
 }
 
 bool FileExists(const std::string& path) {
-  const auto entry = FindEntry(path);
+  const auto entry = AttributesOf(path);
   return entry && (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -331,49 +363,78 @@ int CopyContent(HANDLE in, HANDLE out) {
   }
 }
 
+// The copy's target, opened for writing without cutting it. A name that is free
+// is made new (a new file is a file on the disk, and empty); only a name that is
+// taken is looked at first, without access, so that a pipe or a device standing
+// there is refused before anything could wait on it. Each open of a free name
+// costs Wine a reading of the whole folder, so a free name is opened once.
+HANDLE OpenCopyTarget(const std::string& to, bool& existed) {
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  existed = false;
+  const HANDLE made =
+      ::CreateFileA(to.c_str(), GENERIC_WRITE, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made != INVALID_HANDLE_VALUE || (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS))
+    return made;
+  existed = true;
+  if (IsDevice(to)) {
+    ::SetLastError(convert::kErrorAccessDenied);
+    return INVALID_HANDLE_VALUE;
+  }
+  return ::CreateFileA(to.c_str(), GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace
 
 int CopyFile(const std::string& from, const std::string& to) {
   // A pipe, a console or another device is no file to copy, and reading or
   // writing one could wait for ever: refused at once, as at the source so at the target.
-  if (IsDevice(from) || IsDevice(to)) return convert::kErrorAccessDenied;
+  if (IsDevice(from)) return convert::kErrorAccessDenied;
   OwnedHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return LastError();
   if (::GetFileType(in.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
-  BY_HANDLE_FILE_INFORMATION source{};
-  if (!::GetFileInformationByHandle(in.get(), &source)) return LastError();
+  // The attributes and times by the handle: no volume is asked about.
+  FILE_BASIC_INFO source{};
+  if (!::GetFileInformationByHandleEx(in.get(), FileBasicInfo, &source, sizeof source)) return LastError();
 
   // The target is opened without cutting it (a folder or a read-only file is
   // refused here with 5), and cut only once the open target is known not to be
   // the open source: whatever the names were checked for before, another
   // program may have linked the source under the target's name since.
-  OwnedHandle out(::CreateFileA(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  bool existed = false;
+  OwnedHandle out(OpenCopyTarget(to, existed));
   if (!out.valid()) return LastError();
   if (::GetFileType(out.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
-  const auto sourceId = IdentityOfHandle(in.get());
-  if (sourceId && sourceId == IdentityOfHandle(out.get())) return convert::kErrorSharingViolation;
-  BY_HANDLE_FILE_INFORMATION target{};
-  if (!::GetFileInformationByHandle(out.get(), &target)) return LastError();
-  // CopyFileA refuses to overwrite a hidden file, as it refuses a read-only one.
-  if ((target.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return convert::kErrorAccessDenied;
-  // Only a target with content is cut: a new or empty one has nothing to lose.
-  if ((target.nFileSizeHigh != 0 || target.nFileSizeLow != 0) && !::SetEndOfFile(out.get())) return LastError();
+  if (MaybeSameFile(in.get(), out.get())) return convert::kErrorSharingViolation;
+  if (existed) {
+    FILE_BASIC_INFO target{};
+    FILE_STANDARD_INFO content{};
+    if (!::GetFileInformationByHandleEx(out.get(), FileBasicInfo, &target, sizeof target) ||
+        !::GetFileInformationByHandleEx(out.get(), FileStandardInfo, &content, sizeof content))
+      return LastError();
+    // CopyFileA refuses to overwrite a hidden file, as it refuses a read-only one.
+    if ((target.FileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) return convert::kErrorAccessDenied;
+    // Only a target with content is cut: an empty one has nothing to lose.
+    if (content.EndOfFile.QuadPart != 0 && !::SetEndOfFile(out.get())) return LastError();
+  }
 
   int code = CopyContent(in.get(), out.get());
-  // The copy keeps the source's last write time, as CopyFileA's copies do; a
-  // file system that keeps no such time still has the whole content.
-  if (code == 0) ::SetFileTime(out.get(), nullptr, nullptr, &source.ftLastWriteTime);
+  // The copy keeps the source's last write time, as CopyFileA's copies do, and
+  // its attributes but read-only, in one call on the open copy; a file system
+  // that keeps no such time or attributes still has the whole content.
+  const DWORD attributes = source.FileAttributes & kCopiedAttributes;
+  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  if (code == 0) {
+    FILE_BASIC_INFO kept{};
+    kept.LastWriteTime = source.LastWriteTime;
+    kept.FileAttributes = writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(out.get(), FileBasicInfo, &kept, sizeof kept);
+  }
   if (!out.Close() && code == 0) code = LastError();
   if (code != 0) return code;
-  // The source's attributes, read-only among them, once nothing writes to the
-  // copy any more; as with the time, a file system without them keeps the content.
-  // The others before read-only: a file system that keeps them beside the file
-  // (Wine's) can no longer store them once the file is read-only.
-  const DWORD attributes = source.dwFileAttributes & kCopiedAttributes;
-  const DWORD writable = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
-  ::SetFileAttributesA(to.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
+  // Read-only last, once nothing writes to the copy any more: a file system that
+  // keeps the other attributes beside the file (Wine's) can no longer store them
+  // once the file is read-only.
   if (attributes != writable) ::SetFileAttributesA(to.c_str(), attributes);
   return 0;
 }

@@ -62,6 +62,23 @@ FILETIME FileTimeOf(std::int64_t nanoseconds) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+// The list view not painted while the state of many rows changes, and painted
+// whole once after: a row's change would otherwise repaint that row alone, at
+// a call to Wine's server each, 20,000 of them for Ctrl+A in a big folder.
+class Unpainted {
+ public:
+  explicit Unpainted(HWND list) : list_(list) { ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0); }
+  ~Unpainted() {
+    ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list_, nullptr, FALSE);
+  }
+  Unpainted(const Unpainted&) = delete;
+  Unpainted& operator=(const Unpainted&) = delete;
+
+ private:
+  HWND list_;
+};
+
 // The message a pane posts to its list view to move a renamed row once the edit has closed.
 constexpr UINT kRenamed = WM_APP + 20;
 
@@ -122,6 +139,7 @@ void FilePane::ShowRows(bool newFolder) {
   ListView_SetItemCountEx(list_, listing_.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
     // The list view keeps its selection by row: it goes back onto the rows where its files stand now.
+    const Unpainted whole(list_);
     ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
     for (const int row : listing_.SelectedRows()) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
     if (const int row = focusedName_.empty() ? -1 : listing_.RowOf(focusedName_); row >= 0)
@@ -368,6 +386,7 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
         // Ctrl+A selects every file of the pane, as in the file managers.
+        const Unpainted whole(list_);
         ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
         return 0;
       }

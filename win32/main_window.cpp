@@ -20,8 +20,6 @@ using layout::Look;
 constexpr const wchar_t* kClassName = L"OrvexWorkbench";
 // The folder watch of a pane posts this, with the pane's control id.
 constexpr UINT kFolderChanged = WM_APP + 1;
-// How often a pane reads its folder while a batch runs.
-constexpr std::uint64_t kReadEveryMs = 1000;
 
 constexpr COLORREF kMaroon = RGB(0x80, 0x00, 0x00);
 
@@ -136,14 +134,6 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case kFolderChanged: OnFolderChanged(static_cast<int>(wParam)); return 0;
-    case WM_TIMER:
-      // A pane's reading that waited during a batch.
-      if (wParam == lv_1 || wParam == lv_2) {
-        ::KillTimer(window_, wParam);
-        OnFolderChanged(static_cast<int>(wParam));
-        return 0;
-      }
-      break;
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
       if (!progress_.Session().RequestClose()) return 0;
@@ -387,16 +377,7 @@ void Tfrm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
 void Tfrm_Main::OnFolderChanged(int id) {
   FilePane* pane = id == lv_1 ? source_.get() : (id == lv_2 ? target_.get() : nullptr);
   if (pane == nullptr || !target_) return;
-  // While a batch writes file after file, a pane reads its folder at most once
-  // a second (the batch would otherwise spend its time listing the folder anew
-  // after every file); the reading that waits comes with a timer.
-  ReadTime& last = lastRead_[id == lv_1 ? 0 : 1];
-  const std::uint64_t now = ::GetTickCount64();
-  if (progress_.Running() && now - last < kReadEveryMs) {
-    ::SetTimer(window_, static_cast<UINT_PTR>(id), static_cast<UINT>(kReadEveryMs - (now - last)), nullptr);
-    return;
-  }
-  last = now;
+  // During a batch too: the watch's names reach the listing one row each.
   pane->FolderChanged();
 }
 
@@ -409,12 +390,6 @@ void Tfrm_Main::OnCommand(int id) {
 
 void Tfrm_Main::RunBatch(app::TConversionKind kind) {
   workbench_.ConvertSelected(kind);
-  // A window closed during the batch is gone now; a batch refused inside
-  // another leaves the readings to the one that runs.
-  if (window_ == nullptr || progress_.Running()) return;
-  // Readings that waited for the batch come now.
-  for (const ControlId pane : {lv_1, lv_2})
-    if (::KillTimer(window_, static_cast<UINT_PTR>(pane))) OnFolderChanged(pane);
 }
 
 bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {

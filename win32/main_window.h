@@ -101,8 +101,6 @@ class Tfrm_Main final : public app::WorkbenchView {
   bool accessKeyTaken_ = false;  // an access key was pressed with Alt that is still down
   bool closedByOwner_ = false;    // the object goes away, not the user closing the window
   HWND focus_ = nullptr;          // the control that has the focus when the window is left
-  using ReadTime = std::uint64_t;
-  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)
   HWND tips_ = nullptr;                 // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;
