@@ -122,11 +122,15 @@ void FilePane::SetFont(HFONT font, int dpi) {
 
 template <typename Change>
 void FilePane::Changing(Change&& change) {
-  listing_.SelectAll(false);
   const int rows = listing_.RowCount();
-  for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
-       row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
-    listing_.Select(row, true);
+  // Every row or none selected (Ctrl+A, a new folder) is told without asking
+  // the list view row by row, a call each.
+  const int selected = SelectedCount();
+  listing_.SelectAll(selected == rows && rows > 0);
+  if (selected != rows)
+    for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
+         row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+      listing_.Select(row, true);
   const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
   focusedName_ = focused >= 0 && focused < rows ? listing_.Entry(focused).name : std::string();
   rowsMoved_ = false;
