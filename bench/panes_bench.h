@@ -34,6 +34,8 @@ class BenchWindow {
   // The source pane's root given again: a new folder, so its listing is read.
   virtual void FillSource(const std::string& folder) = 0;
   virtual void SelectAllSource() = 0;
+  // Ctrl+A pressed in the source pane, as the keyboard sends it, and the pane painted.
+  virtual void PressSelectAll() { SelectAllSource(); }
   virtual void ClickCopy() = 0;
   // Lets the window handle what waits for it (folder changes, painting).
   virtual void Pump() = 0;
@@ -156,6 +158,23 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
     fill = std::min(fill, Seconds(Clock::now() - start));
   }
   std::printf("| fill a pane with %d files | %.3f s |\n", count, fill);
+  // Ctrl+A in that pane (best of three), and the pane read again with every row selected.
+  double selectAll = 1e9, readAgain = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    window.FillSource(full);
+    window.Pump();
+    Clock::time_point start = Clock::now();
+    window.PressSelectAll();
+    window.Pump();
+    selectAll = std::min(selectAll, Seconds(Clock::now() - start));
+    start = Clock::now();
+    window.FillSource(target);
+    window.FillSource(full);
+    window.Pump();
+    readAgain = std::min(readAgain, Seconds(Clock::now() - start));
+  }
+  std::printf("| Ctrl+A in a pane of %d files | %.3f s |\n", count, selectAll);
+  std::printf("| another folder and back, after Ctrl+A | %.3f s |\n", readAgain);
 
   // 2. The copy batch without a window, then in the window into an empty folder.
   std::vector<std::string> paths;

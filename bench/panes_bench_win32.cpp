@@ -23,6 +23,22 @@ class Win32Window final : public BenchWindow {
   void SelectAllSource() override {
     ListView_SetItemState(window_.PaneOf(app::Pane::Source).Handle(), -1, LVIS_SELECTED, LVIS_SELECTED);
   }
+  void PressSelectAll() override {
+    const HWND list = window_.PaneOf(app::Pane::Source).Handle();
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG message{list, WM_KEYDOWN, 'A', 1, 0, {}};
+    if (!window_.PreTranslate(message)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    keys[VK_CONTROL] = control;
+    ::SetKeyboardState(keys);
+    ::UpdateWindow(list);
+  }
   void ClickCopy() override { ::SendMessageW(window_.Control(win32::btn_Copy), BM_CLICK, 0, 0); }
   void Pump() override {
     MSG message{};

@@ -55,6 +55,23 @@ FILETIME FileTimeOf(std::int64_t nanoseconds) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+// The list view not painted while the state of many rows changes, and painted
+// whole once after: a row's change would otherwise repaint that row alone, at
+// a call to Wine's server each, 20,000 of them for Ctrl+A in a big folder.
+class Unpainted {
+ public:
+  explicit Unpainted(HWND list) : list_(list) { ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0); }
+  ~Unpainted() {
+    ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list_, nullptr, FALSE);
+  }
+  Unpainted(const Unpainted&) = delete;
+  Unpainted& operator=(const Unpainted&) = delete;
+
+ private:
+  HWND list_;
+};
+
 // The message a pane posts to its list view to move a renamed row once the edit has closed.
 constexpr UINT kRenamed = WM_APP + 20;
 
@@ -99,11 +116,15 @@ void FilePane::SetFont(HFONT font, int dpi) {
 template <typename Change>
 void FilePane::Changing(Change&& change) {
   app::PaneListing& listing = folder_.Listing();
-  listing.SelectAll(false);
   const int rows = listing.RowCount();
-  for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
-       row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
-    listing.Select(row, true);
+  // Every row or none selected (Ctrl+A, a new folder) is told without asking
+  // the list view row by row, a call each.
+  const int selected = SelectedCount();
+  listing.SelectAll(selected == rows && rows > 0);
+  if (selected != rows)
+    for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
+         row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+      listing.Select(row, true);
   const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
   focusedName_ = focused >= 0 && focused < rows ? listing.Entry(focused).name : std::string();
   rowsMoved_ = false;
@@ -117,6 +138,7 @@ void FilePane::ShowRows(bool newFolder) {
   ListView_SetItemCountEx(list_, listing.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
     // The list view keeps its selection by row: it goes back onto the rows where its files stand now.
+    const Unpainted whole(list_);
     ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
     for (const int row : listing.SelectedRows()) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
     if (const int row = focusedName_.empty() ? -1 : listing.RowOf(focusedName_); row >= 0)
@@ -351,6 +373,7 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
         // Ctrl+A selects every file of the pane, as in the file managers.
+        const Unpainted whole(list_);
         ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
         return 0;
       }

@@ -9,12 +9,6 @@
 namespace orvex::win32 {
 namespace {
 
-ComPtr<IShellFolder> Desktop() {
-  ComPtr<IShellFolder> desktop;
-  ::SHGetDesktopFolder(desktop.Put());
-  return desktop;
-}
-
 std::wstring NameOf(IShellFolder& folder, PCUITEMID_CHILD child, SHGDNF how) {
   STRRET name{};
   if (FAILED(folder.GetDisplayNameOf(child, how, &name))) return {};
@@ -27,9 +21,17 @@ std::wstring NameOf(IShellFolder& folder, PCUITEMID_CHILD child, SHGDNF how) {
 
 int ShellIcon(PCIDLIST_ABSOLUTE pidl, UINT open) {
   SHFILEINFOW info{};
-  ::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info,
-                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open);
+  if (::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info,
+                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open) == 0)
+    return 0;
   return info.iIcon;
+}
+
+// Another reference to the same folder.
+ComPtr<IShellFolder> Share(IShellFolder* folder) {
+  ComPtr<IShellFolder> shared;
+  if (folder != nullptr) folder->QueryInterface(IID_IShellFolder, shared.PutVoid());
+  return shared;
 }
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) {
@@ -44,7 +46,7 @@ struct FolderTree::Node {
   UniquePidl pidl;  // absolute, from the desktop
 };
 
-FolderTree::FolderTree(HWND parent, int id)
+FolderTree::FolderTree(HWND parent, int id, DesktopLookup desktop)
     : tree_(::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                                   TVS_SHOWSELALWAYS,
@@ -53,12 +55,56 @@ FolderTree::FolderTree(HWND parent, int id)
   SHFILEINFOW info{};
   const auto icons = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
       L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-  TreeView_SetImageList(tree_, icons, TVSIL_NORMAL);
+  if (icons != nullptr) TreeView_SetImageList(tree_, icons, TVSIL_NORMAL);
+  // Without the desktop (the user's Desktop folder redirected to a server that
+  // is away, or missing), the computer's own folder is made directly and every
+  // folder of the tree is reached from it.
+  if (FAILED(desktop(desktop_.Put()))) desktop_ = {};
   PIDLIST_ABSOLUTE computer = nullptr;
-  if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
-    computer_ = Insert(TVI_ROOT, UniquePidl(computer), Wide(app::messages::kComputer), true);
-    Open(computer_);
+  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer)) || computer == nullptr) return;
+  UniquePidl pidl(computer);
+  if (desktop_) {
+    desktop_->BindToObject(pidl.get(), nullptr, IID_IShellFolder, computerFolder_.PutVoid());
+  } else if (SUCCEEDED(::CoCreateInstance(CLSID_MyComputer, nullptr, CLSCTX_INPROC_SERVER, IID_IShellFolder,
+                                          computerFolder_.PutVoid()))) {
+    ComPtr<IPersistFolder> persist;
+    if (SUCCEEDED(computerFolder_->QueryInterface(IID_IPersistFolder, persist.PutVoid()))) persist->Initialize(pidl.get());
   }
+  computer_ = Insert(TVI_ROOT, std::move(pidl), Wide(app::messages::kComputer), true);
+  Open(computer_);
+}
+
+ComPtr<IShellFolder> FolderTree::Bind(PCIDLIST_ABSOLUTE pidl) const {
+  ComPtr<IShellFolder> folder;
+  const Node* computer = NodeOf(computer_);
+  if (computer == nullptr) return folder;
+  if (::ILIsEqual(pidl, computer->pidl.get())) return Share(computerFolder_.get());
+  if (desktop_) {
+    desktop_->BindToObject(pidl, nullptr, IID_IShellFolder, folder.PutVoid());
+  } else if (const PCUIDLIST_RELATIVE below = ::ILFindChild(computer->pidl.get(), pidl);
+             computerFolder_ && below != nullptr) {
+    // A drive bound from the computer's own folder is told its path, which the
+    // shell would otherwise take from the desktop's road to it (Wine's lists nothing
+    // without it); the folders below the drive are bound from the drive.
+    const UniquePidl drive(reinterpret_cast<PIDLIST_ABSOLUTE>(::ILCloneFirst(below)));
+    ComPtr<IPersistFolder3> persist;
+    if (drive && SUCCEEDED(computerFolder_->BindToObject(drive.get(), nullptr, IID_IShellFolder, folder.PutVoid())) &&
+        SUCCEEDED(folder->QueryInterface(IID_IPersistFolder3, persist.PutVoid()))) {
+      PERSIST_FOLDER_TARGET_INFO target{};
+      const std::wstring path = NameOf(*computerFolder_.get(), drive.get(), SHGDN_FORPARSING);
+      ::lstrcpynW(target.szTargetParsingName, path.c_str(), MAX_PATH);
+      target.dwAttributes = FILE_ATTRIBUTE_DIRECTORY;
+      target.csidl = -1;
+      const UniquePidl absolute(::ILCombine(computer->pidl.get(), drive.get()));
+      persist->InitializeEx(nullptr, absolute.get(), &target);
+    }
+    if (folder && !ILIsEmpty(ILNext(below))) {
+      ComPtr<IShellFolder> inner;
+      folder->BindToObject(ILNext(below), nullptr, IID_IShellFolder, inner.PutVoid());
+      folder = std::move(inner);
+    }
+  }
+  return folder;
 }
 
 FolderTree::Node* FolderTree::NodeOf(HTREEITEM item) const {
@@ -92,10 +138,9 @@ void FolderTree::FillChildren(HTREEITEM item) {
   for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr; child = TreeView_GetChild(tree_, item))
     TreeView_DeleteItem(tree_, child);
 
-  ComPtr<IShellFolder> folder;
   ComPtr<IEnumIDList> children;
-  if (SUCCEEDED(Desktop()->BindToObject(node->pidl.get(), nullptr, IID_IShellFolder, folder.PutVoid())) &&
-      folder->EnumObjects(tree_, SHCONTF_FOLDERS, children.Put()) == S_OK) {
+  ComPtr<IShellFolder> folder = Bind(node->pidl.get());
+  if (folder && folder->EnumObjects(tree_, SHCONTF_FOLDERS, children.Put()) == S_OK) {
     struct Child {
       UniquePidl relative;
       std::wstring name;
@@ -140,11 +185,13 @@ void FolderTree::Open(HTREEITEM item) {
 
 std::wstring FolderTree::ParsingName(HTREEITEM item) const {
   const Node* node = NodeOf(item);
-  if (node == nullptr) return {};
-  ComPtr<IShellFolder> parent;
-  PCUITEMID_CHILD last = nullptr;
-  if (FAILED(::SHBindToParent(node->pidl.get(), IID_IShellFolder, parent.PutVoid(), &last))) return {};
-  return NameOf(*parent.get(), last, SHGDN_FORPARSING);
+  if (node == nullptr || item == computer_) return {};
+  // The parent folder is one of the tree's own, bound as the tree binds its folders.
+  UniquePidl parentPidl(::ILClone(node->pidl.get()));
+  if (!parentPidl || !::ILRemoveLastID(reinterpret_cast<PUIDLIST_RELATIVE>(parentPidl.get()))) return {};
+  const ComPtr<IShellFolder> parent = Bind(parentPidl.get());
+  if (!parent) return {};
+  return NameOf(*parent.get(), ::ILFindLastID(node->pidl.get()), SHGDN_FORPARSING);
 }
 
 std::string FolderTree::SelectedFolder() const {

@@ -15,7 +15,12 @@ namespace orvex::win32 {
 
 class FolderTree {
  public:
-  FolderTree(HWND parent, int id);
+  // How the shell's desktop folder is had: SHGetDesktopFolder, or a test's fake of it.
+  using DesktopLookup = HRESULT(WINAPI*)(IShellFolder** desktop);
+
+  // A tree that reaches every folder from the desktop, or, where `desktop` gives
+  // none, from the computer's own folder: the tree shows what is there.
+  FolderTree(HWND parent, int id, DesktopLookup desktop = ::SHGetDesktopFolder);
   FolderTree(const FolderTree&) = delete;
   FolderTree& operator=(const FolderTree&) = delete;
 
@@ -41,6 +46,8 @@ class FolderTree {
  private:
   struct Node;
   Node* NodeOf(HTREEITEM item) const;
+  // A folder of the tree, by its pidl from the desktop; none when it cannot be bound.
+  ComPtr<IShellFolder> Bind(PCIDLIST_ABSOLUTE pidl) const;
   HTREEITEM Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren);
   void FillChildren(HTREEITEM item);
   // Reads the node's children and expands it.
@@ -49,6 +56,8 @@ class FolderTree {
   void Remember(HTREEITEM item);
 
   HWND tree_;
+  ComPtr<IShellFolder> desktop_;
+  ComPtr<IShellFolder> computerFolder_;
   HTREEITEM computer_ = nullptr;
   bool opening_ = false;  // an expansion of ours, whose children are read already
   // While a level is read again: the folders to expand again and to select again.

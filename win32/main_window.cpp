@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/kinds.h"
 #include "app/messages.h"
@@ -19,8 +20,6 @@ using layout::Look;
 constexpr const wchar_t* kClassName = L"OrvexWorkbench";
 // The folder watch of a pane posts this, with the pane's control id.
 constexpr UINT kFolderChanged = WM_APP + 1;
-// How often a pane reads its folder while a batch runs.
-constexpr std::uint64_t kReadEveryMs = 1000;
 
 constexpr COLORREF kLabelColour = RGB(layout::kLabelColour.red, layout::kLabelColour.green, layout::kLabelColour.blue);
 
@@ -50,7 +49,8 @@ RECT Box(const layout::Rect& at) { return Box(at.x, at.y, at.width, at.height); 
 
 }  // namespace
 
-Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs) : workbench_(*this, dialogs, progress_.Session()) {
+Tfrm_Main::Tfrm_Main(app::Dialogs& dialogs, FolderTree::DesktopLookup desktop)
+    : desktop_(desktop), workbench_(*this, dialogs, progress_.Session()) {
   static const ATOM registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -129,14 +129,6 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case kFolderChanged: OnFolderChanged(static_cast<int>(wParam)); return 0;
-    case WM_TIMER:
-      // A pane's reading that waited during a batch.
-      if (wParam == lv_1 || wParam == lv_2) {
-        ::KillTimer(window_, wParam);
-        OnFolderChanged(static_cast<int>(wParam));
-        return 0;
-      }
-      break;
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
       if (!progress_.Session().RequestClose()) return 0;
@@ -185,7 +177,7 @@ void Tfrm_Main::CreateControls() {
   // In the table's order, which the Tab key follows.
   for (int id = kFirstControlId; IsControlId(id); ++id) {
     switch (LayoutOf(id).look) {
-      case Look::FolderTree: tree_ = std::make_unique<FolderTree>(window_, id); break;
+      case Look::FolderTree: tree_ = std::make_unique<FolderTree>(window_, id, desktop_); break;
       case Look::FilePane: {
         const auto renameFailed = [this](const std::string& text) { workbench_.ShowStandardError(text); };
         (id == lv_1 ? source_ : target_) = std::make_unique<FilePane>(window_, id, kFolderChanged, renameFailed);
@@ -381,16 +373,7 @@ void Tfrm_Main::OnDpiChanged(int dpi, const RECT& suggested) {
 void Tfrm_Main::OnFolderChanged(int id) {
   FilePane* pane = id == lv_1 ? source_.get() : (id == lv_2 ? target_.get() : nullptr);
   if (pane == nullptr || !target_) return;
-  // While a batch writes file after file, a pane reads its folder at most once
-  // a second (the batch would otherwise spend its time listing the folder anew
-  // after every file); the reading that waits comes with a timer.
-  ReadTime& last = lastRead_[id == lv_1 ? 0 : 1];
-  const std::uint64_t now = ::GetTickCount64();
-  if (progress_.Running() && now - last < kReadEveryMs) {
-    ::SetTimer(window_, static_cast<UINT_PTR>(id), static_cast<UINT>(kReadEveryMs - (now - last)), nullptr);
-    return;
-  }
-  last = now;
+  // During a batch too: the watch's names reach the listing one row each.
   pane->FolderChanged();
 }
 
@@ -403,12 +386,6 @@ void Tfrm_Main::OnCommand(int id) {
 
 void Tfrm_Main::RunBatch(app::TConversionKind kind) {
   workbench_.ConvertSelected(kind);
-  // A window closed during the batch is gone now; a batch refused inside
-  // another leaves the readings to the one that runs.
-  if (window_ == nullptr || progress_.Running()) return;
-  // Readings that waited for the batch come now.
-  for (const ControlId pane : {lv_1, lv_2})
-    if (::KillTimer(window_, static_cast<UINT_PTR>(pane))) OnFolderChanged(pane);
 }
 
 bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {
@@ -441,14 +418,25 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     target_->ReadAgain();
     return true;
   }
+  const bool altKey = message.wParam == VK_MENU || message.wParam == VK_LMENU || message.wParam == VK_RMENU;
+  // A fresh press of Alt (not the key's repeat) may open the system menu again on its release.
+  if (message.message == WM_SYSKEYDOWN && altKey && (message.lParam & (LPARAM{1} << 30)) == 0)
+    accessKeyTaken_ = false;
   if (inWindow && message.message == WM_SYSKEYDOWN && (message.lParam & (LPARAM{1} << 29)) != 0 &&
       message.wParam >= 'A' && message.wParam <= 'Z') {
     // Alt with a button's letter presses it and leaves the keyboard where it was.
     if (const layout::Control* button = layout::ButtonOfAccessKey(static_cast<char>(message.wParam))) {
+      accessKeyTaken_ = true;
       OnCommand(IdOf(button->name));
       return true;
     }
   }
+  // The system never saw the letter that went with Alt: Alt's release would look
+  // like Alt pressed alone and put the window in menu mode, where the next arrow
+  // key opens its system menu. After an access key, Alt's release is taken here.
+  if ((message.message == WM_SYSKEYUP || message.message == WM_KEYUP) && altKey &&
+      std::exchange(accessKeyTaken_, false))
+    return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && focus != nullptr &&
       ::GetParent(focus) == window_ && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON)) != 0) {
     // Enter presses the focused button.

@@ -25,8 +25,9 @@ namespace orvex::win32 {
 class Tfrm_Main final : public app::WorkbenchView {
  public:
   // Every box goes through `dialogs`, which must outlive the window. The window
-  // is created hidden; Show() opens it.
-  explicit Tfrm_Main(app::Dialogs& dialogs);
+  // is created hidden; Show() opens it. The folder tree has the shell's desktop
+  // from `desktop` (a test gives a fake of it).
+  explicit Tfrm_Main(app::Dialogs& dialogs, FolderTree::DesktopLookup desktop = ::SHGetDesktopFolder);
   ~Tfrm_Main() override;
   Tfrm_Main(const Tfrm_Main&) = delete;
   Tfrm_Main& operator=(const Tfrm_Main&) = delete;
@@ -91,15 +92,15 @@ class Tfrm_Main final : public app::WorkbenchView {
   Splitter SplitterAt(int x, int y) const;
   void RunBatch(app::TConversionKind kind);
 
+  FolderTree::DesktopLookup desktop_;
   HWND window_ = nullptr;
   int dpi_ = 96;
   int leftWidth_ = app::layout::kLeftPartWidth;  // pnl_2, at 96 dpi
   int sourceWidth_ = app::layout::kSourceSideWidth;  // pnl_9, at 96 dpi
   Splitter dragging_ = Splitter::None;
+  bool accessKeyTaken_ = false;  // an access key was pressed with Alt that is still down
   bool closedByOwner_ = false;    // the object goes away, not the user closing the window
   HWND focus_ = nullptr;          // the control that has the focus when the window is left
-  using ReadTime = std::uint64_t;
-  std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)
   HWND tips_ = nullptr;                 // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;

@@ -120,8 +120,10 @@ class WindowTest : public ::testing::Test {
   }
 
   // A key pressed while `target` has the focus, through the window's message loop.
-  bool Press(HWND target, WPARAM key) {
-    MSG message{target, WM_KEYDOWN, key, 0, 0, {}};
+  bool Press(HWND target, WPARAM key) { return Deliver({target, WM_KEYDOWN, key, 0, 0, {}}); }
+
+  // A keyboard message through the window's message loop; true when the window took it.
+  bool Deliver(MSG message) {
     if (window->PreTranslate(message)) return true;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
@@ -517,6 +519,77 @@ TEST_F(WindowTest, AnAccessKeyPressesItsButtonAndLeavesTheFocusWhereItWas) {
   window->PreTranslate(altQ);
   EXPECT_EQ(dialogs.inputCaptions.size(), 1u);
   EXPECT_EQ(::GetFocus(), Control(lv_1));
+}
+
+// Alt+D, as the keyboard sends it, with the focus in a pane: the button is
+// pressed, and neither Alt's release nor the arrow key after it puts the window
+// in menu mode or opens its system menu; the arrow moves in the pane.
+TEST_F(WindowTest, AnAccessKeyLeavesNoMenuModeForTheNextArrowKey) {
+  for (int row = 0; row < 3; ++row) WriteBytes(folder / ("R" + std::to_string(row) + ".DAT"), Bytes(1, 'x'));
+  dialogs.inputs = {folder.path(), folder.path()};
+  Click(btn_3);
+  const HWND pane = Control(lv_1);
+  ::SetForegroundWindow(window->Handle());
+  ::SetFocus(pane);
+  Select(Pane::Source, L"R0.DAT");
+  static std::vector<UINT>* menuMessages = nullptr;
+  std::vector<UINT> seen;
+  menuMessages = &seen;
+  const HHOOK hook = ::SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && (call.message == WM_ENTERMENULOOP ||
+                                  (call.message == WM_SYSCOMMAND && (call.wParam & 0xFFF0) == SC_KEYMENU)))
+          menuMessages->push_back(call.message);
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  // A menu that opened all the same is closed again, so that the test ends.
+  const UINT_PTR rescue = ::SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+  constexpr LPARAM kAlt = LPARAM{1} << 29, kUp = (LPARAM{1} << 30) | (LPARAM{1} << 31);
+  Deliver({pane, WM_SYSKEYDOWN, VK_MENU, kAlt | 1, 0, {}});
+  EXPECT_TRUE(Deliver({pane, WM_SYSKEYDOWN, 'D', kAlt | 1, 0, {}}));
+  // Alt let go first, the letter after it (or the letter's release taken by a
+  // box or a batch): the system saw Alt go down and up with nothing between.
+  Deliver({pane, WM_SYSKEYUP, VK_MENU, kUp | 1, 0, {}});
+  Deliver({pane, WM_KEYUP, 'D', kUp | 1, 0, {}});
+  Deliver({pane, WM_KEYDOWN, VK_DOWN, 1, 0, {}});
+  Deliver({pane, WM_KEYUP, VK_DOWN, kUp | 1, 0, {}});
+  EXPECT_EQ(dialogs.inputCaptions.back(), "Podaj katalog DOCELOWY");
+  EXPECT_TRUE(seen.empty()) << "menu messages: " << seen.size();
+  EXPECT_EQ(::GetFocus(), pane);
+  EXPECT_EQ(ListView_GetNextItem(pane, -1, LVNI_FOCUSED), 1);
+
+  // Alt pressed and released alone still gives the keyboard to the menu, as everywhere.
+  Deliver({pane, WM_SYSKEYDOWN, VK_MENU, kAlt | 1, 0, {}});
+  Deliver({pane, WM_SYSKEYUP, VK_MENU, kUp | 1, 0, {}});
+  ::KillTimer(nullptr, rescue);
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(seen.empty());
+}
+
+// Without the shell's desktop (the user's Desktop folder redirected to a server
+// that is away), the window opens all the same: the tree shows the computer's
+// drives and folders, reached from the computer itself, and a folder chosen in
+// it is a data folder as ever.
+TEST_F(WindowTest, OpensWithoutTheDesktopFolderAndShowsTheComputer) {
+  window.reset();
+  window = std::make_unique<Tfrm_Main>(dialogs, [](IShellFolder** desktop) -> HRESULT {
+    *desktop = nullptr;
+    return E_UNEXPECTED;  // what the shell answers when the Desktop folder cannot be had
+  });
+  window->Show(SW_SHOW);
+  const HWND tree = Control(tv_1);
+  ASSERT_NE(TreeView_GetChild(tree, TreeView_GetRoot(tree)), nullptr);
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  ChooseInTree(data);
+  Click(btn_1);
+  EXPECT_EQ(::CompareStringOrdinal(Text(lbl_Dir).c_str(), -1, Wide(data).c_str(), -1, TRUE), CSTR_EQUAL)
+      << Narrow(Text(lbl_Dir));
+  EXPECT_EQ(window->PaneRoot(Pane::Source), "C:\\");
 }
 
 // F5 wherever the keyboard is (here on step 3a's OK button, where it stands after
