@@ -106,7 +106,6 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   const BatchEnd end(paths.empty() ? nullptr : progress);
   BatchSummary summary;
   AnswersForRest answers;
-  CopyOntoItself ontoItself;
   const int count = static_cast<int>(paths.size());
   int turns = 0;  // files whose turn has ended
   for (int index = 0; index < count; ++index) {
