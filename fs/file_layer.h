@@ -130,13 +130,15 @@ int CreateFolder(const std::string& path);
 // existing target (CopyFileA with "fail if exists" false). A read-only target or a
 // folder gives 5; so does a pipe, socket or device as the source or at the target,
 // at once and without waiting on it; the file onto itself gives 32 and nothing is
-// touched. The target is opened without cutting it and cut only once the open
-// target is known not to be the open source. On Windows the copy also carries
-// the read-only, hidden, system and archive attributes, and an existing hidden
-// target is refused with 5, as CopyFileA refuses it. The copy never carries the setuid and setgid bits.
+// touched. The copy is written aside in the target's folder, flushed, and given
+// the target's name by one rename only when whole, so the name holds the old
+// content or the whole copy; the target itself is never opened for writing. On
+// Windows the copy also carries the read-only, hidden, system and archive
+// attributes, and an existing hidden target is refused with 5, as CopyFileA
+// refuses it. The copy never carries the setuid and setgid bits.
 // Gives 0 or the Windows error code. `bytesDone` hears the bytes copied so far
 // after every piece of at most a few MiB; it may throw to end the copy at once
-// (a stop), and the exception leaves the copy with both files closed.
+// (a stop), and the exception removes what was written aside.
 using CopyProgress = std::function<void(std::int64_t bytesDone)>;
 int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone = {});
 
