@@ -15,8 +15,8 @@ class BatchProgress {
   virtual void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) = 0;
   // `done` bytes of the file in hand have been read and converted.
   virtual void FileBytesDone(std::int64_t done) = 0;
-  // True once the user asked to stop: the batch ends after the file in hand,
-  // and no file after it is touched or asked about.
+  // True once the user asked to stop: the file in hand is given up at its next
+  // block, and no file after it is touched or asked about.
   virtual bool StopRequested() = 0;
   // A question or message about the file in hand opens now; what the user
   // sees of the progress must name that file while the box is open.
