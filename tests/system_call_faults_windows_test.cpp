@@ -163,12 +163,12 @@ TEST(CopyWrites, ShortWritesGoOnAndAFullDiskIsNeverASuccess) {
       code = fs::CopyFile(folder / "A.DAT", folder / "B.DAT");
     }
     EXPECT_EQ(code, c.code);
-    const Bytes copied = ReadBytes(folder / "B.DAT");
     if (c.code == 0) {
-      EXPECT_EQ(copied, content);
+      EXPECT_EQ(ReadBytes(folder / "B.DAT"), content);
     } else {
-      ASSERT_LT(copied.size(), content.size());
-      EXPECT_TRUE(std::equal(copied.begin(), copied.end(), content.begin()));
+      // Written aside: a copy that does not fit leaves nothing behind.
+      EXPECT_FALSE(testing::Exists(folder / "B.DAT"));
+      EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
     }
     EXPECT_EQ(ReadBytes(folder / "A.DAT"), content);
   }

@@ -105,12 +105,13 @@ class HeldOpen {
 
 using testing::ErrorCodeOf;
 
-// A source that another program holds without sharing writes cannot be opened
-// for the conversion: the system's code, and no target is created.
-TEST(HeldByAnotherProgram, SourceSharingNoWritesGivesTheSystemsCode) {
+// A source that another program holds without sharing it at all cannot be
+// opened for the conversion: the system's code, and no target is created. (One
+// held with reads shared converts: the source is only read.)
+TEST(HeldByAnotherProgram, SourceSharingNothingGivesTheSystemsCode) {
   testing::TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(685, 4));
-  const HeldOpen other(in / "A.DAT", FILE_SHARE_READ);
+  const HeldOpen other(in / "A.DAT", 0);
   ASSERT_TRUE(other.held());
   const int code = ErrorCodeOf([&] { convert::ConvertAdresy("A.DAT", in.dir(), out.dir()); });
   EXPECT_EQ(code, ERROR_SHARING_VIOLATION);
