@@ -40,6 +40,10 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
                        const std::string& targetDir, const records::FieldMap& map,
                        RecordBuilder build, const ProgressHook& progress) {
   const ConversionPaths paths = PlanConversion(fileName, sourceDir, targetDir);
+  // In place the original must be renamable; asked before its own read handle
+  // (which shares no deletion) is open and before any name changes.
+  if (paths.inPlace)
+    if (const int code = fs::RenameRefusedFor(paths.source); code != 0) throw IoError(code);
   fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
   if (!paths.inPlace) RefuseUnwritableTarget(paths.target);
 

@@ -516,6 +516,8 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   return 0;
 }
 
+int RenameRefusedFor(const std::string&) { return 0; }
+
 std::optional<FileId> IdentityOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;

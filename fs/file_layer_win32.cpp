@@ -470,6 +470,16 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   return 0;
 }
 
+int RenameRefusedFor(const std::string& path) {
+  // The access a rename needs, every sharing allowed: refused only where another
+  // program's handle does not share deletion.
+  const HANDLE handle = ::CreateFileW(WideText(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  ::CloseHandle(handle);
+  return 0;
+}
+
 std::optional<FileId> IdentityOf(const std::string& path) {
   // No access asked for, so that any file or folder can be opened just to be identified.
   const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
