@@ -1,9 +1,11 @@
 // The batch: one action over every file selected in the source pane.
 //
-// For each file in the order of the rows: refuse a copy onto itself, ask before
+// For each file in the order of the rows: pass over a file that is gone since
+// it was selected (no question about it), refuse a copy onto itself, ask before
 // an existing target is overwritten, ask when the size is no whole number of
 // records, then copy or convert. A No skips that file only; an IoError from a
-// converter ends the whole batch and reaches the caller. A stop asked for
+// converter ends the whole batch and reaches the caller; a failed copy asks
+// whether to go on or end the batch. A stop asked for
 // through the progress ends the batch after the file in hand; a question
 // answered after the stop counts as a No.
 #pragma once
@@ -12,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/kinds.h"
@@ -35,6 +38,10 @@ struct BatchSummary {
   int copyFailed = 0;
   int noKind = 0;
   bool stopped = false;  // the user stopped the batch before its last file
+  // The files that were gone from their folder when their turn came: passed
+  // over without a question (reported as Skipped), named at the batch's end.
+  std::vector<std::string> gone;
+  int copyFailedUnasked = 0;  // failed copies gone on past after "for all"
 };
 
 // Told about every file whose turn has ended, with its source and target paths.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/backup_name.h"
 #include "app/batch.h"
+#include "app/batch_texts.h"
 #include "app/messages.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
@@ -122,7 +124,7 @@ void Workbench::btn_2Click() {
     const std::optional<std::string> typed =
         dialogs_.InputOrCancel(messages::kBackupCaption, "", dataFolder + messages::kBackupSuffix);
     if (!typed) return;
-    const std::string& backup = *typed;
+    const std::string backup = BackupPathFromTyped(dataFolder, *typed);
     if (fs::FolderExists(backup)) {
       dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, Icon::Warning, Buttons::Ok);
       return;
@@ -219,16 +221,31 @@ void Workbench::lv_2ColumnClick(int column) {
 }
 
 void Workbench::ConvertSelected(TConversionKind kind) {
+  if (session_ != nullptr && session_->Running()) return;  // a batch inside a batch is refused
+  // A target folder removed or moved away since the pane showed it is said
+  // so before anything is asked, in the user's words.
+  const std::string targetRoot = view_.PaneRoot(Pane::Target);
+  if (!fs::FolderExists(targetRoot)) {
+    dialogs_.Message(messages::TargetFolderGone(targetRoot), messages::kTitleError, Icon::Warning, Buttons::Ok);
+    return;
+  }
+  std::optional<BatchSummary> summary;
   const auto batch = [&] {
     Guarded([&] {
       const ViewTargetRoot target(view_);
-      app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
     });
   };
   if (session_ != nullptr)
     session_->Run(batch);
   else
     batch();
+  // Once the box has gone: the files passed over without a box of their own.
+  if (summary) {
+    if (const std::string notice = messages::PassedOverNotice(summary->gone, summary->copyFailedUnasked);
+        !notice.empty())
+      dialogs_.Message(notice, messages::kTitleInformation, Icon::Information, Buttons::Ok);
+  }
 }
 
 bool Workbench::Click(std::string_view button) {

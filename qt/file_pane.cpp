@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QScrollBar>
 #include <QPalette>
 
@@ -75,7 +78,10 @@ QString FilePane::RowPath(int row) const { return QtPath(listing_.RowPath(row));
 
 void FilePane::SortByClick(int column) { listing_.SortByClick(column); }
 
-void FilePane::ReadAgain() { listing_.ReadAgain(); }
+void FilePane::ReadAgain() {
+  listing_.ReadAgain();
+  emit FolderRead();
+}
 
 void FilePane::ShowSortArrow() {
   const app::PaneOrder& order = listing_.Order();
@@ -130,6 +136,48 @@ void FilePane::FolderChanged(const FolderWatch::Changes& changes) {
   // and nothing follows the path now. F5 reads it again, and giving the pane its root again (steps 3a and 3b) lists and
   // watches the folder that stands there then.
   if (changes.ended) listing_.SetWatched(false);
+  emit FolderRead();
+}
+
+QModelIndex FilePane::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const int rows = model_.rowCount();
+  const int column = currentIndex().isValid() ? currentIndex().column() : kNameColumn;
+  if (rows > 0 && action == MoveHome) return model_.index(0, column);
+  if (rows > 0 && action == MoveEnd) return model_.index(rows - 1, column);
+  return QTableView::moveCursor(action, modifiers);
+}
+
+void FilePane::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier) &&
+      state() != EditingState) {
+    if (!currentIndex().isValid() && model_.rowCount() > 0) setCurrentIndex(model_.index(0, kNameColumn));
+    if (currentIndex().isValid())
+      selectionModel()->select(currentIndex(), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void FilePane::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(viewport());
+  QStyleOptionFocusRect mark;
+  mark.initFrom(this);
+  mark.backgroundColor = palette().color(QPalette::Base);
+  if (model_.rowCount() == 0) {
+    mark.rect = viewport()->rect().adjusted(1, 1, -2, -2);
+  } else if (currentIndex().isValid() && RowSelected(currentIndex().row())) {
+    const int row = currentIndex().row();
+    mark.rect = QRect(0, rowViewportPosition(row), horizontalHeader()->length() - horizontalOffset(), rowHeight(row))
+                    .adjusted(0, 0, -1, -1);
+    mark.backgroundColor = palette().color(QPalette::Highlight);
+  } else {
+    return;
+  }
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
 }
 
 void FilePane::Watch() { listing_.SetWatched(watch_.Start(listing_.Folder())); }

@@ -89,6 +89,9 @@ class Tfrm_Main final : public app::WorkbenchView {
   int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   Splitter SplitterAt(int x, int y) const;
   void RunBatch(app::TConversionKind kind);
+  // The panes' counts, and a gone folder on its pane's label: now, or within 100 ms.
+  void ShowPaneStatus();
+  void PaneStatusLater();
 
   app::Dialogs& dialogs_;
   HWND window_ = nullptr;
@@ -100,6 +103,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   HWND focus_ = nullptr;          // the control that has the focus when the window is left
   using ReadTime = std::uint64_t;
   std::array<ReadTime, 2> lastRead_{};  // when each pane last read its folder (GetTickCount64)
+  std::array<bool, 2> folderGoneShown_{};  // each pane's label says its folder is gone
   HWND tips_ = nullptr;                 // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;

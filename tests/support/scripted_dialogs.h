@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,22 @@ class ScriptedDialogs final : public app::Dialogs {
   std::deque<bool> forAll;
   // The places in `shown` of the questions that offered "for all".
   std::vector<std::size_t> offeredForAll;
+  // The answers to the box after a failed copy (Yes: Dalej, No: Przerwij), in
+  // order; when they run out, Dalej without "for all". Such a box is recorded
+  // with the buttons YesNo.
+  std::deque<app::ForAllAnswer> afterFailedCopy;
+  // Runs while each question or box is open, as a user's action at that moment.
+  std::function<void()> whenAsked;
+
+  app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override {
+    offeredForAll.push_back(shown.size());
+    shown.push_back({text, title, app::Icon::Warning, app::Buttons::YesNo});
+    if (whenAsked) whenAsked();
+    if (afterFailedCopy.empty()) return {app::Answer::Yes, false};
+    const app::ForAllAnswer answer = afterFailedCopy.front();
+    afterFailedCopy.pop_front();
+    return answer;
+  }
 
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override {
     offeredForAll.push_back(shown.size());
@@ -51,6 +68,7 @@ class ScriptedDialogs final : public app::Dialogs {
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override {
     shown.push_back({text, title, icon, buttons});
+    if (whenAsked) whenAsked();
     if (buttons == app::Buttons::Ok) return app::Answer::Ok;
     if (answers.empty()) return app::Answer::Yes;
     const app::Answer answer = answers.front();
