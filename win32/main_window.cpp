@@ -336,7 +336,11 @@ void Tfrm_Main::PaneStatusLater() {
 void Tfrm_Main::ShowPaneStatus() {
   if (!source_ || !target_) return;
   for (const app::Pane which : {app::Pane::Source, app::Pane::Target}) {
-    const FilePane& pane = PaneOf(which);
+    FilePane& pane = PaneOf(which);
+    // A folder moved away may leave its watch reporting names alone: the pane
+    // empties once the folder is seen gone.
+    const bool gone = !pane.Root().empty() && !fs::FolderExists(pane.Listing().Folder());
+    if (gone && pane.RowCount() > 0) pane.ReadAgain();
     const HWND count = ::GetDlgItem(window_, which == app::Pane::Source ? kCountIn : kCountOut);
     const std::wstring text = Wide(app::PaneCountText(pane.RowCount(), ListView_GetSelectedCount(pane.Handle())));
     // The whole count where the side has room for it, or none.
@@ -353,7 +357,6 @@ void Tfrm_Main::ShowPaneStatus() {
     // A folder that is gone says so on its label; back at its path, the label shows the path again.
     const ControlId label = which == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT;
     bool& goneShown = folderGoneShown_[which == app::Pane::Source ? 0 : 1];
-    const bool gone = !pane.Root().empty() && !fs::FolderExists(pane.Listing().Folder());
     if (gone)
       SetLabel(label, app::FolderGoneLabel(pane.Root()));
     else if (goneShown)

@@ -1090,6 +1090,9 @@ TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
   Click(btn_3);
   Click(btn_4);
   Select(Pane::Source, L"A1.DAT");
+  // At the layout's width a side has no room for the count beside its button; a wider window has.
+  EXPECT_TRUE(WaitFor([&] { return WindowText(::GetDlgItem(window->Handle(), 901)).empty(); }));
+  ::SetWindowPos(window->Handle(), nullptr, 0, 0, 1260, 800, SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitFor([&] { return WindowText(::GetDlgItem(window->Handle(), 901)) == L"2 pliki, zaznaczono 1"; }))
       << Narrow(WindowText(::GetDlgItem(window->Handle(), 901)));
   EXPECT_EQ(WindowText(::GetDlgItem(window->Handle(), 902)), L"1 plik");
