@@ -327,7 +327,7 @@ TEST_F(WindowTest, AnulujOrEscInTheInputBoxEndsStep3a) {
     ::KillTimer(nullptr, answering);
 
     EXPECT_EQ(seen.titles, std::vector<std::wstring>{L"Podaj nazwę nowego folderu"});
-    EXPECT_EQ(seen.cancel, L"Anuluj");
+    EXPECT_EQ(seen.cancel, L"&Anuluj");  // Alt+A
     EXPECT_TRUE(testing::Exists(data + "\\ADRESY.DAT"));
     EXPECT_FALSE(testing::Exists(data + ".210"));
   }
