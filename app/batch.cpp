@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "app/batch_texts.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "convert/conversion_paths.h"
@@ -36,27 +38,35 @@ class BatchEnd {
 // the question is not asked again. A stop asked for while it was open makes its
 // answer a No (and answers nothing for the rest): the user wants the batch
 // over, so the file in hand is left as it is.
-Answer Ask(Dialogs& dialogs, BatchProgress* progress, std::optional<Answer>& forRest, const std::string& text,
-           const char* title) {
+template <typename Question>
+Answer AskOnce(BatchProgress* progress, std::optional<Answer>& forRest, const Question& ask) {
   if (forRest) return *forRest;
   if (progress != nullptr) progress->BoxOpening();
-  const ForAllAnswer answer = dialogs.AskForAll(text, title, Icon::Warning);
+  const ForAllAnswer answer = ask();
   if (progress != nullptr && progress->StopRequested()) return Answer::No;
   if (answer.forAll) forRest = answer.answer;
   return answer.answer;
+}
+
+Answer Ask(Dialogs& dialogs, BatchProgress* progress, std::optional<Answer>& forRest, const std::string& text,
+           const char* title) {
+  return AskOnce(progress, forRest, [&] { return dialogs.AskForAll(text, title, Icon::Warning); });
 }
 
 // The answers given "for all" in one batch: they last for that batch only.
 struct AnswersForRest {
   std::optional<Answer> overwrite;
   std::optional<Answer> size;
+  std::optional<Answer> afterFailedCopy;  // Yes: go on, No: end the batch
+  bool endBatch = false;                  // "Przerwij" after a failed copy
+  bool failedCopyUnasked = false;         // the last failed copy went on by "for all"
 };
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                            TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers);
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
-                          const convert::ProgressHook& bytesDone);
+                          const convert::ProgressHook& bytesDone, AnswersForRest& answers);
 
 // One file's turn in a batch: no kind, a copy onto itself, the overwrite
 // question, then the file's own checks and its copy or conversion.
@@ -118,6 +128,15 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
     const std::string targetDir = FolderString(target.Root());
     const std::string targetPath = targetDir + file.fileName;
+    // A file removed or renamed since it was selected is no file of the wrong
+    // kind and no error of the batch: it is passed over, and named at the end.
+    if (fs::PathFits(file.sourceDir + file.fileName) && !fs::FileExists(file.sourceDir + file.fileName)) {
+      if (progress != nullptr) progress->FileStarted(index, count, file.sourceDir + file.fileName, 0);
+      summary.gone.push_back(file.fileName);
+      ++turns;
+      if (report) report(FileOutcome::Skipped, file.sourceDir + file.fileName, targetPath, "");
+      continue;
+    }
     // The kind is chosen before the file's start is told, so the progress knows what the file becomes.
     const std::optional<TConversionKind> kind = kindOf(file.sourceDir + file.fileName);
     if (progress != nullptr)
@@ -149,7 +168,12 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
     ++turns;
     if (report) report(outcome, file.sourceDir + file.fileName, targetPath, failure);
+    if (std::exchange(answers.failedCopyUnasked, false)) ++summary.copyFailedUnasked;
     if (outcome == FileOutcome::Stopped) break;
+    if (answers.endBatch) {
+      summary.stopped = index + 1 < count;
+      break;
+    }
   }
   if (summary.stopped) summary.untouched = count - turns;
   return summary;
@@ -187,7 +211,7 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
       if (progress->StopRequested()) throw FileStopped{};
     };
   try {
-    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone);
+    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone, answers);
   } catch (const FileStopped&) {
     return FileOutcome::Stopped;
   }
@@ -195,14 +219,20 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
 
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
-                          const convert::ProgressHook& bytesDone) {
+                          const convert::ProgressHook& bytesDone, AnswersForRest& answers) {
   const std::string sourcePath = sourceDir + fileName;
   if (info.kind == ckCopy) {
     const int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
     if (code == 0) return FileOutcome::Done;
-    if (progress != nullptr) progress->BoxOpening();
-    dialogs.Message(messages::CopyFailed(sourcePath, fileName, convert::WithFullStop(convert::IoErrorText(code))),
-                    messages::kTitleError, Icon::Warning, Buttons::Ok);
+    // The same cause (a full disk) would fail every further copy: the user
+    // goes on, for this file or for all, or ends the batch here.
+    answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
+    const Answer goOn = AskOnce(progress, answers.afterFailedCopy, [&] {
+      return dialogs.AskGoOnOrStop(
+          messages::CopyFailed(sourcePath, fileName, convert::WithFullStop(messages::CopyErrorText(code))),
+          messages::kTitleError);
+    });
+    answers.endBatch = goOn != Answer::Yes;
     return FileOutcome::CopyFailed;
   }
   info.convert(fileName, sourceDir, targetDir, bytesDone);

@@ -1,20 +1,23 @@
 // The batch: one action over every file selected in the source pane.
 //
-// For each file in the order of the rows: refuse a copy onto itself, ask before
+// For each file in the order of the rows: pass over a file that is gone since
+// it was selected (no question about it), refuse a copy onto itself, ask before
 // an existing target is overwritten, ask when the size is no whole number of
 // records, then copy or convert. A No skips that file only; an IoError from a
 // converter ends the whole batch and reaches the caller as a BatchError, which
 // names the file and what became of it, unless the batch is told to keep going,
-// when it ends that file's turn only. A stop asked for through the progress
-// ends the batch at once: the file in hand is given up between two blocks (its
-// conversion is never put in place), the files before it stay done and none
-// after it is touched; a question answered after the stop counts as a No.
+// when it ends that file's turn only. A failed copy asks whether to go on or
+// end the batch. A stop asked for through the progress ends the batch at once:
+// the file in hand is given up between two blocks (its conversion is never put
+// in place), the files before it stay done and none after it is touched; a
+// question answered after the stop counts as a No.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/kinds.h"
@@ -44,6 +47,10 @@ struct BatchSummary {
   bool stopped = false;  // the user stopped the batch before its last file
   std::string stoppedIn;  // the file given up by the stop; empty when it came between files
   int untouched = 0;      // the files after the stop, never touched
+  // The files that were gone from their folder when their turn came: passed
+  // over without a question (reported as Skipped), named at the batch's end.
+  std::vector<std::string> gone;
+  int copyFailedUnasked = 0;  // failed copies gone on past after "for all"
 };
 
 // An input/output error that ended a batch: the error's code and text as the

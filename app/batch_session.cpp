@@ -21,28 +21,7 @@ class SystemClock final : public Clock {
 
 constexpr int kBarSteps = ProgressShown::kBarSteps;
 
-bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
-         b.top < a.top + a.height;
-}
-
 }  // namespace
-
-ScreenRect QuestionBesideProgress(const ScreenRect& question, const ScreenRect& progress, const ScreenRect& screen) {
-  if (!Overlap(question, progress)) return question;
-  constexpr int kGap = 8;
-  ScreenRect moved = question;
-  moved.top = progress.top - kGap - question.height;
-  if (moved.top >= screen.top) return moved;
-  moved.top = progress.top + progress.height + kGap;
-  if (moved.top + moved.height <= screen.top + screen.height) return moved;
-  // Neither above nor below: beside the box, on the side with more room.
-  moved.top = std::clamp(question.top, screen.top, std::max(screen.top, screen.top + screen.height - question.height));
-  const int roomLeft = progress.left - screen.left;
-  const int roomRight = screen.left + screen.width - (progress.left + progress.width);
-  moved.left = roomRight >= roomLeft ? progress.left + progress.width + kGap : progress.left - kGap - question.width;
-  return moved;
-}
 
 Clock& SteadyClock() {
   static SystemClock clock;
@@ -71,6 +50,7 @@ bool BatchSession::Run(const std::function<void()>& batch) {
     ~End() {
       session.BatchEnded();
       session.running_ = false;
+      session.endedAt_ = session.clock_.NowMs();
       session.stop_ = false;
       if (std::exchange(session.closeWhenDone_, false)) session.view_.CloseWindow();
     }
@@ -86,6 +66,7 @@ void BatchSession::RequestStop() {
   if (!closeWhenDone_) progress_.state = messages::kStopTaken;
   // The box says at once that the stop is taken.
   if (shown_) view_.ShowProgress(progress_);
+  view_.CloseQuestion();
 }
 
 bool BatchSession::RequestClose() {
@@ -100,8 +81,15 @@ bool BatchSession::RequestClose() {
   return false;
 }
 
+bool BatchSession::Quiet() {
+  return !running_ && endedAt_ && clock_.NowMs() - *endedAt_ < kQuietAfterEndMs;
+}
+
 bool BatchSession::Admit(UserInput input, InputTo to) {
-  if (!running_) return true;
+  if (!running_) {
+    if (input == UserInput::StopKey) return false;
+    return !(Quiet() && to == InputTo::MainWindow && (input == UserInput::Click || input == UserInput::Key));
+  }
   switch (input) {
     case UserInput::StopKey: RequestStop(); return false;
     case UserInput::CloseWindow:

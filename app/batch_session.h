@@ -1,8 +1,9 @@
 // How a batch runs in front of the user, the same in both windows and on the
 // command line. The session is the batch's progress: it knows whether a batch
-// runs, refuses a batch inside a batch, takes the stop (Przerwij, Alt+P, Escape
-// in the box, Ctrl+C on a terminal) and the window's close during a batch
-// (the batch stops at once and then the window closes), shows the progress after
+// runs, refuses a batch inside a batch, takes the stop (Przerwij, the stop key
+// of app/stop_key.h, the box's close button, Ctrl+C on a terminal) and the
+// window's close during a batch (the batch stops at once and then the window
+// closes), shows the progress after
 // about a second, tells what the bar shows and how often it is drawn, lets the
 // window system's events through now and then, and decides which input a
 // running batch drops. A window only draws what the session hands it and
@@ -14,8 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app/box_placement.h"
 #include "app/progress.h"
 
 namespace orvex::app {
@@ -52,7 +55,11 @@ class SessionView {
   // Lets the window system's events through: paints, and the input that the
   // session admits (Admit); everything else is dropped, not kept for later.
   virtual void LetEventsThrough() = 0;
-  // The batch has ended: the box goes, the main window takes input again.
+  // A stop was taken: a question of the batch that is open now closes, its
+  // answer a No, so that the batch can end.
+  virtual void CloseQuestion() {}
+  // The batch has ended: the box goes; the main window takes input again once
+  // the session's quiet time after a batch is over (Admit).
   virtual void BatchEnded() {}
   // The window was closed while the batch ran, and the batch has now ended.
   virtual void CloseWindow() {}
@@ -62,7 +69,7 @@ class SessionView {
 enum class UserInput {
   Click,        // a mouse button, the wheel
   Key,          // a key other than the ones below
-  StopKey,      // Alt+P
+  StopKey,      // Escape or Alt with the stop key's letter (app/stop_key.h)
   CloseWindow,  // the main window's close button, Alt+F4
 };
 
@@ -73,21 +80,6 @@ enum class InputTo {
   Question,     // a box that the batch opened (overwrite, size, error)
 };
 
-// A window's rectangle on the screen, in pixels.
-struct ScreenRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const ScreenRect&) const = default;
-};
-
-// Where a question of the batch opens while the progress box is shown, so that
-// it never hides "Przerwij": at `question` (where the window system would put
-// it) when that leaves the box clear; otherwise moved just above the box, or
-// below it when the screen has no room above, or else beside it.
-ScreenRect QuestionBesideProgress(const ScreenRect& question, const ScreenRect& progress, const ScreenRect& screen);
-
 class BatchSession final : public BatchProgress {
  public:
   // The box comes once a batch has run this long, is drawn anew at most this
@@ -95,6 +87,10 @@ class BatchSession final : public BatchProgress {
   static constexpr std::int64_t kShowAfterMs = 1000;
   static constexpr std::int64_t kRedrawEveryMs = 100;
   static constexpr std::int64_t kEventsEveryMs = 25;
+  // Clicks and keys meant for the main window that come this soon after a
+  // batch has ended were meant for the batch (a stop pressed as it ended, a
+  // key pressed twice): they are dropped, never taken as a new command.
+  static constexpr std::int64_t kQuietAfterEndMs = 400;
 
   // `view` and `clock` must outlive the session.
   explicit BatchSession(SessionView& view, Clock& clock = SteadyClock());
@@ -119,11 +115,15 @@ class BatchSession final : public BatchProgress {
   bool CloseTaken() const { return closeWhenDone_; }
 
   // What becomes of input while a batch runs: true when it goes where it was
-  // meant, false when it is dropped. Alt+P stops the batch from anywhere; a
-  // close of the main window is taken as RequestClose; every other click and key
-  // meant for the main window is dropped; the box and the batch's questions take
-  // theirs. Outside a batch everything passes.
+  // meant, false when it is dropped. The stop key stops the batch from
+  // anywhere and presses nothing; a close of the main window is taken as
+  // RequestClose; every other click and key meant for the main window is
+  // dropped; the box and the batch's questions take theirs. After a batch the
+  // main window's clicks and keys are dropped for kQuietAfterEndMs more, and
+  // the stop key always; everything else passes.
   bool Admit(UserInput input, InputTo to);
+  // True while input for the main window is still held back after a batch.
+  bool Quiet();
 
   // The box comes after this long instead (the tests show it at once).
   void SetShowAfter(std::int64_t milliseconds) { showAfterMs_ = milliseconds; }
@@ -150,6 +150,7 @@ class BatchSession final : public BatchProgress {
   bool shown_ = false;
   bool ended_ = false;  // the view has been told
   std::int64_t startedAt_ = 0;
+  std::optional<std::int64_t> endedAt_;
   std::int64_t drawnAt_ = 0;
   std::int64_t eventsAt_ = 0;
   std::int64_t bytes_ = 0;

@@ -30,6 +30,15 @@ class Dialogs {
   virtual ForAllAnswer AskForAll(const std::string& text, const std::string& title, Icon icon) {
     return {Message(text, title, icon, Buttons::YesNo), false};
   }
+  // The box after a failed copy of a batch: "Dalej" (Yes: go on with the other
+  // files) or "Przerwij" (No: end the batch), with the check box "Zastosuj do
+  // wszystkich pozostałych plików", which goes on past every further failed
+  // copy of the batch without asking. Where there is no such box, the text is
+  // shown with OK and the batch goes on, as the command line does.
+  virtual ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) {
+    Message(text, title, Icon::Warning, Buttons::Ok);
+    return {Answer::Yes, false};
+  }
   // A modal input box with OK and Cancel: the edited text after OK, none after
   // Cancel, Esc or closing the box. Where there is nobody to cancel (the command
   // line), the default text.

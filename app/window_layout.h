@@ -18,6 +18,7 @@
 #include "app/messages.h"
 #include "app/pane_root.h"
 #include "app/panes.h"
+#include "app/stop_key.h"
 
 namespace orvex::app::layout {
 
@@ -234,6 +235,8 @@ consteval bool CheckLayout(const std::array<Control, kCount>& controls, const st
         layout_error("an access key that its caption does not hold");
       for (std::size_t j = 0; j < i; ++j)
         if (AccessLetter(controls[j]) == letter) layout_error("two buttons pressed by one letter");
+      // Alt with the stop key's letter stops a batch; it must press no button.
+      if (letter == kStopLetter) layout_error("a button pressed by the stop key's letter");
     }
     if (control.size.width > kMinSideWidth)
       layout_error("a control wider than a side of the right part at its narrowest");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/backup_name.h"
 #include "app/batch.h"
+#include "app/batch_texts.h"
 #include "app/messages.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
@@ -117,7 +119,7 @@ void Workbench::btn_2Click() {
     const std::optional<std::string> typed =
         dialogs_.InputOrCancel(messages::kBackupCaption, "", dataFolder + messages::kDataFolderBackupSuffix);
     if (!typed) return;
-    const std::string& backup = *typed;
+    const std::string backup = BackupPathFromTyped(dataFolder, *typed);
     if (fs::FolderExists(backup)) {
       dialogs_.Message(messages::BackupExists(backup), messages::kTitleError, Icon::Warning, Buttons::Ok);
       return;
@@ -224,15 +226,24 @@ void Workbench::lv_2ColumnClick(int column) {
 }
 
 void Workbench::ConvertSelected(TConversionKind kind) {
+  if (session_ != nullptr && session_->Running()) return;  // a batch inside a batch is refused
+  // A target folder removed or moved away since the pane showed it is said
+  // so before anything is asked, in the user's words.
+  const std::string targetRoot = view_.PaneRoot(Pane::Target);
+  if (!fs::FolderExists(targetRoot)) {
+    dialogs_.Message(messages::TargetFolderGone(targetRoot), messages::kTitleError, Icon::Warning, Buttons::Ok);
+    return;
+  }
+  std::optional<BatchSummary> summary;
   const auto batch = [&] {
     Guarded([&] {
       const ViewTargetRoot target(view_);
-      const BatchSummary summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
       // A stopped batch says how far it got, unless the window is closing.
-      if (summary.stopped && (session_ == nullptr || !session_->CloseTaken())) {
-        const std::string& file = summary.stoppedIn;
-        dialogs_.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1), summary.done,
-                                                summary.untouched),
+      if (summary->stopped && (session_ == nullptr || !session_->CloseTaken())) {
+        const std::string& file = summary->stoppedIn;
+        dialogs_.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1),
+                                                summary->done, summary->untouched),
                          messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
     });
@@ -241,6 +252,12 @@ void Workbench::ConvertSelected(TConversionKind kind) {
     session_->Run(batch);
   else
     batch();
+  // Once the box has gone: the files passed over without a box of their own.
+  if (summary) {
+    if (const std::string notice = messages::PassedOverNotice(summary->gone, summary->copyFailedUnasked);
+        !notice.empty())
+      dialogs_.Message(notice, messages::kTitleInformation, Icon::Information, Buttons::Ok);
+  }
 }
 
 bool Workbench::Click(std::string_view button) {

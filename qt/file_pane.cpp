@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QScrollBar>
 #include <QPalette>
 
@@ -70,6 +73,7 @@ void FilePane::FollowDescriptor(bool renew) {
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
     folder_.FollowChanges();
     FollowDescriptor(false);
+    emit FolderRead();
   });
 }
 
@@ -83,7 +87,10 @@ QString FilePane::RowPath(int row) const { return QtPath(Listing().RowPath(row))
 
 void FilePane::SortByClick(int column) { folder_.Listing().SortByClick(column); }
 
-void FilePane::ReadAgain() { folder_.Listing().ReadAgain(); }
+void FilePane::ReadAgain() {
+  folder_.Listing().ReadAgain();
+  emit FolderRead();
+}
 
 void FilePane::ShowSortArrow() {
   const app::PaneOrder& order = Listing().Order();
@@ -127,6 +134,47 @@ void FilePane::focusOutEvent(QFocusEvent* event) {
   renameDelay_.stop();
   renameOnRelease_ = QPersistentModelIndex();
   QTableView::focusOutEvent(event);
+}
+
+QModelIndex FilePane::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const int rows = model_.rowCount();
+  const int column = currentIndex().isValid() ? currentIndex().column() : kNameColumn;
+  if (rows > 0 && action == MoveHome) return model_.index(0, column);
+  if (rows > 0 && action == MoveEnd) return model_.index(rows - 1, column);
+  return QTableView::moveCursor(action, modifiers);
+}
+
+void FilePane::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier) &&
+      state() != EditingState) {
+    if (!currentIndex().isValid() && model_.rowCount() > 0) setCurrentIndex(model_.index(0, kNameColumn));
+    if (currentIndex().isValid())
+      selectionModel()->select(currentIndex(), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void FilePane::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(viewport());
+  QStyleOptionFocusRect mark;
+  mark.initFrom(this);
+  mark.backgroundColor = palette().color(QPalette::Base);
+  if (model_.rowCount() == 0) {
+    mark.rect = viewport()->rect().adjusted(1, 1, -2, -2);
+  } else if (currentIndex().isValid() && RowSelected(currentIndex().row())) {
+    const int row = currentIndex().row();
+    mark.rect = QRect(0, rowViewportPosition(row), horizontalHeader()->length() - horizontalOffset(), rowHeight(row))
+                    .adjusted(0, 0, -1, -1);
+    mark.backgroundColor = palette().color(QPalette::Highlight);
+  } else {
+    return;
+  }
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
 }
 
 }  // namespace orvex::qt

@@ -6,7 +6,8 @@
 // root starts with nothing selected, scrolled to the top left; rows that come
 // and go keep the selection on its files. A name is edited with F2, or with a slow
 // second click on the one selected row, as file managers do. Tab leaves the
-// pane; the arrows move inside it.
+// pane; the arrows, Home, End, PgUp and PgDn move between the rows, Space
+// takes the current row into the selection or out of it.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -49,6 +50,12 @@ class FilePane : public QTableView, private app::PaneView {
   void ReadAgain();
 
   const app::PaneListing& Listing() const { return folder_.Listing(); }
+
+ signals:
+  // The folder was read or a change of it applied (it may be gone now).
+  void FolderRead();
+
+ public:
   PaneModel& Model() { return model_; }
   const PaneModel& Model() const { return model_; }
 
@@ -57,6 +64,13 @@ class FilePane : public QTableView, private app::PaneView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Home, End, PgUp and PgDn move between rows as in Explorer, never sideways.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  // Space (or Ctrl+Space) takes the current row into the selection or out of it.
+  void keyPressEvent(QKeyEvent* event) override;
+  // The focus mark: around the current row also when it is selected, and
+  // around the whole pane when it has the focus and no rows.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ShowFromStart() override;

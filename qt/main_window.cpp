@@ -15,10 +15,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <exception>
+#include <string_view>
 
 #include "app/pane_root.h"
 #include "app/window_layout.h"
 #include "qt/local_path.h"
+#include "qt/pane_status.h"
 
 namespace orvex::qt {
 namespace {
@@ -206,10 +209,19 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, const
   QLabel* label = MakeLabel(labelName);
   label->setContentsMargins(4, 0, 0, 0);
   column->addWidget(label);
-  column->addWidget(MakeButton(buttonName), 0, Qt::AlignLeft);
+  // The folder button, and the pane's count beside it where the side has room.
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(MakeButton(buttonName));
+  auto* count = new QLabel;
+  count->setObjectName(Latin(std::string_view(paneName) == "lv_1" ? "lbl_CountIn" : "lbl_CountOUT"));
+  count->setContentsMargins(6, 0, 4, 0);
+  row->addWidget(count, 1);
+  column->addLayout(row);
   pane = new FilePane(QtPath(app::kStartRoot));
   pane->setObjectName(Latin(paneName));
   column->addWidget(pane, 1);
+  new PaneStatus(*pane, *count, *static_cast<PathLabel*>(label));
   return side;
 }
 

@@ -1,6 +1,9 @@
 #include "qt/progress_box.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +13,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
+#include "app/box_placement.h"
 #include "app/messages.h"
+#include "app/stop_key.h"
 #include "qt/local_path.h"
 
 namespace orvex::qt {
@@ -39,7 +46,8 @@ bool IsClick(QEvent::Type type) {
 }  // namespace
 
 ProgressBox::ProgressBox(QWidget* window)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
       window_(window) {
   setObjectName(QStringLiteral("frm_Progress"));
   setWindowTitle(QtText(app::messages::kProgressTitle));
@@ -47,8 +55,9 @@ ProgressBox::ProgressBox(QWidget* window)
   // from it. A modal box would block the main window, and Qt drops the window
   // system's close of a blocked window (the title bar's X) and its activation
   // when a question of the batch closes, which left the keyboard nowhere.
-  // The keyboard stays with the questions of the batch; Alt+P reaches the box from anywhere.
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  // Its title bar has the close button alone, which stops as Przerwij does;
+  // it takes the keyboard when it shows and after each question, so that
+  // Escape stops at once.
   file_ = new QLabel;
   file_->setObjectName(QStringLiteral("lbl_Progress"));
   file_->setMinimumWidth(320);
@@ -58,11 +67,11 @@ ProgressBox::ProgressBox(QWidget* window)
   bar_->setTextVisible(false);
   state_ = new QLabel;
   state_->setObjectName(QStringLiteral("lbl_ProgressState"));
-  // Alt+P, also from a question of the batch: the keyboard's way to stop.
-  stop_ = new QPushButton(QLatin1Char('&') + QtText(app::messages::kStopButton));
+  // Alt with the stop key's letter, also from a question of the batch: the keyboard's way to stop.
+  stop_ = new QPushButton(QtText(app::StopCaption()));
   stop_->setObjectName(QStringLiteral("btn_Stop"));
   // Enter, meant for the next question of the batch, must not stop it: the
-  // button takes Space, Alt+P or a click; Escape stops as well.
+  // button takes Space, its Alt key or a click; Escape stops as well.
   stop_->setAutoDefault(false);
   connect(stop_, &QPushButton::clicked, this, &ProgressBox::reject);
   auto* layout = new QVBoxLayout(this);
@@ -81,8 +90,7 @@ ProgressBox::~ProgressBox() {
 }
 
 void ProgressBox::BatchStarted() {
-  filtering_ = true;
-  qApp->installEventFilter(this);
+  if (!std::exchange(filtering_, true)) qApp->installEventFilter(this);
   QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
@@ -95,24 +103,48 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   if (isVisible()) return;
   if (window_) setFont(window_->font());
   adjustSize();
-  // Centred over the window, which takes nothing while the batch runs.
-  if (window_) move(window_->frameGeometry().center() - rect().center());
+  // Centred over the window, which takes nothing while the batch runs, inside the screen's free area.
+  if (window_) {
+    const QRect outline = OutlineOf(*this, *window_);
+    const app::ScreenRect at = app::CentredOver(ScreenRectOf(outline), ScreenRectOf(window_->frameGeometry()),
+                                                ScreenRectOf(FreeAreaOf(*window_)));
+    move(at.left, at.top);
+  }
   show();
+  Raise();
+}
+
+void ProgressBox::Raise() {
+  if (!isVisible()) return;
   raise();
+  activateWindow();
 }
 
 void ProgressBox::LetEventsThrough() { QCoreApplication::processEvents(); }
 
+void ProgressBox::CloseQuestion() {
+  // The question's answer is then no Yes: the batch takes it as Nie, or as Przerwij after a failed copy.
+  for (QWidget* question : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QDialog*>(question);
+    if (box == nullptr || box == this || !box->isVisible() || !box->isModal()) continue;
+    box->done(QDialog::Rejected);
+  }
+}
+
 void ProgressBox::BatchEnded() {
+  // The keyboard goes back to the window, where it was before the box took it.
+  if (isVisible() && window_) window_->activateWindow();
   hide();
   // Clicks and keys that reached the window while the batch ran are dropped here,
-  // before the window takes input again.
+  // and those that come during the session's quiet time after it.
   QCoreApplication::processEvents();
-  if (filtering_) {
-    qApp->removeEventFilter(this);
-    QApplication::restoreOverrideCursor();
-    filtering_ = false;
-  }
+  QApplication::restoreOverrideCursor();
+  QTimer::singleShot(app::BatchSession::kQuietAfterEndMs, this, [this] {
+    if (filtering_ && !session_.Running()) {
+      qApp->removeEventFilter(this);
+      filtering_ = false;
+    }
+  });
 }
 
 void ProgressBox::CloseWindow() {
@@ -120,31 +152,31 @@ void ProgressBox::CloseWindow() {
 }
 
 void ProgressBox::reject() {
-  if (!session_.Running()) return;
-  session_.RequestStop();
-  // A question of the batch that is open keeps the keyboard: the click that
-  // activated the box gives it back, so that its answer keys work again.
-  for (QWidget* question : QApplication::topLevelWidgets()) {
-    if (question == this || question == window_ || !question->isVisible() || !question->isModal()) continue;
-    question->activateWindow();
-    question->raise();
-    return;
-  }
+  if (session_.Running()) session_.RequestStop();
+}
+
+void ProgressBox::closeEvent(QCloseEvent* event) {
+  // The title bar's close button stops the batch; the box stays until the batch has ended.
+  event->ignore();
+  reject();
 }
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
-  if (!session_.Running() || !watched->isWidgetType() || !window_) return false;
+  if (!watched->isWidgetType() || !window_ || (!session_.Running() && !session_.Quiet())) return false;
   const QWidget* target = static_cast<QWidget*>(watched)->window();
   const app::InputTo to = target == window_ ? app::InputTo::MainWindow
                           : target == this  ? app::InputTo::ProgressBox
                                             : app::InputTo::Question;
   const QEvent::Type type = event->type();
-  // Alt+P stops at once wherever the keyboard is, before any shortcut sees it
-  // (the button's own would click it only a moment later).
+  // The stop key stops at once wherever the keyboard is, before any shortcut
+  // sees it (the button's own would click it only a moment later); Escape in
+  // the main window stops too, in a question it answers the question.
   if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_P && key->modifiers() == Qt::AltModifier) {
-      session_.Admit(app::UserInput::StopKey, to);
+    const bool stopLetter = key->key() == Qt::Key_A + (app::kStopLetter - 'A') && key->modifiers() == Qt::AltModifier;
+    const bool escape = key->key() == Qt::Key_Escape && to == app::InputTo::MainWindow;
+    if (stopLetter || escape) {
+      if (type == QEvent::KeyPress) session_.Admit(app::UserInput::StopKey, to);
       event->accept();
       return true;
     }
@@ -155,12 +187,30 @@ bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (type == QEvent::ShortcutOverride && to == app::InputTo::MainWindow) {
+    if (session_.Admit(app::UserInput::Key, to)) return false;
     event->accept();  // no shortcut of the window fires either
     return true;
   }
   if (IsKey(type)) return !session_.Admit(app::UserInput::Key, to);
   if (IsClick(type)) return !session_.Admit(app::UserInput::Click, to);
   return false;
+}
+
+QRect OutlineOf(const QWidget& box, const QWidget& window) {
+  // A box not shown yet has no frame of its own: it gets the window's.
+  const QMargins frame(window.geometry().left() - window.frameGeometry().left(),
+                       window.geometry().top() - window.frameGeometry().top(),
+                       window.frameGeometry().right() - window.geometry().right(),
+                       window.frameGeometry().bottom() - window.geometry().bottom());
+  if (box.isVisible() && box.frameGeometry() != box.geometry()) return box.frameGeometry();
+  return QRect(box.pos(), box.size().grownBy(frame));
+}
+
+app::ScreenRect ScreenRectOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+QRect FreeAreaOf(const QWidget& window) {
+  const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
 }
 
 }  // namespace orvex::qt

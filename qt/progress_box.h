@@ -7,11 +7,13 @@
 // The box is a window of its own, kept above the others, so that "Przerwij"
 // can be pressed also while a question of the batch is open over the main
 // window (a box that belonged to the main window would be blocked by that
-// question); Alt+P stops the batch from wherever the keyboard is.
+// question); the stop key (app/stop_key.h) stops the batch from wherever the
+// keyboard is, and a stop closes an open question.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 
 #include "app/batch_session.h"
 
@@ -38,7 +40,10 @@ class ProgressBox final : public QDialog, public app::SessionView {
   void BatchStarted() override;
   void ShowProgress(const app::ProgressShown& shown) override;
   void LetEventsThrough() override;
+  void CloseQuestion() override;
   void BatchEnded() override;
+  // Above the main window with the keyboard, when shown: after each question.
+  void Raise();
   void CloseWindow() override;
 
  public slots:
@@ -47,6 +52,7 @@ class ProgressBox final : public QDialog, public app::SessionView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QPointer<QWidget> window_;
@@ -57,5 +63,12 @@ class ProgressBox final : public QDialog, public app::SessionView {
   bool filtering_ = false;
   app::BatchSession session_{*this};
 };
+
+// A box's whole outline on the screen, its frame included; a box that is not
+// shown yet is measured with the frame of `window`, which has one.
+QRect OutlineOf(const QWidget& box, const QWidget& window);
+app::ScreenRect ScreenRectOf(const QRect& rect);
+// The free area of the screen that `window` stands on: without task bars and docks.
+QRect FreeAreaOf(const QWidget& window);
 
 }  // namespace orvex::qt

@@ -8,9 +8,12 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/batch_session.h"
+#include "app/batch_texts.h"
+#include "app/box_placement.h"
+#include "app/stop_key.h"
 #include "app/messages.h"
 #include "qt/local_path.h"
+#include "qt/progress_box.h"
 
 namespace orvex::qt {
 namespace {
@@ -30,23 +33,37 @@ QString BoxText(const std::string& text) {
   return QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-app::ScreenRect Rect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+// The batch's progress box, while it is shown.
+ProgressBox* ShownProgress() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* progress = qobject_cast<ProgressBox*>(window); progress != nullptr && progress->isVisible())
+      return progress;
+  return nullptr;
+}
 
-// A question of a running batch opens beside its progress box, never over
-// "Przerwij"; elsewhere where the window system puts it.
-void KeepClearOfProgress(QMessageBox& box, QWidget* owner) {
-  const QWidget* progress = nullptr;
-  for (const QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QStringLiteral("frm_Progress") && window->isVisible()) progress = window;
-  if (progress == nullptr || progress->screen() == nullptr) return;
+// A box opens centred over the main window inside the screen's free area; the
+// progress box of a running batch moves aside when it stands where the box
+// needs the room, so that neither hides the other.
+void Place(QDialog& box, QWidget* owner) {
+  if (owner == nullptr) return;
   box.ensurePolished();
   box.adjustSize();
-  // Where it would open: centred over the main window.
-  const QRect around = owner != nullptr ? owner->frameGeometry() : progress->screen()->availableGeometry();
-  const QRect where(around.center() - QPoint(box.width() / 2, box.height() / 2), box.size());
-  const app::ScreenRect placed =
-      app::QuestionBesideProgress(Rect(where), Rect(progress->frameGeometry()), Rect(progress->screen()->availableGeometry()));
-  box.move(placed.left, placed.top);
+  const QRect outline = OutlineOf(box, *owner);
+  ProgressBox* progress = ShownProgress();
+  const app::QuestionPlaces places = app::PlaceQuestion(
+      ScreenRectOf(outline), progress != nullptr ? ScreenRectOf(OutlineOf(*progress, *owner)) : app::ScreenRect{},
+      ScreenRectOf(owner->frameGeometry()), ScreenRectOf(FreeAreaOf(*owner)));
+  box.move(places.question.left, places.question.top);
+  if (progress != nullptr) progress->move(places.progress.left, places.progress.top);
+}
+
+// Runs a box of the window: placed, and the progress box above the main
+// window again with the keyboard once it is answered.
+int Run(QDialog& box, QWidget* owner) {
+  Place(box, owner);
+  const int result = box.exec();
+  if (ProgressBox* progress = ShownProgress()) progress->Raise();
+  return result;
 }
 
 }  // namespace
@@ -58,13 +75,27 @@ app::Answer QtDialogs::Message(const std::string& text, const std::string& title
   box.setTextFormat(Qt::PlainText);
   if (owner_) box.setWindowModality(Qt::WindowModal);
   box.addButton(QMessageBox::Ok)->setText(QtText(app::messages::kOk));
-  KeepClearOfProgress(box, owner_);
-  box.exec();
+  Run(box, owner_);
   return app::Answer::Ok;
 }
 
 app::ForAllAnswer QtDialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
   return Ask(text, title, icon, true);
+}
+
+app::ForAllAnswer QtDialogs::AskGoOnOrStop(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
+  box.setTextFormat(Qt::PlainText);
+  if (owner_) box.setWindowModality(Qt::WindowModal);
+  // Alt+D goes on; Przerwij has the stop key's letter, as in the progress box.
+  QPushButton* goOn = box.addButton(QtText(app::messages::kGoOn), QMessageBox::AcceptRole);
+  QPushButton* stop = box.addButton(QtText(app::StopCaption()), QMessageBox::RejectRole);
+  box.setDefaultButton(goOn);
+  box.setEscapeButton(stop);
+  box.setCheckBox(new QCheckBox(QString::fromUtf8(app::messages::kForAll)));
+  Run(box, owner_);
+  // Closing the box, or a stop taken while it was open, ends the batch.
+  return {box.clickedButton() == goOn ? app::Answer::Yes : app::Answer::No, box.checkBox()->isChecked()};
 }
 
 app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& title, app::Icon icon, bool forAll) {
@@ -79,8 +110,7 @@ app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& tit
   box.addButton(QMessageBox::No)->setText(QtText(app::messages::kNo));
   box.setDefaultButton(yes);
   if (forAll) box.setCheckBox(new QCheckBox(QString::fromUtf8(app::messages::kForAll)));
-  KeepClearOfProgress(box, owner_);
-  box.exec();
+  Run(box, owner_);
   // Closing the box counts as No, as every answer but Yes does.
   return {box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No,
           box.checkBox() != nullptr && box.checkBox()->isChecked()};
@@ -95,9 +125,9 @@ std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, 
   dialog.setLabelText(QString::fromStdString(prompt));
   dialog.setTextValue(QString::fromStdString(defaultText));
   dialog.setOkButtonText(QtText(app::messages::kOk));
-  dialog.setCancelButtonText(QtText(app::messages::kCancel));
+  dialog.setCancelButtonText(QLatin1Char('&') + QtText(app::messages::kCancel));  // Alt+A
   dialog.resize(std::max(dialog.sizeHint().width(), 360), dialog.sizeHint().height());
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (Run(dialog, owner_) != QDialog::Accepted) return std::nullopt;
   return dialog.textValue().toStdString();
 }
 

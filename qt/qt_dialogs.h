@@ -19,6 +19,8 @@ class QtDialogs final : public app::Dialogs {
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
+  // "Dalej" and "Przerwij", with the "for all" check box.
+  app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 

@@ -47,6 +47,7 @@ class RecordingView final : public SessionView {
   std::vector<ProgressShown> drawn;
   std::vector<std::int64_t> drawnAt, eventsAt;
   int closed = 0;
+  int questionsClosed = 0;
   std::function<void()> whenEventsPass;
   HandClock* clock = nullptr;
 
@@ -59,6 +60,7 @@ class RecordingView final : public SessionView {
     eventsAt.push_back(clock->now);
     if (whenEventsPass) std::exchange(whenEventsPass, {})();
   }
+  void CloseQuestion() override { ++questionsClosed; }
   void BatchEnded() override { calls.push_back("ended"); }
   void CloseWindow() override { ++closed; }
 };
@@ -350,7 +352,7 @@ TEST(BatchSession, TheWindowClosedDuringABatchSaysSoAtOnceAndClosesWhenTheBatchE
   EXPECT_EQ(bench.view.closed, 1);
 }
 
-TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesAltPAndTheCloseFromAnywhere) {
+TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesTheStopKeyAndTheCloseFromAnywhere) {
   struct Case {
     UserInput input;
     InputTo to;
@@ -381,38 +383,44 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesAltPAndTheCloseFromAnyw
     EXPECT_EQ(stops, c.stops) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
     EXPECT_EQ(bench.view.closed, c.input == UserInput::CloseWindow && c.to == InputTo::MainWindow ? 1 : 0);
   }
-  // Outside a batch everything passes, and nothing is stopped or closed later.
+  // Outside a batch everything passes but the stop key, which presses nothing,
+  // and nothing is stopped or closed later.
   SessionBench idle;
-  for (const Case& c : during) EXPECT_TRUE(idle.session.Admit(c.input, c.to));
+  for (const Case& c : during) EXPECT_EQ(idle.session.Admit(c.input, c.to), c.input != UserInput::StopKey);
   bool stops = true;
   idle.session.Run([&] { stops = idle.session.StopRequested(); });
   EXPECT_FALSE(stops);
   EXPECT_EQ(idle.view.closed, 0);
 }
 
-TEST(BatchSession, AQuestionOpensBesideTheProgressBoxNeverOverIt) {
-  const ScreenRect screen{0, 0, 1280, 1024};
-  const ScreenRect box{490, 460, 300, 110};  // centred over the window
-  struct Case {
-    const char* what;
-    ScreenRect question, progress, expected;
-  };
-  const Case cases[] = {
-      {"clear of the box: where it was", {100, 100, 400, 150}, box, {100, 100, 400, 150}},
-      {"over the box: above it", {440, 440, 400, 150}, box, {440, 302, 400, 150}},
-      {"no room above: below it", {440, 0, 400, 150}, {490, 60, 300, 110}, {440, 178, 400, 150}},
-      {"no room above or below: beside it", {440, 300, 400, 500}, {490, 200, 300, 700}, {798, 300, 400, 500}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ScreenRect placed = QuestionBesideProgress(c.question, c.progress, screen);
-    EXPECT_EQ(placed, c.expected);
-    const bool overlaps = placed.left < c.progress.left + c.progress.width &&
-                          c.progress.left < placed.left + placed.width &&
-                          placed.top < c.progress.top + c.progress.height &&
-                          c.progress.top < placed.top + placed.height;
-    EXPECT_FALSE(overlaps);
-  }
+// A key or click that was meant for the batch but comes as it ends (the stop
+// key pressed twice, a click on a button of the window) starts nothing: the
+// main window's input is dropped for a moment after the batch; a box's is not.
+TEST(BatchSession, InputForTheMainWindowRightAfterABatchIsDropped) {
+  SessionBench bench;
+  bench.session.Run([] {});
+  for (const UserInput input : {UserInput::Click, UserInput::Key, UserInput::StopKey})
+    EXPECT_FALSE(bench.session.Admit(input, InputTo::MainWindow)) << static_cast<int>(input);
+  EXPECT_TRUE(bench.session.Admit(UserInput::Key, InputTo::Question));
+  EXPECT_TRUE(bench.session.Admit(UserInput::CloseWindow, InputTo::MainWindow));
+  bench.clock.now += BatchSession::kQuietAfterEndMs - 1;
+  EXPECT_FALSE(bench.session.Admit(UserInput::Click, InputTo::MainWindow));
+  bench.clock.now += 1;
+  EXPECT_FALSE(bench.session.Quiet());
+  EXPECT_TRUE(bench.session.Admit(UserInput::Click, InputTo::MainWindow));
+  EXPECT_TRUE(bench.session.Admit(UserInput::Key, InputTo::MainWindow));
+}
+
+// A stop closes the question that is open, so that the batch can end; its answer counts as No.
+TEST(BatchSession, AStopClosesTheOpenQuestion) {
+  FolderBench bench;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteBytes(bench.target / name, {5});
+  bench.dialogs.answers = {Answer::Yes};
+  bench.dialogs.onShown = [&](const testing::Box&) { bench.session.RequestStop(); };
+  bench.RunCopy();
+  EXPECT_EQ(bench.view.questionsClosed, 1);
+  EXPECT_EQ(bench.dialogs.shown.size(), 1u);
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) EXPECT_EQ(testing::ReadBytes(bench.target / name), testing::Bytes{5});
 }
 
 }  // namespace

@@ -252,25 +252,77 @@ TEST(Batch, CopyOverwritesAfterYesAndNeverAsksTheSize) {
   EXPECT_EQ(summary.done, 1);
 }
 
-// A failed copy is reported in its own box and the batch goes on.
-TEST(Batch, FailedCopyIsReportedAndTheBatchGoesOn) {
+// A failed copy asks whether to go on: Dalej goes on with the next file.
+TEST(Batch, FailedCopyAsksAndDalejGoesOn) {
   TempFolder in, out;
-  WriteBytes(in / "B.DAT", {2});
   std::filesystem::create_directory(out / "C.DAT");  // a folder where the copy should go
   WriteBytes(in / "C.DAT", {3});
   WriteBytes(in / "D.DAT", {4});
   ScriptedDialogs dialogs;
-  const BatchSummary summary = ConvertSelected(
-      ckCopy, AllSelected({in / "A.DAT", in / "C.DAT", in / "D.DAT"}), Target(out.path()), dialogs);
+  const BatchSummary summary =
+      ConvertSelected(ckCopy, AllSelected({in / "C.DAT", in / "D.DAT"}), Target(out.path()), dialogs);
   EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{{"Nie udało się skopiować pliku\r" + in / "A.DAT" +
-                                   "\rFile not found.\rPlik A.DAT nie został zmieniony.",
-                               "Błąd", Icon::Warning, Buttons::Ok},
-                              {"Nie udało się skopiować pliku\r" + in / "C.DAT" +
+            (std::vector<Box>{{"Nie udało się skopiować pliku\r" + in / "C.DAT" +
                                    "\rFile access denied.\rPlik C.DAT nie został zmieniony.",
-                               "Błąd", Icon::Warning, Buttons::Ok}}));
-  EXPECT_EQ(summary.copyFailed, 2);
+                               "Błąd", Icon::Warning, Buttons::YesNo}}));
+  EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0}));
+  EXPECT_EQ(summary.copyFailed, 1);
+  EXPECT_EQ(summary.done, 1);
   EXPECT_EQ(ReadBytes(out / "D.DAT"), Bytes{4});
+}
+
+// Przerwij ends the batch at the failed copy; Dalej for all goes past every
+// further failure without a box (a full disk fails every copy alike), and the
+// end counts them.
+TEST(Batch, FailedCopyStopsOnPrzerwijAndAsksOnceForAll) {
+  TempFolder in, out;
+  const char* names[] = {"A.DAT", "B.DAT", "C.DAT", "D.DAT"};
+  for (const char* name : names) {
+    WriteBytes(in / name, {1});
+    std::filesystem::create_directory(out / name);
+  }
+  WriteBytes(in / "E.DAT", {5});
+  const auto rows = AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT", in / "D.DAT", in / "E.DAT"});
+  {
+    ScriptedDialogs dialogs;
+    dialogs.afterFailedCopy = {{Answer::Yes, false}, {Answer::No, false}};
+    const BatchSummary summary = ConvertSelected(ckCopy, rows, Target(out.path()), dialogs);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(summary.copyFailed, 2);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_FALSE(Exists(out / "E.DAT"));
+  }
+  ScriptedDialogs dialogs;
+  dialogs.afterFailedCopy = {{Answer::Yes, true}};
+  const BatchSummary summary = ConvertSelected(ckCopy, rows, Target(out.path()), dialogs);
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(summary.copyFailed, 4);
+  EXPECT_EQ(summary.copyFailedUnasked, 3);
+  EXPECT_FALSE(summary.stopped);
+  EXPECT_EQ(ReadBytes(out / "E.DAT"), Bytes{5});
+}
+
+// A file removed or renamed since it was selected is passed over without a
+// question (it is of no wrong kind), the batch goes on, and the summary names it.
+TEST(Batch, AFileGoneSinceSelectedIsPassedOverAndTheBatchGoesOn) {
+  for (const TConversionKind kind : {ckAdresy, ckCopy}) {
+    TempFolder in, out;
+    WriteBytes(in / "A.DAT", Pattern(kAddress, 6));
+    WriteBytes(in / "C.DAT", Pattern(kAddress, 7));
+    ScriptedDialogs dialogs;
+    std::vector<FileOutcome> outcomes;
+    const BatchSummary summary =
+        ConvertSelected(kind, AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT"}), Target(out.path()), dialogs,
+                        [&](FileOutcome outcome, const std::string&, const std::string&, const std::string&) {
+                          outcomes.push_back(outcome);
+                        });
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(summary.gone, (std::vector<std::string>{"B.DAT"}));
+    EXPECT_EQ(summary.done, 2);
+    EXPECT_EQ(outcomes, (std::vector<FileOutcome>{FileOutcome::Done, FileOutcome::Skipped, FileOutcome::Done}));
+    EXPECT_TRUE(Exists(out / "C.DAT"));
+    EXPECT_FALSE(Exists(out / "B.DAT"));
+  }
 }
 
 // An input/output error ends the batch at once: files before it stay converted,
@@ -280,39 +332,25 @@ TEST(Batch, FailedCopyIsReportedAndTheBatchGoesOn) {
 TEST(Batch, IoErrorEndsTheBatch) {
   TempFolder in, out;
   WriteBytes(in / "A.DAT", Pattern(kAddress, 6));
+  WriteBytes(in / "B.DAT", Pattern(kAddress, 8));
   WriteBytes(in / "C.DAT", Pattern(kAddress, 7));
-  ScriptedDialogs dialogs;  // Yes to the size question of the vanished B.DAT
+  std::filesystem::create_directory(out / "B.DAT");  // a folder where B.DAT should be written
+  ScriptedDialogs dialogs;
   try {
     ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT"}), Target(out.path()),
                     dialogs);
-    FAIL() << "no error for a vanished file";
+    FAIL() << "no error for a target that is a folder";
   } catch (const BatchError& e) {
-    EXPECT_EQ(e.code(), 2);
-    EXPECT_EQ(e.ErrorText(), "File not found.");
+    EXPECT_NE(e.code(), 0);
     EXPECT_EQ(e.SourcePath(), in / "B.DAT");
-    EXPECT_EQ(std::string(e.what()), "File not found.\r" + in / "B.DAT" +
-                                         "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
+    EXPECT_EQ(std::string(e.what()),
+              e.ErrorText() + "\r" + in / "B.DAT" + "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
   }
-  EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT")}));
+  EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_TRUE(Exists(out / "A.DAT"));
-  EXPECT_FALSE(Exists(out / "B.DAT"));
   EXPECT_FALSE(Exists(out / "C.DAT"));
 }
 
-// A folder at the target path is no existing file: no question; the converter's
-// creation of the target fails.
-TEST(Batch, FolderAtTheTargetPathIsNoExistingFile) {
-  TempFolder in, out;
-  WriteBytes(in / "A.DAT", Pattern(kAddress, 8));
-  std::filesystem::create_directory(out / "A.DAT");
-  ScriptedDialogs dialogs;
-  EXPECT_THROW(ConvertSelected(ckAdresy, AllSelected({in / "A.DAT"}), Target(out.path()), dialogs),
-               convert::IoError);
-  EXPECT_TRUE(dialogs.shown.empty());
-}
-
-// A path too long for the system is refused with 206 before any question, also
-// when the file cannot even be looked up for its size.
 TEST(Batch, PathTooLongIsRefusedBeforeTheSizeQuestion) {
   TempFolder in, out;
 #ifdef _WIN32

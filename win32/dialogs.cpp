@@ -2,7 +2,9 @@
 
 #include <iterator>
 
-#include "app/batch_session.h"
+#include "app/batch_texts.h"
+#include "app/box_placement.h"
+#include "app/stop_key.h"
 #include "app/messages.h"
 #include "win32/handles.h"
 #include "win32/progress_box.h"
@@ -29,23 +31,50 @@ const std::wstring kNo = Wide(app::messages::kNo);
 
 app::ScreenRect Rect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
 
-// A question of a running batch opens beside its progress box, never over
-// "Przerwij"; elsewhere where the system puts it.
-void KeepClearOfProgress(HWND question) {
-  const HWND progress = ProgressBox::ShownBox();
-  if (progress == nullptr || !::IsWindowVisible(progress)) return;
-  RECT box{}, stop{};
-  ::GetWindowRect(question, &box);
-  ::GetWindowRect(progress, &stop);
+// The box of the window that is open now, so that a stop can close it.
+struct OpenBox {
+  HWND box = nullptr;
+  bool taskDialog = false;
+};
+thread_local OpenBox openBox;
+
+// A box opens centred over its owner (the main window) inside the work area,
+// never at the screen's corner; the progress box of a running batch moves
+// aside when it stands where the box needs the room. Both measured with their frames.
+void Place(HWND box) {
+  const HWND owner = ::GetWindow(box, GW_OWNER);
+  if (owner == nullptr) return;
+  RECT question{}, window{};
+  ::GetWindowRect(box, &question);
+  ::GetWindowRect(owner, &window);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  ::GetMonitorInfoW(::MonitorFromWindow(progress, MONITOR_DEFAULTTONEAREST), &monitor);
-  const app::ScreenRect placed = app::QuestionBesideProgress(Rect(box), Rect(stop), Rect(monitor.rcWork));
-  ::SetWindowPos(question, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+  const HWND progress = ProgressBox::ShownBox();
+  RECT stop{};
+  const bool shown = progress != nullptr && ::IsWindowVisible(progress) && ::GetWindowRect(progress, &stop);
+  const app::QuestionPlaces places =
+      app::PlaceQuestion(Rect(question), shown ? Rect(stop) : app::ScreenRect{}, Rect(window), Rect(monitor.rcWork));
+  ::SetWindowPos(box, nullptr, places.question.left, places.question.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (shown)
+    ::SetWindowPos(progress, nullptr, places.progress.left, places.progress.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// After a box: the progress box above the main window again.
+void RaiseProgress() {
+  if (const HWND progress = ProgressBox::ShownBox(); progress != nullptr)
+    ::SetWindowPos(progress, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 HRESULT CALLBACK TaskDialogEvent(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR) {
-  if (event == TDN_CREATED) KeepClearOfProgress(dialog);
+  if (event == TDN_CREATED) {
+    openBox = {dialog, true};
+    Place(dialog);
+  } else if (event == TDN_DESTROYED) {
+    openBox = {};
+  }
   return S_OK;
 }
 
@@ -62,7 +91,8 @@ LRESULT CALLBACK PolishButtons(int code, WPARAM wParam, LPARAM lParam) {
       ::SetDlgItemTextW(box, IDYES, Wide(app::messages::kYes).c_str());
       ::SetDlgItemTextW(box, IDNO, Wide(app::messages::kNo).c_str());
       ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
-      KeepClearOfProgress(box);
+      openBox = {box, false};
+      Place(box);
     }
   }
   return ::CallNextHookEx(boxHook, code, wParam, lParam);
@@ -84,7 +114,7 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       ::SetDlgItemTextW(box, IDC_INPUT_PROMPT, input->prompt.c_str());
       ::SetDlgItemTextW(box, IDC_INPUT_TEXT, input->text.c_str());
       ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
-      ::SetDlgItemTextW(box, IDCANCEL, Wide(app::messages::kCancel).c_str());
+      ::SetDlgItemTextW(box, IDCANCEL, (L"&" + Wide(app::messages::kCancel)).c_str());  // Alt+A
       const HWND edit = ::GetDlgItem(box, IDC_INPUT_TEXT);
       ::SendMessageW(edit, EM_SETSEL, 0, -1);
       ::SetFocus(edit);
@@ -116,12 +146,24 @@ app::Answer Win32Dialogs::Message(const std::string& text, const std::string& ti
   const int answer =
       ::MessageBoxW(owner_, boxText.c_str(), boxTitle.c_str(), BoxStyle(icon, buttons) | MB_APPLMODAL);
   boxHook = outer;
+  openBox = {};
+  RaiseProgress();
   if (buttons == app::Buttons::Ok) return app::Answer::Ok;
   // Closing the box counts as No, as every answer but Yes does.
   return answer == IDYES ? app::Answer::Yes : app::Answer::No;
 }
 
 app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
+  return AskWithCheckBox(text, title, icon, kYes, kNo);
+}
+
+app::ForAllAnswer Win32Dialogs::AskGoOnOrStop(const std::string& text, const std::string& title) {
+  // Alt+D goes on; Przerwij has the stop key's letter, as in the progress box.
+  return AskWithCheckBox(text, title, app::Icon::Warning, Wide(app::messages::kGoOn), Wide(app::StopCaption()));
+}
+
+app::ForAllAnswer Win32Dialogs::AskWithCheckBox(const std::string& text, const std::string& title, app::Icon icon,
+                                                const std::wstring& yes, const std::wstring& no) {
   // A task dialog comes with Common Controls 6, which the program's manifest
   // asks for; without it the question comes as a plain box.
   using TaskDialogCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
@@ -133,7 +175,7 @@ app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::st
   if (taskDialog == nullptr) return {Message(text, title, icon, app::Buttons::YesNo), false};
 
   const std::wstring boxText = BoxText(text), boxTitle = Wide(title), forAll = Wide(app::messages::kForAll);
-  const TASKDIALOG_BUTTON buttons[] = {{IDYES, kYes.c_str()}, {IDNO, kNo.c_str()}};
+  const TASKDIALOG_BUTTON buttons[] = {{IDYES, yes.c_str()}, {IDNO, no.c_str()}};
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner_;
@@ -157,8 +199,21 @@ app::ForAllAnswer Win32Dialogs::AskForAll(const std::string& text, const std::st
   config.pfCallback = TaskDialogEvent;
   int pressed = 0;
   BOOL ticked = FALSE;
-  if (FAILED(taskDialog(&config, &pressed, nullptr, &ticked))) return {Message(text, title, icon, app::Buttons::YesNo), false};
+  const HRESULT shown = taskDialog(&config, &pressed, nullptr, &ticked);
+  openBox = {};
+  RaiseProgress();
+  if (FAILED(shown)) return {Message(text, title, icon, app::Buttons::YesNo), false};
   return {pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked != FALSE};
+}
+
+void Win32Dialogs::CloseOpenBox() {
+  const OpenBox open = openBox;
+  if (open.box == nullptr || !::IsWindow(open.box)) return;
+  // Its answer is then no Yes: the batch takes it as Nie, or as Przerwij after a failed copy.
+  if (open.taskDialog)
+    ::PostMessageW(open.box, TDM_CLICK_BUTTON, IDNO, 0);
+  else
+    ::PostMessageW(open.box, WM_COMMAND, ::GetDlgItem(open.box, IDNO) != nullptr ? IDNO : IDOK, 0);
 }
 
 std::optional<std::string> Win32Dialogs::InputOrCancel(const std::string& caption, const std::string& prompt,

@@ -4,6 +4,8 @@
 // system's language.
 #pragma once
 
+#include <string>
+
 #include "app/dialogs.h"
 #include "win32/win32_api.h"
 
@@ -18,10 +20,19 @@ class Win32Dialogs final : public app::Dialogs {
                       app::Buttons buttons) override;
   // A task dialog with the same icon, title, text and Tak/Nie, and the "for all" check box.
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
+  // The same task dialog with "Dalej" and "Przerwij".
+  app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 
+  // A stop was taken: the box of this thread that is open closes, answered No
+  // (OK for a message); boxes open centred over the window and clear of the progress box.
+  static void CloseOpenBox();
+
  private:
+  app::ForAllAnswer AskWithCheckBox(const std::string& text, const std::string& title, app::Icon icon,
+                                    const std::wstring& yes, const std::wstring& no);
+
   HWND owner_ = nullptr;
 };
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
+#include "app/pane_texts.h"
+#include "fs/file_layer.h"
 #include "win32/dpi.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
@@ -22,6 +25,13 @@ constexpr const wchar_t* kClassName = L"OrvexWorkbench";
 constexpr UINT kFolderChanged = WM_APP + 1;
 
 constexpr COLORREF kLabelColour = RGB(layout::kLabelColour.red, layout::kLabelColour.green, layout::kLabelColour.blue);
+
+// The panes' counts beside their folder buttons: controls of the window's own,
+// outside the layout's table, and the timer that draws them at most every 100 ms.
+constexpr int kCountIn = 901;
+constexpr int kCountOut = 902;
+constexpr UINT_PTR kStatusTimer = 903;
+constexpr UINT kStatusEveryMs = 100;
 
 // A label or a button of the layout, as the system's control of its look. A
 // folder's path too long for its label is shortened in the middle, keeping the
@@ -127,8 +137,24 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetFocus(focus_ != nullptr && ::IsChild(window_, focus_) ? focus_ : first);
       }
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      // While the progress box is shown the window never goes above it: every
+      // change of the window's place in the z-order puts it just below the box
+      // (Wine lets an owned window fall behind its owner after a click).
+      if (const HWND box = progress_.Box(); box != nullptr) {
+        auto& place = *reinterpret_cast<WINDOWPOS*>(lParam);
+        if ((place.flags & SWP_NOZORDER) == 0) place.hwndInsertAfter = box;
+      }
+      break;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case kFolderChanged: OnFolderChanged(static_cast<int>(wParam)); return 0;
+    case WM_TIMER:
+      if (wParam == kStatusTimer) {
+        ::KillTimer(window_, kStatusTimer);
+        ShowPaneStatus();
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
       if (!progress_.Session().RequestClose()) return 0;
@@ -200,6 +226,9 @@ void Tfrm_Main::CreateControls() {
     tool.lpszText = text.data();
     ::SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
+  for (const int count : {kCountIn, kCountOut})
+    ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(count)), ::GetModuleHandleW(nullptr), nullptr);
   SetFonts(FALSE);
   source_->SetRoot(app::kStartRoot);
   target_->SetRoot(app::kStartRoot);
@@ -276,7 +305,52 @@ void Tfrm_Main::Place() {
                              box.x, box.y, box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::EndDeferWindowPos(moves);
+  // Each count beside its folder button, as wide as the side leaves it.
+  for (const auto& [count, button, pane] : {std::tuple{kCountIn, "btn_3", "lv_1"}, std::tuple{kCountOut, "btn_4", "lv_2"}}) {
+    const layout::Rect& from = at.Of(button);
+    const layout::Rect& side = at.Of(pane);
+    const int x = from.x + from.width + Scaled(6);
+    ::SetWindowPos(::GetDlgItem(window_, count), nullptr, x, from.y + (from.height - Scaled(14)) / 2,
+                   std::max(0, side.x + side.width - x - Scaled(4)), Scaled(14), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ShowPaneStatus();
   ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Tfrm_Main::PaneStatusLater() {
+  if (window_ != nullptr) ::SetTimer(window_, kStatusTimer, kStatusEveryMs, nullptr);
+}
+
+void Tfrm_Main::ShowPaneStatus() {
+  if (!source_ || !target_) return;
+  for (const app::Pane which : {app::Pane::Source, app::Pane::Target}) {
+    FilePane& pane = PaneOf(which);
+    // A folder moved away may leave its watch reporting names alone: the pane
+    // empties once the folder is seen gone.
+    const bool gone = !pane.Root().empty() && !fs::FolderExists(pane.Listing().Folder());
+    if (gone && pane.RowCount() > 0) pane.ReadAgain();
+    const HWND count = ::GetDlgItem(window_, which == app::Pane::Source ? kCountIn : kCountOut);
+    const std::wstring text = Wide(app::PaneCountText(pane.RowCount(), ListView_GetSelectedCount(pane.Handle())));
+    // The whole count where the side has room for it, or none.
+    RECT room{};
+    ::GetClientRect(count, &room);
+    const HDC dc = ::GetDC(count);
+    const HGDIOBJ old = ::SelectObject(dc, font_.get());
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(count, dc);
+    const std::wstring shown = extent.cx <= room.right ? text : std::wstring();
+    if (WindowText(count) != shown) ::SetWindowTextW(count, shown.c_str());
+    // A folder that is gone says so on its label; back at its path, the label shows the path again.
+    const ControlId label = which == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT;
+    bool& goneShown = folderGoneShown_[which == app::Pane::Source ? 0 : 1];
+    if (gone)
+      SetLabel(label, app::FolderGoneLabel(pane.Root()));
+    else if (goneShown)
+      SetLabel(label, pane.Root());
+    goneShown = gone;
+  }
 }
 
 void Tfrm_Main::OnSize() {
@@ -375,6 +449,7 @@ void Tfrm_Main::OnFolderChanged(int id) {
   if (pane == nullptr || !target_) return;
   // During a batch too: the watch's names reach the listing one row each.
   pane->FolderChanged();
+  PaneStatusLater();
 }
 
 void Tfrm_Main::OnCommand(int id) {
@@ -400,11 +475,21 @@ bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {
     result = 0;
     return true;
   }
+  if (header.code == LVN_ITEMCHANGED || header.code == LVN_ODSTATECHANGED) PaneStatusLater();
   return pane->OnNotify(header, result);
 }
 
 bool Tfrm_Main::PreTranslate(MSG& message) {
   if (window_ == nullptr) return false;
+  // Clicks and keys that come as a batch ends were meant for the batch: dropped.
+  const bool inMainWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
+  const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+  const bool click = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST &&
+                      message.message != WM_MOUSEMOVE) ||
+                     (message.message >= WM_NCLBUTTONDOWN && message.message <= WM_NCXBUTTONDBLCLK);
+  if (inMainWindow && (key || click) &&
+      !progress_.Session().Admit(key ? app::UserInput::Key : app::UserInput::Click, app::InputTo::MainWindow))
+    return true;
   const HWND focus = ::GetFocus();
   // A name being edited in a pane takes its keys itself.
   if (focus != nullptr && (::GetParent(focus) == source_->Handle() || ::GetParent(focus) == target_->Handle()))
@@ -416,6 +501,7 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     tree_->ReadAgain();
     source_->ReadAgain();
     target_->ReadAgain();
+    ShowPaneStatus();
     return true;
   }
   const bool altKey = message.wParam == VK_MENU || message.wParam == VK_LMENU || message.wParam == VK_RMENU;
@@ -460,7 +546,10 @@ std::string Tfrm_Main::PaneRoot(app::Pane pane) const {
   return (pane == app::Pane::Source ? source_ : target_)->Root();
 }
 
-void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) { PaneOf(pane).SetRoot(root); }
+void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) {
+  PaneOf(pane).SetRoot(root);
+  PaneStatusLater();
+}
 
 int Tfrm_Main::RightPartWidth() const { return ::MulDiv(Measure().rightWidth, 96, dpi_); }
 

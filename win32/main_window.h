@@ -91,6 +91,9 @@ class Tfrm_Main final : public app::WorkbenchView {
   int Scaled(int pixels) const { return ::MulDiv(pixels, dpi_, 96); }
   Splitter SplitterAt(int x, int y) const;
   void RunBatch(app::TConversionKind kind);
+  // The panes' counts, and a gone folder on its pane's label: now, or within 100 ms.
+  void ShowPaneStatus();
+  void PaneStatusLater();
 
   FolderTree::DesktopLookup desktop_;
   HWND window_ = nullptr;
@@ -101,6 +104,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   bool accessKeyTaken_ = false;  // an access key was pressed with Alt that is still down
   bool closedByOwner_ = false;    // the object goes away, not the user closing the window
   HWND focus_ = nullptr;          // the control that has the focus when the window is left
+  std::array<bool, 2> folderGoneShown_{};  // each pane's label says its folder is gone
   HWND tips_ = nullptr;                 // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;

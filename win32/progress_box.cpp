@@ -2,23 +2,28 @@
 
 #include <utility>
 
+#include "app/box_placement.h"
 #include "app/messages.h"
+#include "app/stop_key.h"
+#include "win32/dialogs.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
 
 namespace orvex::win32 {
 namespace {
 
-// The batch that runs on this thread, for the Alt+P hook.
+// The batch that runs on this thread, for the stop key's hook.
 thread_local ProgressBox* running = nullptr;
 
-// Alt+P stops the batch wherever the keyboard is, also in a question of the
-// batch, before any other control sees the key.
+// Alt with the stop key's letter stops the batch wherever the keyboard is,
+// also in a question of the batch, before any other control sees the key.
 LRESULT CALLBACK StopKey(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE && running != nullptr) {
     MSG& message = *reinterpret_cast<MSG*>(lParam);
-    if (message.message == WM_SYSKEYDOWN && message.wParam == 'P') {
-      running->Session().Admit(app::UserInput::StopKey, app::InputTo::Question);
+    if ((message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP || message.message == WM_SYSCHAR) &&
+        (message.wParam == static_cast<WPARAM>(app::kStopLetter) ||
+         message.wParam == static_cast<WPARAM>(app::kStopLetter - 'A' + 'a'))) {
+      if (message.message == WM_SYSKEYDOWN) running->Session().Admit(app::UserInput::StopKey, app::InputTo::Question);
       message.message = WM_NULL;
     }
   }
@@ -55,6 +60,8 @@ void ProgressBox::BatchEnded() {
   if (running == this) running = nullptr;
 }
 
+void ProgressBox::CloseQuestion() { Win32Dialogs::CloseOpenBox(); }
+
 void ProgressBox::CloseWindow() {
   if (window_ != nullptr) ::DestroyWindow(window_);
 }
@@ -64,18 +71,21 @@ void ProgressBox::Open() {
                               reinterpret_cast<LPARAM>(this));
   if (box_ == nullptr) return;
   ::SetWindowTextW(box_, Wide(app::messages::kProgressTitle).c_str());
-  ::SetDlgItemTextW(box_, IDCANCEL, (L"&" + Wide(app::messages::kStopButton)).c_str());
+  ::SetDlgItemTextW(box_, IDCANCEL, Wide(app::StopCaption()).c_str());
   ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, app::ProgressShown::kBarSteps);
-  // Centred on the window. The window stays enabled, so that its title bar's close
+  // Centred on the window inside the work area. The window stays enabled, so that its title bar's close
   // button still reaches it; the batch session holds back its other clicks and keys.
   RECT window{}, box{};
   ::GetWindowRect(window_, &window);
   ::GetWindowRect(box_, &box);
-  ::SetWindowPos(box_, nullptr, (window.left + window.right - (box.right - box.left)) / 2,
-                 (window.top + window.bottom - (box.bottom - box.top)) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const auto rect = [](const RECT& r) { return app::ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top}; };
+  const app::ScreenRect at = app::CentredOver(rect(box), rect(window), rect(monitor.rcWork));
+  ::SetWindowPos(box_, HWND_TOP, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   // Shown without taking the keyboard from the batch's questions: Enter there
-  // answers them and never stops the batch; Alt+P stops it from anywhere.
+  // answers them and never stops the batch; the stop key stops it from anywhere.
   ::ShowWindow(box_, SW_SHOWNOACTIVATE);
 }
 
@@ -106,6 +116,12 @@ void ProgressBox::LetEventsThrough() {
     const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
     if (!forBox && ClosesWindow(message, window_)) {
       session_.Admit(app::UserInput::CloseWindow, to);
+      continue;
+    }
+    // Escape in the main window stops as in the box.
+    if (!forBox && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+        (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
+      session_.Admit(app::UserInput::StopKey, to);
       continue;
     }
     if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) continue;

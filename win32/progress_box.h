@@ -1,7 +1,8 @@
 // How a batch looks while it runs: a progress box "Konwersja..." with
 // the file in hand, a bar of its bytes, a line that says what comes once a stop
-// is taken, and "Przerwij" (a click, or Alt+P from anywhere, also from a
-// question of the batch; Escape once the box is active). The box draws what
+// is taken, and "Przerwij" (a click, or the stop key of app/stop_key.h from
+// anywhere, also from a question of the batch, which a stop closes; Escape in
+// the box or the main window; the box's close button). The box draws what
 // the batch session decides (when it comes, what the bar shows, what a running
 // batch drops) and forwards the user's clicks and keys to it. While files are
 // converted the window keeps painting (the box pumps the thread's messages)
@@ -38,6 +39,7 @@ class ProgressBox final : public app::SessionView {
   void BatchStarted() override;
   void ShowProgress(const app::ProgressShown& shown) override;
   void LetEventsThrough() override;
+  void CloseQuestion() override;
   // Before an error that ended the batch is shown, the box is gone.
   void BatchEnded() override;
   void CloseWindow() override;
@@ -47,7 +49,7 @@ class ProgressBox final : public app::SessionView {
   void Open();
 
   HWND window_ = nullptr;
-  UniqueHook stopKey_;  // Alt+P, while a batch runs
+  UniqueHook stopKey_;  // the stop key, while a batch runs
   HWND box_ = nullptr;
   app::BatchSession session_{*this};
 };

@@ -117,6 +117,45 @@ class FilePaneTest : public QObject {
     QVERIFY(pane.RowSelected(2));
   }
 
+  // The keys of a file list as in Explorer: Home and End go to the first and
+  // last row (never sideways), PgDn and PgUp by a page, Space takes the current
+  // row into the selection and out of it.
+  void homeEndPagesAndSpaceMoveBetweenRowsAndToggleTheSelection() {
+    TempFolder folder;
+    for (int i = 0; i < 60; ++i) WriteFileOfSize(folder / ("PLIK" + std::to_string(100 + i) + ".DAT"), 1);
+    FilePane pane(Q(folder.path()));
+    pane.resize(200, 150);
+    pane.show();
+    pane.setColumnWidth(0, 600);
+    pane.setFocus();
+    pane.selectRow(5);
+    const int scrolledSideways = pane.horizontalScrollBar()->value();
+    QTest::keyClick(&pane, Qt::Key_End);
+    QCOMPARE(pane.currentIndex().row(), 59);
+    QVERIFY(pane.RowSelected(59));
+    QCOMPARE(pane.horizontalScrollBar()->value(), scrolledSideways);
+    QTest::keyClick(&pane, Qt::Key_Home);
+    QCOMPARE(pane.currentIndex().row(), 0);
+    QTest::keyClick(&pane, Qt::Key_PageDown);
+    const int page = pane.currentIndex().row();
+    QVERIFY(page > 1);
+    QTest::keyClick(&pane, Qt::Key_PageUp);
+    QCOMPARE(pane.currentIndex().row(), 0);
+    // Space takes the current row out of the selection, and in again; Ctrl+Down moves without selecting.
+    QVERIFY(pane.RowSelected(0));
+    QTest::keyClick(&pane, Qt::Key_Space);
+    QVERIFY(!pane.RowSelected(0));
+    QTest::keyClick(&pane, Qt::Key_Space);
+    QVERIFY(pane.RowSelected(0));
+    QTest::keyClick(&pane, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_Space);
+    QVERIFY(pane.RowSelected(0));
+    QVERIFY(pane.RowSelected(1));
+    // Shift+End extends the selection from the first row to the last.
+    QTest::keyClick(&pane, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(pane.selectionModel()->selectedRows().size(), 60);
+  }
+
   void newRootStartsWithNothingSelectedScrolledToTheTopLeft() {
     TempFolder one;
     TempFolder two;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/batch_texts.h"
 #include "qt/computer_tree_model.h"
 #include "qt/file_pane.h"
 #include "qt/local_path.h"
@@ -436,11 +437,14 @@ class MainWindowTest : public QObject {
   // follows, and nothing moves.
   void backupCancelledInTheInputBoxChangesNothing_data() {
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Anuluj") << false;
-    QTest::newRow("Esc") << true;
+    QTest::addColumn<bool>("altA");
+    QTest::newRow("Anuluj") << false << false;
+    QTest::newRow("Esc") << true << false;
+    QTest::newRow("Alt+A") << false << true;
   }
   void backupCancelledInTheInputBoxChangesNothing() {
     QFETCH(bool, escape);
+    QFETCH(bool, altA);
     DataFolder folder;
     orvex::qt::QtDialogs boxes;
     Workbench bench(&boxes);
@@ -457,6 +461,8 @@ class MainWindowTest : public QObject {
           inputBoxes << input->windowTitle();
           if (escape)
             QTest::keyClick(input, Qt::Key_Escape);
+          else if (altA)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
           else
             input->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
         } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
@@ -708,8 +714,10 @@ class MainWindowTest : public QObject {
   void eachWayOfStoppingLeavesTheNextBatchToRun_data() {
     QTest::addColumn<int>("way");
     QTest::newRow("a click on Przerwij") << 0;
-    QTest::newRow("Alt+P") << 1;
+    QTest::newRow("Alt+E") << 1;
     QTest::newRow("Escape in the box") << 2;
+    QTest::newRow("the box's close button") << 3;
+    QTest::newRow("Escape in the main window") << 4;
   }
   void eachWayOfStoppingLeavesTheNextBatchToRun() {
     QFETCH(int, way);
@@ -724,15 +732,18 @@ class MainWindowTest : public QObject {
     QTimer::singleShot(0, [&] {
       QWidget& box = bench.window.Progress();
       if (way == 0) QTest::mouseClick(box.findChild<QPushButton*>("btn_Stop"), Qt::LeftButton);
-      if (way == 1) QTest::keyClick(&bench.window, Qt::Key_P, Qt::AltModifier);
+      if (way == 1) QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier);
       if (way == 2) QTest::keyClick(&box, Qt::Key_Escape);
+      if (way == 3) box.close();
+      if (way == 4) QTest::keyClick(bench.Get("lv_1"), Qt::Key_Escape);
     });
     bench.Click("btn_Copy");
     QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") == 685u);
     QVERIFY(!Exists(target / "B.DAT"));
     QVERIFY(!bench.window.Progress().BatchRunning());
 
-    bench.dialogs.answers = {orvex::app::Answer::No};  // where A.DAT is there: not again
+    bench.dialogs.answers = {orvex::app::Answer::No};  // A.DAT is there: not again
+    QTest::qWait(orvex::app::BatchSession::kQuietAfterEndMs);
     bench.Click("btn_Copy");
     QVERIFY(Exists(target / "B.DAT"));
   }
@@ -785,65 +796,62 @@ class MainWindowTest : public QObject {
     QVERIFY(Exists(target / "B.DAT"));
   }
 
-  void stopCanBePressedWhileAQuestionIsOpen_data() {
-    QTest::addColumn<bool>("keyboard");
-    QTest::newRow("a click on Przerwij") << false;
-    QTest::newRow("Alt+P in the question") << true;
+  void stopWhileAQuestionIsOpenClosesItAndEndsTheBatch_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("a click on Przerwij") << 0;
+    QTest::newRow("Alt+E in the question") << 1;
+    QTest::newRow("the box's close button") << 2;
   }
-  void stopCanBePressedWhileAQuestionIsOpen() {
-    QFETCH(bool, keyboard);
+  void stopWhileAQuestionIsOpenClosesItAndEndsTheBatch() {
+    QFETCH(int, way);
     TempFolder source;
     TempFolder target;
+    // A long target path makes a question of four long lines, wider than the progress box.
+    const std::string deep = target / (std::string(60, 'k') + "/" + std::string(60, 'l'));
+    std::filesystem::create_directories(deep);
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
       WriteFileOfSize(source / name, 685);
-      WriteFileOfSize(target / name, 5);
+      WriteFileOfSize(deep + "/" + name, 5);
     }
     orvex::qt::QtDialogs boxes;
     Workbench bench(&boxes);
     boxes.SetOwner(&bench.window);
     bench.window.Progress().SetShowAfter(0);
     bench.Source().SetRoot(Q(source.path()));  // real input boxes would wait for a user
-    bench.Target().SetRoot(Q(target.path()));
+    bench.Target().SetRoot(Q(deep));
     bench.Source().selectAll();
 
-    // At the first question: the user presses the stop button (a real click,
-    // which a box modal to the whole program would swallow), then answers Tak
-    // with Enter, where the keyboard is.
     int questions = 0;
-    bool keyboardOnQuestion = false;
-    bool clearOfStop = false;
+    bool clearOfEachOther = false, insideTheScreen = false, closedByTheStop = false;
     QString report;
     QTimer answer;
     connect(&answer, &QTimer::timeout, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible()) continue;
+        if (box == nullptr || !box->isVisible() || box->property("seen").toBool()) continue;
         if (box->button(QMessageBox::No) == nullptr) {  // the stopped batch's report
           report = box->text();
           box->button(QMessageBox::Ok)->click();
           continue;
         }
-        if (box->property("answered").toBool()) {
-          box->button(QMessageBox::No)->click();  // Enter did not reach it
-          continue;
-        }
-        box->setProperty("answered", true);
+        box->setProperty("seen", true);
         ++questions;
-        // The question opens beside the progress box, which stands centred over the window.
-        const QWidget& progress = bench.window.Progress();
-        clearOfStop = progress.isVisible() && !box->frameGeometry().intersects(progress.frameGeometry()) &&
-                      (progress.frameGeometry().center() - bench.window.frameGeometry().center()).manhattanLength() < 12;
-        if (keyboard)
-          QTest::keyClick(box, Qt::Key_P, Qt::AltModifier);
-        else {
-          // A window manager activates the window that is clicked.
-          bench.window.Progress().activateWindow();
+        QWidget& progress = bench.window.Progress();
+        const QRect area = progress.screen()->availableGeometry();
+        clearOfEachOther = progress.isVisible() && !box->frameGeometry().intersects(progress.frameGeometry());
+        insideTheScreen = area.contains(box->frameGeometry()) && area.contains(progress.frameGeometry());
+        if (way == 0) {
+          progress.activateWindow();  // a window manager activates the window that is clicked
           QCoreApplication::processEvents();
-          ClickThroughTheWindowSystem(bench.window.Progress().findChild<QPushButton*>("btn_Stop"));
+          ClickThroughTheWindowSystem(progress.findChild<QPushButton*>("btn_Stop"));
+        } else if (way == 1) {
+          QTest::keyClick(box, Qt::Key_E, Qt::AltModifier);
+        } else {
+          progress.close();
         }
         QCoreApplication::processEvents();
-        keyboardOnQuestion = QApplication::activeWindow() == box;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        closedByTheStop = !box->isVisible();
+        if (!closedByTheStop) box->button(QMessageBox::Yes)->click();  // the old way: the Tak then counted as Nie
       }
     });
     answer.start(10);
@@ -851,13 +859,191 @@ class MainWindowTest : public QObject {
     answer.stop();
 
     QCOMPARE(questions, 1);
-    QVERIFY(keyboardOnQuestion);
-    QVERIFY(clearOfStop);
-    // The Tak given after the stop counts as Nie: nothing more is done.
-    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 5u);
-    QCOMPARE(std::filesystem::file_size(target / "B.DAT"), 5u);
-    QCOMPARE(std::filesystem::file_size(target / "C.DAT"), 5u);
-    QCOMPARE(report, QString("Konwersja przerwana.\nGotowe pliki: 0, nietknięte: 2."));
+    QVERIFY(clearOfEachOther);
+    QVERIFY(insideTheScreen);
+    QVERIFY(closedByTheStop);
+    QVERIFY(!bench.window.Progress().isVisible());
+    // The closed question counts as Nie: nothing is done.
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) QCOMPARE(std::filesystem::file_size(deep + "/" + name), 5u);
+    QTRY_COMPARE(report, QString("Konwersja przerwana.\nGotowe pliki: 0, nietknięte: 2."));
+  }
+
+  // The progress box has a close button but no minimise or maximise, and the keyboard.
+  void theProgressBoxHasTheKeyboardAndOnlyACloseButton() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    bool active = false;
+    QTimer::singleShot(0, [&] {
+      active = QTest::qWaitForWindowActive(&bench.window.Progress(), 2000);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    bench.Click("btn_Copy");
+    const Qt::WindowFlags flags = bench.window.Progress().windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(active);
+    QVERIFY(!Exists(target / "B.DAT"));  // Escape where the keyboard was stopped the batch
+  }
+
+  // Alt+P is PZ's key: pressed as a batch ends, or a click on a button then,
+  // starts nothing; the stop key presses nothing, during a batch or after it.
+  void keysAndClicksAsABatchEndsStartNothing() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    QTimer::singleShot(0, [&] { QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier); });
+    bench.Click("btn_Copy");
+    // A.DAT given up at once or done whole, B.DAT never touched; the stop's report.
+    QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") == 685u);
+    QVERIFY(!Exists(target / "B.DAT"));
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].title, std::string(orvex::app::messages::kTitleStopped));
+    bench.dialogs.shown.clear();
+    const QStringList rowsAfterStop = RowNames(bench.Target());
+    // At once after the batch: the stop key again, PZ's key, a click on PZ's button.
+    QTest::keyClick(bench.Get("lv_1"), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(bench.Get("lv_1"), Qt::Key_P, Qt::AltModifier);
+    ClickThroughTheWindowSystem(bench.Get("btn_PZ"));
+    QCoreApplication::processEvents();
+    QVERIFY(bench.dialogs.shown.empty());
+    QCOMPARE(RowNames(bench.Target()), rowsAfterStop);
+    // A moment later Alt+P presses PZ's button as ever (its questions answered Nie).
+    QTest::qWait(orvex::app::BatchSession::kQuietAfterEndMs + 50);
+    bench.dialogs.answers = {orvex::app::Answer::No, orvex::app::Answer::No, orvex::app::Answer::No};
+    QTest::keyClick(bench.Get("lv_1"), Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(!bench.dialogs.shown.empty());
+  }
+
+  // A full disk, or any cause that fails every copy: one box, Dalej for all,
+  // and the end of the batch counts the rest.
+  void aFailedCopyAsksOnceForAll() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"}) {
+      WriteFileOfSize(source / name, 10);
+      std::filesystem::create_directory(target / name);  // no copy can be written there
+    }
+    WriteFileOfSize(source / "E.DAT", 10);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    bench.dialogs.afterFailedCopy = {{orvex::app::Answer::Yes, true}};
+    bench.Click("btn_Copy");
+    QCOMPARE(bench.dialogs.shown.size(), 2u);
+    QCOMPARE(bench.dialogs.shown[0].buttons, Buttons::YesNo);
+    QVERIFY(QString::fromStdString(bench.dialogs.shown[0].text).contains("A.DAT"));
+    QCOMPARE(bench.dialogs.shown[1].text, std::string("Nie skopiowano jeszcze 3 plików z tego samego powodu."));
+    QVERIFY(Exists(target / "E.DAT"));
+    // Przerwij ends the batch at the failed copy.
+    std::filesystem::remove(target / "E.DAT");
+    bench.dialogs.shown.clear();
+    bench.dialogs.afterFailedCopy = {{orvex::app::Answer::No, false}};
+    QTest::qWait(orvex::app::BatchSession::kQuietAfterEndMs);
+    bench.Click("btn_Copy");
+    // The failed copy's question, then the stopped batch's report.
+    QCOMPARE(bench.dialogs.shown.size(), 2u);
+    QCOMPARE(bench.dialogs.shown[1].title, std::string(orvex::app::messages::kTitleStopped));
+    QVERIFY(!Exists(target / "E.DAT"));
+  }
+
+  // A file removed since it was selected: no size question, the others done,
+  // and the end names it.
+  void aFileGoneSinceSelectedIsNamedAtTheEnd() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    std::filesystem::remove(source / "B.DAT");  // before the pane hears of it
+    bench.Click("btn_Adresy");
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].text,
+             std::string("Pominięto 1 plik, którego nie ma już w katalogu źródłowym:\rB.DAT"));
+    QVERIFY(Exists(target / "A.DAT"));
+    QVERIFY(Exists(target / "C.DAT"));
+  }
+
+  // A shown folder removed or moved away: its pane empties and its label says
+  // so, also after F5; a batch into it says so in Polish.
+  void aShownFolderThatGoesAwayEmptiesItsPane_data() {
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("moved away") << false;
+    QTest::newRow("removed") << true;
+  }
+  void aShownFolderThatGoesAwayEmptiesItsPane() {
+    QFETCH(bool, removed);
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "A.DAT", 685);
+    const std::string shown = target / "dane";
+    std::filesystem::create_directory(shown);
+    WriteFileOfSize(shown + "/X.DAT", 1);
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", shown);
+    QCOMPARE(RowNames(bench.Target()), QStringList({"X.DAT"}));
+    if (removed)
+      std::filesystem::remove_all(shown);
+    else
+      std::filesystem::rename(shown, target / "inne");
+    QTRY_COMPARE(RowNames(bench.Target()), QStringList());
+    const QString gone = Q(shown) + " (katalogu już nie ma: usunięty lub przeniesiony)";
+    QTRY_COMPARE(bench.Label("lbl_FilesOUT"), gone);
+    QTest::keyClick(bench.Get("lv_2"), Qt::Key_F5);
+    QCOMPARE(RowNames(bench.Target()), QStringList());
+    QCOMPARE(bench.Label("lbl_FilesOUT"), gone);
+    bench.Source().selectAll();
+    bench.Click("btn_Adresy");
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].text, orvex::app::messages::TargetFolderGone(shown));
+    // The folder back at its path: F5 shows it and its path again.
+    std::filesystem::create_directory(shown);
+    QTest::keyClick(bench.Get("lv_2"), Qt::Key_F5);
+    QTRY_COMPARE(bench.Label("lbl_FilesOUT"), Q(shown));
+  }
+
+  // Each pane's count beside its folder button, with the selection.
+  void eachPaneShowsItsCount() {
+    TempFolder source;
+    for (int i = 0; i < 1234; ++i) WriteFileOfSize(source / ("F" + std::to_string(i) + ".DAT"), 1);
+    Workbench bench;
+    bench.window.resize(1200, 700);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", source.path());
+    bench.Source().selectAll();
+    const QString nbsp(QChar(0xA0));
+    QTRY_COMPARE(bench.Label("lbl_CountIn"), "1" + nbsp + "234 pliki, zaznaczono 1" + nbsp + "234");
+    QTRY_COMPARE(bench.Label("lbl_CountOUT"), "1" + nbsp + "234 pliki");
+    // A side too narrow for the whole text shows none of it.
+    bench.window.resize(bench.window.minimumSize());
+    QTRY_COMPARE(bench.Label("lbl_CountIn"), QString());
+  }
+
+  // The 3a name box takes a bare name as a sibling of the data folder.
+  void backupNameTypedBareIsASiblingOfTheDataFolder() {
+    DataFolder folder;
+    Workbench bench;
+    bench.ConfirmFolder(folder.data);
+    bench.dialogs.inputs = {std::string("kopia")};
+    bench.Click("btn_2");
+    QVERIFY(Exists(folder.temp / "kopia/ADRESY.DAT"));
+    QCOMPARE(bench.Source().Root(), Q(folder.temp / "kopia"));
   }
 
   // Przerwij pressed while a file of 1 GB (sparse: no disk) is converted: the

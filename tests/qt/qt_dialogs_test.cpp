@@ -104,6 +104,8 @@ class QtDialogsTest : public QObject {
       }
       checkText = box->checkBox()->text();
       box->checkBox()->setChecked(tick);
+      // An access key reaches the active window alone: on a busy machine the box becomes it a moment after it shows.
+      if (!QTest::qWaitForWindowActive(box)) qWarning("the box never became the active window");
       QTest::keyClick(box, pressed == "T" ? Qt::Key_T : Qt::Key_N, Qt::AltModifier);
     });
     const orvex::app::ForAllAnswer answer =
@@ -115,6 +117,35 @@ class QtDialogsTest : public QObject {
     QCOMPARE(shownText, QString("Plik /x/A.DAT już istnieje!\nCzy na pewno go nadpisać?!"));
     QCOMPARE(title, QString("Pytanie zasadnicze"));
     QCOMPARE(icon, QMessageBox::Warning);
+  }
+
+  // After a failed copy: Dalej (Alt+D) goes on, Przerwij (Alt+E, the stop key) ends the batch.
+  void failedCopyOffersDalejOrPrzerwij_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Answer>("expected");
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << Answer::Yes;
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << Answer::No;
+  }
+  void failedCopyOffersDalejOrPrzerwij() {
+    QFETCH(int, key);
+    QFETCH(Answer, expected);
+    QtDialogs dialogs;
+    QStringList texts;
+    QString checkText;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      texts = ButtonTexts(box);
+      checkText = box->checkBox() != nullptr ? box->checkBox()->text() : QString();
+      if (box->checkBox() != nullptr) box->checkBox()->setChecked(true);
+      if (!QTest::qWaitForWindowActive(box)) qWarning("the box never became the active window");
+      QTest::keyClick(box, static_cast<Qt::Key>(key), Qt::AltModifier);
+    });
+    const orvex::app::ForAllAnswer answer = dialogs.AskGoOnOrStop("Nie udało się skopiować pliku", "Błąd");
+    QCOMPARE(texts, QStringList({"Dalej", "Przerwij"}));
+    QCOMPARE(checkText, QString("Zastosuj do wszystkich pozostałych plików"));
+    QCOMPARE(answer.answer, expected);
+    QVERIFY(answer.forAll);
   }
 
   void okBoxShowsItsIconAndOneOkButton_data() {

@@ -40,8 +40,23 @@ class ScriptedDialogs final : public app::Dialogs {
   std::deque<bool> forAll;
   // The places in `shown` of the questions that offered "for all".
   std::vector<std::size_t> offeredForAll;
-  // Called with every box as it is shown, to see the window at that moment.
+  // Called with every box as it is shown, to see the window at that moment or
+  // to act as a user would while it is open.
   std::function<void(const Box&)> onShown;
+  // The answers to the box after a failed copy (Yes: Dalej, No: Przerwij), in
+  // order; when they run out, Dalej without "for all". Such a box is recorded
+  // with the buttons YesNo.
+  std::deque<app::ForAllAnswer> afterFailedCopy;
+
+  app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override {
+    offeredForAll.push_back(shown.size());
+    shown.push_back({text, title, app::Icon::Warning, app::Buttons::YesNo});
+    if (onShown) onShown(shown.back());
+    if (afterFailedCopy.empty()) return {app::Answer::Yes, false};
+    const app::ForAllAnswer answer = afterFailedCopy.front();
+    afterFailedCopy.pop_front();
+    return answer;
+  }
 
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override {
     offeredForAll.push_back(shown.size());

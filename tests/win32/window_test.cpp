@@ -9,11 +9,13 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "app/batch_texts.h"
 #include "app/kinds.h"
 #include "app/window_layout.h"
 #include "win32/dialogs.h"
@@ -329,7 +331,7 @@ TEST_F(WindowTest, AnulujOrEscInTheInputBoxEndsStep3a) {
     ::KillTimer(nullptr, answering);
 
     EXPECT_EQ(seen.titles, std::vector<std::wstring>{L"Podaj nazwę nowego folderu"});
-    EXPECT_EQ(seen.cancel, L"Anuluj");
+    EXPECT_EQ(seen.cancel, L"&Anuluj");  // Alt+A
     EXPECT_TRUE(testing::Exists(data + "\\ADRESY.DAT"));
     EXPECT_FALSE(testing::Exists(data + ".210"));
   }
@@ -996,9 +998,11 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAtOnce) {
                                        ", nietknięte: " + std::to_string(names.size() - converted - 1) + ".");
 }
 
-// Alt+P stops a batch from wherever the keyboard is: a press that is waiting
-// when the batch starts ends it before its second file.
-TEST_F(WindowTest, AltPStopsTheBatch) {
+// The stop key (Alt+E) stops a batch from wherever the keyboard is: a press
+// that is waiting when the batch starts ends it before its second file. Alt+P
+// is PZ's key: pressed as the batch ends it starts nothing; a moment later it
+// presses PZ's button as ever.
+TEST_F(WindowTest, TheStopKeyStopsTheBatchAndKeysAsItEndsStartNothing) {
   const std::string source = folder / "SOURCE", target = folder / "TARGET";
   ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
   ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
@@ -1009,17 +1013,212 @@ TEST_F(WindowTest, AltPStopsTheBatch) {
   Click(btn_4);
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
 
-  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'P', LPARAM{1} << 29);
+  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'E', LPARAM{1} << 29);
   Click(btn_Adresy);
+  EXPECT_TRUE(testing::Exists(target + "\\A1.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
 
-  // Outside a batch Alt+P is no shortcut of the window: the next batch runs whole.
-  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'P', LPARAM{1} << 29);
-  bool pumped = false;
-  WaitFor([&] { return std::exchange(pumped, true); });  // once through the message loop
+  // At once after the batch, through the window's message loop: the stop key, PZ's key, a click.
+  const auto altKey = [&](WPARAM letter) {
+    MSG message{Control(lv_1), WM_SYSKEYDOWN, letter, LPARAM{1} << 29, 0, {}};
+    if (!window->PreTranslate(message)) ::DispatchMessageW(&message);
+  };
+  altKey('E');
+  altKey('P');
+  MSG click{Control(btn_PZ), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}};
+  EXPECT_TRUE(window->PreTranslate(click));  // dropped
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_FALSE(window->Progress().Running());
+
+  // A moment later Alt+P presses PZ's button: its questions come (answered Nie).
+  ::Sleep(static_cast<DWORD>(app::BatchSession::kQuietAfterEndMs));
+  dialogs.answers = {app::Answer::No, app::Answer::No, app::Answer::No};
+  altKey('P');
+  EXPECT_FALSE(dialogs.shown.empty());
+}
+
+// Przerwij while a question is open closes the question (its Tak never
+// given) and ends the batch; the question opens centred over the window, the
+// progress box moved clear of it, both inside the work area; the box stays
+// above the window, also after a click on the window.
+TEST_F(WindowTest, AStopClosesTheOpenQuestionAndTheBoxesNeverHideEachOther) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string source = folder / "SOURCE", target = folder / (std::string(60, 'k') + "\\" + std::string(60, 'l'));
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((folder / std::string(60, 'k')).c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) {
+    WriteBytes(source + "\\" + name, Pattern(2 * kAdresyRecord, 6));
+    WriteBytes(target + "\\" + name, Pattern(3, 6));
+  }
+  window->SetPaneRoot(Pane::Source, source);
+  window->SetPaneRoot(Pane::Target, target);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+
+  struct Seen {
+    int questions = 0;
+    bool clear = false, inside = false, centred = false, boxAboveWindow = false, closed = false;
+    HWND question = nullptr;
+  };
+  static Seen seen;
+  static ProgressBox* progress;
+  static HWND main;
+  seen = {};
+  progress = &window->Progress();
+  main = window->Handle();
+  progress->SetShowAfter(0);
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (seen.question != nullptr) {
+      seen.closed = !::IsWindow(seen.question) || !::IsWindowVisible(seen.question);
+      if (!seen.closed) ::SendMessageW(seen.question, TDM_CLICK_BUTTON, IDYES, 0);  // the old way: Tak, taken as Nie
+      seen.question = nullptr;
+      return;
+    }
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || box == progress->Box() || !::GetClassNameW(box, className, 16) ||
+        ::lstrcmpW(className, L"#32770") != 0 || seen.questions > 0)
+      return;
+    ++seen.questions;
+    RECT question{}, stop{}, frame{}, both{};
+    ::GetWindowRect(box, &question);
+    ::GetWindowRect(progress->Box(), &stop);
+    ::GetWindowRect(main, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const auto inside = [&](const RECT& r) {
+      return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+    };
+    seen.clear = !::IntersectRect(&both, &question, &stop);
+    seen.inside = inside(question) && inside(stop);
+    seen.centred = std::abs((question.left + question.right) - (frame.left + frame.right)) <= 2 &&
+                   std::abs((question.top + question.bottom) - (frame.top + frame.bottom)) <= 2;
+    // A click on the main window raises it; the progress box stays above it.
+    ::SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (HWND above = ::GetWindow(main, GW_HWNDPREV); above != nullptr; above = ::GetWindow(above, GW_HWNDPREV))
+      if (above == progress->Box()) seen.boxAboveWindow = true;
+    ::SendMessageW(::GetDlgItem(progress->Box(), IDCANCEL), BM_CLICK, 0, 0);
+    seen.question = box;
+  });
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, answering);
+
+  EXPECT_EQ(seen.questions, 1);
+  EXPECT_TRUE(seen.clear);
+  EXPECT_TRUE(seen.inside);
+  EXPECT_TRUE(seen.centred);
+  EXPECT_TRUE(seen.boxAboveWindow);
+  EXPECT_TRUE(seen.closed);
+  for (const std::string& name : names) EXPECT_EQ(fs::EntrySize(target + "\\" + name), 3) << name;
+  EXPECT_EQ(window->Progress().Box(), nullptr);
+}
+
+// The progress box's close button and Escape stop as Przerwij does; it has
+// no minimise or maximise button.
+TEST_F(WindowTest, TheProgressBoxsCloseButtonStops) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(kAdresyRecord, 3));
+  window->SetPaneRoot(Pane::Source, source);
+  window->SetPaneRoot(Pane::Target, target);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+  static ProgressBox* progress;
+  static LONG_PTR style;
+  progress = &window->Progress();
+  style = 0;
+  progress->SetShowAfter(0);
+  const UINT_PTR closing = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (progress->Box() == nullptr || style != 0) return;
+    style = ::GetWindowLongPtrW(progress->Box(), GWL_STYLE);
+    ::SendMessageW(progress->Box(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
   Click(btn_Copy);
-  for (const std::string& name : names) EXPECT_TRUE(testing::Exists(target + "\\" + name)) << name;
+  ::KillTimer(nullptr, closing);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
+  EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
+}
+
+// A failed copy asks once: Dalej for all goes past the rest, and the end counts them.
+TEST_F(WindowTest, AFailedCopyAsksOnceForAll) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT", "A4.DAT"};
+  for (const std::string& name : names) {
+    WriteBytes(source + "\\" + name, Pattern(10, 3));
+    ASSERT_TRUE(::CreateDirectoryA((target + "\\" + name).c_str(), nullptr));  // no copy can go there
+  }
+  WriteBytes(source + "\\B.DAT", Pattern(10, 4));
+  window->SetPaneRoot(Pane::Source, source);
+  window->SetPaneRoot(Pane::Target, target);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+  Select(Pane::Source, L"B.DAT");
+  dialogs.afterFailedCopy = {{app::Answer::Yes, true}};
+  Click(btn_Copy);
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].buttons, app::Buttons::YesNo);
+  EXPECT_NE(dialogs.shown[0].text.find("A1.DAT"), std::string::npos);
+  EXPECT_EQ(dialogs.shown[1].text, "Nie skopiowano jeszcze 3 plików z tego samego powodu.");
+  EXPECT_TRUE(testing::Exists(target + "\\B.DAT"));
+}
+
+// A file gone since it was selected is passed over without a question and named at the end.
+TEST_F(WindowTest, AFileGoneSinceSelectedIsNamedAtTheEnd) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT", "A3.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(kAdresyRecord, 3));
+  window->SetPaneRoot(Pane::Source, source);
+  window->SetPaneRoot(Pane::Target, target);
+  for (const std::string& name : names) Select(Pane::Source, Wide(name));
+  ASSERT_TRUE(::DeleteFileA((source + "\\A2.DAT").c_str()));  // before the pane hears of it
+  Click(btn_Adresy);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Pominięto 1 plik, którego nie ma już w katalogu źródłowym:\rA2.DAT");
+  EXPECT_TRUE(testing::Exists(target + "\\A1.DAT"));
+  EXPECT_TRUE(testing::Exists(target + "\\A3.DAT"));
+}
+
+// A shown folder moved away empties its pane and says so on its label, also
+// after F5; a batch into it says so in Polish; each pane shows its count.
+TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
+  const std::string source = folder / "SOURCE", target = folder / "TARGET";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  WriteBytes(source + "\\A1.DAT", Pattern(kAdresyRecord, 3));
+  WriteBytes(source + "\\A2.DAT", Pattern(kAdresyRecord, 3));
+  WriteBytes(target + "\\X.DAT", Pattern(1, 3));
+  dialogs.inputs = {source, target};
+  Click(btn_3);
+  Click(btn_4);
+  Select(Pane::Source, L"A1.DAT");
+  // At the layout's width a side has no room for the count beside its button; a wider window has.
+  EXPECT_TRUE(WaitFor([&] { return WindowText(::GetDlgItem(window->Handle(), 901)).empty(); }));
+  ::SetWindowPos(window->Handle(), nullptr, 0, 0, 1260, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitFor([&] { return WindowText(::GetDlgItem(window->Handle(), 901)) == L"2 pliki, zaznaczono 1"; }))
+      << Narrow(WindowText(::GetDlgItem(window->Handle(), 901)));
+  EXPECT_EQ(WindowText(::GetDlgItem(window->Handle(), 902)), L"1 plik");
+
+  ASSERT_TRUE(::MoveFileA(target.c_str(), (folder / "INNE").c_str()));
+  const std::wstring gone = Wide(target + " (katalogu już nie ma: usunięty lub przeniesiony)");
+  EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Target).empty() && Text(lbl_FilesOUT) == gone; }))
+      << Narrow(Text(lbl_FilesOUT));
+  Press(Control(lv_2), VK_F5);
+  EXPECT_TRUE(Rows(Pane::Target).empty());
+  EXPECT_EQ(Text(lbl_FilesOUT), gone);
+  Click(btn_Adresy);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, app::messages::TargetFolderGone(target));
 }
 
 // Closing the window during a batch: the box says at once that the batch stops

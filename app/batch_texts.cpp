@@ -1,0 +1,46 @@
+#include "app/batch_texts.h"
+
+#include "app/pane_texts.h"
+#include "fs/io_error.h"
+
+namespace orvex::app::messages {
+namespace {
+
+// The Windows codes of a full disk (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL),
+// also given on Linux for a full disk or quota, and ORVEX's "Disk full".
+bool IsFullDisk(int code) { return code == 39 || code == 112 || code == convert::kErrorDiskFull; }
+
+// So many names are listed in the notice; the rest are counted.
+constexpr std::size_t kNamesListed = 10;
+
+}  // namespace
+
+std::string CopyErrorText(int code) {
+  if (IsFullDisk(code)) return "Brak miejsca na dysku docelowym (dysk jest pełny).";
+  return convert::IoErrorText(code);
+}
+
+std::string PassedOverNotice(const std::vector<std::string>& goneNames, int copiesFailedUnasked) {
+  std::string text;
+  if (!goneNames.empty()) {
+    const auto count = static_cast<std::int64_t>(goneNames.size());
+    text = "Pominięto " + PolishNumber(count) + " " + PolishPlural(count, "plik", "pliki", "plików") + ", " +
+           (count == 1 ? "którego" : "których") + " nie ma już w katalogu źródłowym:";
+    for (std::size_t at = 0; at < goneNames.size() && at < kNamesListed; ++at) text += "\r" + goneNames[at];
+    if (goneNames.size() > kNamesListed)
+      text += "\ri " + PolishNumber(static_cast<std::int64_t>(goneNames.size() - kNamesListed)) + " innych.";
+  }
+  if (copiesFailedUnasked > 0) {
+    if (!text.empty()) text += "\r\r";
+    text += "Nie skopiowano jeszcze " + PolishNumber(copiesFailedUnasked) + " " +
+            PolishPlural(copiesFailedUnasked, "pliku", "plików", "plików") + " z tego samego powodu.";
+  }
+  return text;
+}
+
+std::string TargetFolderGone(const std::string& root) {
+  return "Katalogu docelowego\r" + root + "\rjuż nie ma: został usunięty lub przeniesiony." +
+         "\rWskaż katalog docelowy ponownie.";
+}
+
+}  // namespace orvex::app::messages

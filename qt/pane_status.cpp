@@ -1,0 +1,57 @@
+#include "qt/pane_status.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+
+#include "app/pane_texts.h"
+#include "fs/file_layer.h"
+#include "qt/local_path.h"
+
+namespace orvex::qt {
+
+PaneStatus::PaneStatus(FilePane& pane, QLabel& count, PathLabel& label)
+    : QObject(&pane), pane_(pane), count_(count), label_(label) {
+  later_.setSingleShot(true);
+  later_.setInterval(100);
+  connect(&later_, &QTimer::timeout, this, &PaneStatus::Update);
+  const QAbstractItemModel* rows = pane.model();
+  connect(rows, &QAbstractItemModel::rowsInserted, this, &PaneStatus::Later);
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, &PaneStatus::Later);
+  connect(rows, &QAbstractItemModel::modelReset, this, &PaneStatus::Later);
+  connect(pane.selectionModel(), &QItemSelectionModel::selectionChanged, this, &PaneStatus::Later);
+  connect(&pane, &FilePane::FolderRead, this, &PaneStatus::Later);
+  // A count that no longer fits its room is taken away, and comes back with the room.
+  count_.setMinimumWidth(0);
+  count_.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  count_.installEventFilter(this);
+  Update();
+}
+
+void PaneStatus::Later() {
+  if (!later_.isActive()) later_.start();
+}
+
+void PaneStatus::Update() {
+  later_.stop();
+  const int selected = static_cast<int>(pane_.selectionModel()->selectedRows().size());
+  countText_ = QtText(app::PaneCountText(pane_.RowCount(), selected));
+  ShowCount();
+  // A folder that is gone says so on its label; one that stands at its path again gets its path back.
+  const bool gone = !pane_.Listing().Root().empty() && !fs::FolderExists(pane_.Listing().Folder());
+  if (gone) label_.SetPath(QtText(app::FolderGoneLabel(pane_.Listing().Root())));
+  else if (goneShown_) label_.SetPath(pane_.Root());
+  goneShown_ = gone;
+}
+
+void PaneStatus::ShowCount() {
+  count_.setText(count_.fontMetrics().horizontalAdvance(countText_) <= count_.contentsRect().width() ? countText_
+                                                                                              : QString());
+  count_.setToolTip(countText_);
+}
+
+bool PaneStatus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &count_ && event->type() == QEvent::Resize) ShowCount();
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orvex::qt
