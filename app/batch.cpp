@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/error_explanation.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "fs/file_layer.h"
@@ -152,13 +153,19 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
     const int code = fs::CopyFile(sourcePath, targetDir + fileName);
     if (code == 0) return FileOutcome::Done;
     if (progress != nullptr) progress->BoxOpening();
-    dialogs.Message(messages::CopyFailed(sourcePath, convert::IoErrorText(code)), messages::kTitleError,
+    dialogs.Message(messages::CopyFailed(sourcePath, ExplainedErrorText(convert::IoErrorText(code), code, sourcePath)),
+                    messages::kTitleError,
                     Icon::Warning, Buttons::Ok);
     return FileOutcome::CopyFailed;
   }
   convert::ProgressHook bytesDone;
   if (progress != nullptr) bytesDone = [progress](std::int64_t done) { progress->FileBytesDone(done); };
-  info->convert(fileName, sourceDir, targetDir, bytesDone);
+  try {
+    info->convert(fileName, sourceDir, targetDir, bytesDone);
+  } catch (const convert::IoError& error) {
+    if (ErrorExplanation(error.code(), sourcePath).empty()) throw;
+    throw ExplainedIoError(error, sourcePath);
+  }
   return FileOutcome::Done;
 }
 

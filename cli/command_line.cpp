@@ -264,7 +264,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
   } catch (const std::exception& e) {
     // An input/output error ends the batch with its text; anything else that
     // ends it is reported the same way, never as an abort.
-    err << messages::kProgram << ": " << convert::WithFullStop(e.what()) << '\n';
+    err << messages::kProgram << ": " << AsLines(convert::WithFullStop(e.what())) << '\n';
     return kExitFailed;
   }
 }

@@ -9,14 +9,14 @@
 #include "cli/cli_messages.h"
 
 namespace orvex::cli {
-namespace {
 
-// A box's "\r" line breaks as terminal lines, indented under the title.
-std::string AsLines(std::string text) {
+std::string AsLines(const std::string& text) {
   std::string lines;
   for (char c : text) lines += c == '\r' ? std::string("\n  ") : std::string(1, c);
   return lines;
 }
+
+namespace {
 
 bool MeansYes(std::string reply) {
   std::transform(reply.begin(), reply.end(), reply.begin(),

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "app/dialogs.h"
 
 namespace orvex::cli {
 
 enum class Answers { Ask, AllYes, AllNo };
+
+// A box's "\r" line breaks as terminal lines, indented under the first.
+std::string AsLines(const std::string& text);
 
 class TerminalDialogs final : public app::Dialogs {
  public:

@@ -1,36 +1,13 @@
 #include "win32/folder_tree.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/messages.h"
-#include "app/ordering.h"
 #include "win32/text.h"
 
 namespace orvex::win32 {
 namespace {
-
-ComPtr<IShellFolder> Desktop() {
-  ComPtr<IShellFolder> desktop;
-  ::SHGetDesktopFolder(desktop.Put());
-  return desktop;
-}
-
-std::wstring NameOf(IShellFolder& folder, PCUITEMID_CHILD child, SHGDNF how) {
-  STRRET name{};
-  if (FAILED(folder.GetDisplayNameOf(child, how, &name))) return {};
-  wchar_t* text = nullptr;
-  if (FAILED(::StrRetToStrW(&name, child, &text))) return {};
-  std::wstring result = text;
-  ::CoTaskMemFree(text);
-  return result;
-}
-
-int ShellIcon(PCIDLIST_ABSOLUTE pidl, UINT open) {
-  SHFILEINFOW info{};
-  ::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info,
-                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open);
-  return info.iIcon;
-}
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) {
   return text.size() >= start.size() &&
@@ -42,6 +19,9 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
 
 struct FolderTree::Node {
   UniquePidl pidl;  // absolute, from the desktop
+  std::wstring name;
+  // The last reading of the folder, kept while it may still hang.
+  std::optional<SubFolderReading> reading;
 };
 
 FolderTree::FolderTree(HWND parent, int id)
@@ -56,7 +36,8 @@ FolderTree::FolderTree(HWND parent, int id)
   TreeView_SetImageList(tree_, icons, TVSIL_NORMAL);
   PIDLIST_ABSOLUTE computer = nullptr;
   if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
-    computer_ = Insert(TVI_ROOT, UniquePidl(computer), Wide(app::messages::kComputer), true);
+    const int icon = ShellIcon(computer, 0), openIcon = ShellIcon(computer, SHGFI_OPENICON);
+    computer_ = Insert(TVI_ROOT, UniquePidl(computer), Wide(app::messages::kComputer), true, icon, openIcon);
     Open(computer_);
   }
 }
@@ -69,16 +50,17 @@ FolderTree::Node* FolderTree::NodeOf(HTREEITEM item) const {
   return reinterpret_cast<Node*>(entry.lParam);
 }
 
-HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren) {
+HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren, int icon,
+                             int openIcon) {
   TVINSERTSTRUCTW insert{};
   insert.hParent = parent;
   insert.hInsertAfter = TVI_LAST;
   insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
-  insert.item.iImage = ShellIcon(pidl.get(), 0);
-  insert.item.iSelectedImage = ShellIcon(pidl.get(), SHGFI_OPENICON);
+  insert.item.iImage = icon;
+  insert.item.iSelectedImage = openIcon;
   insert.item.cChildren = hasChildren ? 1 : 0;
-  auto* node = new Node{std::move(pidl)};
+  auto* node = new Node{std::move(pidl), text, std::nullopt};
   insert.item.lParam = reinterpret_cast<LPARAM>(node);
   const HTREEITEM item = TreeView_InsertItem(tree_, &insert);
   if (item == nullptr) delete node;
@@ -88,47 +70,43 @@ HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstri
 void FolderTree::FillChildren(HTREEITEM item) {
   Node* node = NodeOf(item);
   if (node == nullptr) return;
+  // A reading that has not come back yet is not started again: the folder
+  // stays unavailable until it ends.
+  std::optional<std::vector<SubFolder>> found;
+  if (!node->reading || node->reading->Ended()) {
+    node->reading.emplace(read_, node->pidl.get());
+    found = node->reading->Wait(wait_);
+  }
+  if (found) node->reading.reset();
   ::SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
   for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr; child = TreeView_GetChild(tree_, item))
     TreeView_DeleteItem(tree_, child);
-
-  ComPtr<IShellFolder> folder;
-  ComPtr<IEnumIDList> children;
-  if (SUCCEEDED(Desktop()->BindToObject(node->pidl.get(), nullptr, IID_IShellFolder, folder.PutVoid())) &&
-      folder->EnumObjects(tree_, SHCONTF_FOLDERS, children.Put()) == S_OK) {
-    struct Child {
-      UniquePidl relative;
-      std::wstring name;
-      bool hasChildren;
-    };
-    std::vector<Child> found;
-    PITEMID_CHILD child = nullptr;
-    while (children->Next(1, &child, nullptr) == S_OK) {
-      UniquePidl relative(reinterpret_cast<PIDLIST_ABSOLUTE>(child));
-      SFGAOF attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_STREAM;
-      folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD_ARRAY>(&child), &attributes);
-      // Folders only: an archive that the shell opens like a folder is a file here.
-      if ((attributes & SFGAO_FOLDER) == 0 || (attributes & SFGAO_STREAM) != 0) continue;
-      found.push_back({std::move(relative), NameOf(*folder.get(), child, SHGDN_INFOLDER),
-                       (attributes & SFGAO_HASSUBFOLDER) != 0});
-    }
-    // In the shell's own order of the folder (its comparison by name), by an
-    // order that stays within the list whatever the comparison answers.
-    const std::vector<std::size_t> order = app::OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
-      const HRESULT answer = folder->CompareIDs(0, reinterpret_cast<PCUIDLIST_RELATIVE>(found[a].relative.get()),
-                                                reinterpret_cast<PCUIDLIST_RELATIVE>(found[b].relative.get()));
-      return static_cast<short>(HRESULT_CODE(answer));
-    });
-    for (const std::size_t at : order) {
-      Child& each = found[at];
-      UniquePidl absolute(::ILCombine(node->pidl.get(), reinterpret_cast<PCUIDLIST_RELATIVE>(each.relative.get())));
-      const HTREEITEM inserted = Insert(item, std::move(absolute), each.name, each.hasChildren);
-      const std::wstring path = ParsingName(inserted);
-      if (expandAgain_.count(path) != 0) Open(inserted);
-      if (!selectAgain_.empty() && path == selectAgain_) TreeView_SelectItem(tree_, inserted);
-    }
+  MarkUnavailable(item, !found);
+  std::vector<SubFolder> subfolders;
+  if (found) subfolders = std::move(*found);
+  for (SubFolder& each : subfolders) {
+    UniquePidl absolute(::ILCombine(node->pidl.get(), reinterpret_cast<PCUIDLIST_RELATIVE>(each.relative.get())));
+    const HTREEITEM inserted = Insert(item, std::move(absolute), each.name, each.hasChildren, each.icon, each.openIcon);
+    const std::wstring path = ParsingName(inserted);
+    if (expandAgain_.count(path) != 0) Open(inserted);
+    if (!selectAgain_.empty() && path == selectAgain_) TreeView_SelectItem(tree_, inserted);
   }
   ::SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+}
+
+void FolderTree::MarkUnavailable(HTREEITEM item, bool unavailable) {
+  const Node* node = NodeOf(item);
+  std::wstring text = node->name + (unavailable ? Wide(app::messages::kFolderUnavailable) : std::wstring());
+  TVITEMW entry{};
+  entry.mask = TVIF_TEXT;
+  entry.hItem = item;
+  entry.pszText = text.data();
+  TreeView_SetItem(tree_, &entry);
+}
+
+void FolderTree::SetReader(SubFolderReader read, std::chrono::milliseconds wait) {
+  read_ = std::move(read);
+  wait_ = wait;
 }
 
 void FolderTree::Open(HTREEITEM item) {
@@ -144,7 +122,7 @@ std::wstring FolderTree::ParsingName(HTREEITEM item) const {
   ComPtr<IShellFolder> parent;
   PCUITEMID_CHILD last = nullptr;
   if (FAILED(::SHBindToParent(node->pidl.get(), IID_IShellFolder, parent.PutVoid(), &last))) return {};
-  return NameOf(*parent.get(), last, SHGDN_FORPARSING);
+  return ShellName(*parent.get(), last, SHGDN_FORPARSING);
 }
 
 std::string FolderTree::SelectedFolder() const {

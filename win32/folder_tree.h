@@ -3,12 +3,16 @@
 // the shell's icons. A folder's children are read again each time it is
 // expanded, and F5 reads the selected folder's level and its open folders
 // again (with "Komputer" selected, the drives), so a folder made since (a
-// backup folder of step 3a) or a drive added since appears.
+// backup folder of step 3a) or a drive added since appears. Folders are read
+// off the window's thread: one that gives no answer in a short while (a
+// network drive whose server is gone) shows as unavailable.
 #pragma once
 
+#include <chrono>
 #include <set>
 #include <string>
 
+#include "win32/folder_reading.h"
 #include "win32/handles.h"
 
 namespace orvex::win32 {
@@ -38,10 +42,17 @@ class FolderTree {
   // Notifications of the tree view; gives true and `result` when it took one.
   bool OnNotify(const NMHDR& header, LRESULT& result);
 
+  // How folders are read from now on, and how long the window waits for one
+  // before it shows the folder as unavailable.
+  void SetReader(SubFolderReader read, std::chrono::milliseconds wait);
+
  private:
   struct Node;
   Node* NodeOf(HTREEITEM item) const;
-  HTREEITEM Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren);
+  HTREEITEM Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren, int icon,
+                   int openIcon);
+  // The node's name, with the mark of a folder that gave no answer or without it.
+  void MarkUnavailable(HTREEITEM item, bool unavailable);
   void FillChildren(HTREEITEM item);
   // Reads the node's children and expands it.
   void Open(HTREEITEM item);
@@ -49,6 +60,8 @@ class FolderTree {
   void Remember(HTREEITEM item);
 
   HWND tree_;
+  SubFolderReader read_ = ShellSubFolders;
+  std::chrono::milliseconds wait_{3000};
   HTREEITEM computer_ = nullptr;
   bool opening_ = false;  // an expansion of ours, whose children are read already
   // While a level is read again: the folders to expand again and to select again.
