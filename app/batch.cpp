@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/batch_texts.h"
+#include "app/error_explanation.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "convert/conversion_paths.h"
@@ -229,13 +230,19 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
     const Answer goOn = AskOnce(progress, answers.afterFailedCopy, [&] {
       return dialogs.AskGoOnOrStop(
-          messages::CopyFailed(sourcePath, fileName, convert::WithFullStop(messages::CopyErrorText(code))),
+          messages::CopyFailed(sourcePath, fileName,
+                               convert::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath))),
           messages::kTitleError);
     });
     answers.endBatch = goOn != Answer::Yes;
     return FileOutcome::CopyFailed;
   }
-  info.convert(fileName, sourceDir, targetDir, bytesDone);
+  try {
+    info.convert(fileName, sourceDir, targetDir, bytesDone);
+  } catch (const convert::IoError& error) {
+    if (ErrorExplanation(error.code(), sourcePath).empty()) throw;
+    throw ExplainedIoError(error, sourcePath);
+  }
   return FileOutcome::Done;
 }
 

@@ -21,6 +21,9 @@ inline constexpr const char* kChangeSource = "zmień katalog ŻRÓDŁOWY";
 inline constexpr const char* kChangeTarget = "zmień katalog DOCELOWY";
 inline constexpr const char* kChooseAction = "Wskaż plik w katalogu źródłowym i wybierz odpowiednią akcję";
 inline constexpr const char* kComputer = "Komputer";  // the top of the folder tree
+// After the name of a folder in the tree that gave no answer in time (a network
+// drive whose server is gone).
+inline constexpr const char* kFolderUnavailable = " (niedostępny)";
 
 // The action buttons, one for each kind.
 inline constexpr const char* kCopyButton = ">> Kopiowanie bez konwersji >>";
@@ -99,6 +102,13 @@ inline std::string FileUnchanged(const std::string& fileName) {
   return "Plik " + fileName + " nie został zmieniony.";
 }
 
+// A file that another program holds open without sharing it (a sharing or a
+// lock violation): who may hold it, and what to do. The file is left as it was.
+inline std::string HeldOpenElsewhere(const std::string& path) {
+  return "Plik " + path + " jest otwarty w innym programie, być może w programie ORVEX na innym komputerze. " +
+         "Zamknij go tam i spróbuj ponownie.";
+}
+
 // A copy that failed (the batch goes on), and what became of its file.
 inline std::string CopyFailed(const std::string& sourcePath, const std::string& fileName,
                               const std::string& errorText) {
@@ -122,6 +132,11 @@ inline std::string NameTaken(const std::string& name) {
 
 // A file pane given a root that names no folder it can list: this text and the root.
 inline constexpr const char* kCannotOpenFolder = "Nie można otworzyć katalogu ";
+// A file pane whose folder opened but broke off midway while it was read (a
+// server gone, a network error): no part of it is shown as the whole.
+inline std::string ListingBrokeOff(const std::string& root, const std::string& errorText) {
+  return "Nie udało się odczytać całego katalogu\r" + root + "\r" + "Odczyt przerwał się w połowie: " + errorText;
+}
 // What the progress box says once a stop or the window's close has been taken.
 inline constexpr const char* kStopTaken = "Konwersja jest przerywana.";
 inline constexpr const char* kCloseTaken = "Konwersja jest przerywana; okno zostanie zamknięte.";

@@ -67,7 +67,10 @@ RootChange PaneListing::SetRoot(const std::string& typed) {
     return RootChange::ReadAgain;
   }
   const std::string folder = root.empty() ? std::string() : FolderOf(root);
-  auto files = folder.empty() || !fs::FolderExists(folder) ? std::nullopt : fs::ListFiles(folder);
+  fs::ListingFailure failure;
+  auto files = folder.empty() || !fs::FolderExists(folder) ? std::nullopt : fs::ListFiles(folder, &failure);
+  if (!files && failure.midway)
+    throw PaneRootError(messages::ListingBrokeOff(root, convert::WithFullStop(convert::IoErrorText(failure.code))));
   if (!files) throw PaneRootError(messages::kCannotOpenFolder + root);
   root_ = root;
   folder_ = folder;
@@ -206,7 +209,11 @@ void PaneListing::Apply(const std::string& name) {
 }
 
 void PaneListing::ReadAgain() {
-  std::optional<std::vector<fs::FileEntry>> files = fs::ListFiles(folder_);
+  fs::ListingFailure failure;
+  std::optional<std::vector<fs::FileEntry>> files = fs::ListFiles(folder_, &failure);
+  // A reading that broke off midway tells nothing of the files after the break:
+  // no row goes for it.
+  if (!files && failure.midway) return;
   if (!files) files.emplace();  // the folder is gone: no files stand in it
   std::sort(files->begin(), files->end(), [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
   std::unordered_set<std::string> shown;

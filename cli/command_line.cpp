@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -203,9 +204,10 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
   return files;
 }
 
-// The line of an I/O error that ended a file's turn.
+// The line of an I/O error that ended a file's turn (and its explanation, indented below it).
 void ReportIoError(std::ostream& err, const std::string& path, const std::string& text) {
-  err << messages::kProgram << ": " << (path.empty() ? "" : path + ": ") << convert::WithFullStop(text) << '\n';
+  err << messages::kProgram << ": " << (path.empty() ? "" : path + ": ") << AsLines(convert::WithFullStop(text))
+      << '\n';
 }
 
 // Runs the batch over `files` and enters each file's outcome in `summary`.
@@ -213,7 +215,12 @@ void ReportIoError(std::ostream& err, const std::string& path, const std::string
 std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
                             std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                             BatchSummaryLines& summary) {
-  TerminalDialogs dialogs(options.questions, interactive, in, err);
+  // Ctrl+C and its kin end the batch at once, through the session, and end a
+  // question waiting on the terminal.
+  StopRequests stops;
+  TerminalDialogs::ReplyReader fromTerminal;
+  if (&in == &std::cin) fromTerminal = [&stops] { return stops.ReadReply(); };
+  TerminalDialogs dialogs(options.questions, interactive, in, err, fromTerminal);
   // The boxes go through the progress, which erases its line before each.
   TerminalProgress progress(dialogs, err, errIsTerminal && !options.quiet,
                             errIsTerminal ? TerminalColumns() : std::size_t{80});
@@ -222,8 +229,6 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
   const app::KindChoice kindOf =
       options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
                               : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
-  // Ctrl+C and its kin end the batch at once, through the session.
-  StopRequests stops;
   StoppableProgress stoppable(progress.Session(), stops);
   std::vector<FileTurn> turns;
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,

@@ -6,7 +6,9 @@
 #ifdef _WIN32
 #include "cli/console_stream.h"
 #include "fs/windows_api.h"
+#include <iostream>
 #else
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,6 +102,31 @@ StopRequests::~StopRequests() {
 }
 
 bool StopRequests::Asked() const { return requests.load() > 0; }
+
+std::optional<std::string> StopRequests::ReadReply() const {
+  std::string reply;
+#ifdef _WIN32
+  if (Asked() || !std::getline(std::cin, reply)) return std::nullopt;
+  return reply;
+#else
+  // The terminal is read byte by byte, outside the standard streams, and
+  // waited on in short steps: a stop that comes just before the wait (between
+  // the question and its read) is seen within a moment instead of never.
+  for (;;) {
+    if (Asked()) return std::nullopt;
+    pollfd typed{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&typed, 1, 100);
+    if (ready < 0 && errno != EINTR) return std::nullopt;
+    if (ready <= 0) continue;
+    char c = 0;
+    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return reply.empty() ? std::nullopt : std::optional(reply);
+    if (c == '\n') return reply;
+    reply += c;
+  }
+#endif
+}
 
 int StopRequests::ExitStatus() const {
   const int signal = firstSignal.load();

@@ -14,6 +14,7 @@
 // prepared beforehand with write(2): all async-signal-safe.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class StopRequests {
 
   // True once a stop has been asked for.
   bool Asked() const;
+  // A line typed on the terminal (standard input) in answer to a question,
+  // without its line end; none once a stop is asked for, also when the stop
+  // came the moment before the wait began, or at the input's end.
+  std::optional<std::string> ReadReply() const;
   // The program's status after a stop, as a shell reports the first request's
   // signal: 130 for SIGINT (and every Windows request), 143 for SIGTERM, 129 for SIGHUP.
   int ExitStatus() const;

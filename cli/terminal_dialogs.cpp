@@ -10,14 +10,14 @@
 #include "cli/cli_messages.h"
 
 namespace orvex::cli {
-namespace {
 
-// A box's "\r" line breaks as terminal lines, indented under the title.
-std::string AsLines(std::string text) {
+std::string AsLines(const std::string& text) {
   std::string lines;
   for (char c : text) lines += c == '\r' ? std::string("\n  ") : std::string(1, c);
   return lines;
 }
+
+namespace {
 
 bool MeansYes(std::string reply) {
   std::transform(reply.begin(), reply.end(), reply.begin(),
@@ -63,9 +63,13 @@ app::Answer TerminalDialogs::Ask(Question question, const std::string& shown) {
     return app::Answer::No;
   }
   err_ << shown << "  [t/N] " << std::flush;
-  std::string reply;
-  if (!std::getline(in_, reply)) return app::Answer::No;
-  return MeansYes(reply) ? app::Answer::Yes : app::Answer::No;
+  std::optional<std::string> reply;
+  if (readReply_) {
+    reply = readReply_();
+  } else if (std::string line; std::getline(in_, line)) {
+    reply = std::move(line);
+  }
+  return reply && MeansYes(*reply) ? app::Answer::Yes : app::Answer::No;
 }
 
 std::optional<std::string> TerminalDialogs::InputOrCancel(const std::string&, const std::string&,

@@ -5,8 +5,11 @@
 // file whose size is no whole number of records (--any-size).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/dialogs.h"
 
@@ -22,10 +25,19 @@ struct QuestionRules {
   bool quiet = false;                    // -q: a question that nobody could answer is not shown
 };
 
+// A box's "\r" line breaks as terminal lines, indented under the first.
+std::string AsLines(const std::string& text);
+
 class TerminalDialogs final : public app::Dialogs {
  public:
-  TerminalDialogs(QuestionRules rules, bool interactive, std::istream& in, std::ostream& err)
-      : rules_(rules), interactive_(interactive), in_(in), err_(err) {}
+  // Reads the reply to a question; none ends the question as a No.
+  using ReplyReader = std::function<std::optional<std::string>()>;
+
+  // Replies are read from `in` line by line, or by `readReply` where given (the
+  // terminal itself, which a stop must be able to interrupt).
+  TerminalDialogs(QuestionRules rules, bool interactive, std::istream& in, std::ostream& err,
+                  ReplyReader readReply = {})
+      : rules_(rules), interactive_(interactive), in_(in), err_(err), readReply_(std::move(readReply)) {}
 
   app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
                       app::Buttons buttons) override;
@@ -41,6 +53,7 @@ class TerminalDialogs final : public app::Dialogs {
   bool interactive_;
   std::istream& in_;
   std::ostream& err_;
+  ReplyReader readReply_;
   std::optional<Question> lastRefused_;
 };
 

@@ -46,7 +46,7 @@ bool PathFits(const std::string& path);
 bool FolderExists(const std::string& path);
 
 // The size in bytes of the directory entry at `path`, of whatever kind
-// (FindFirstFileA); 0 for a folder, -1 when there is none. A link is an entry of
+// (FindFirstFileExW); 0 for a folder, -1 when there is none. A link is an entry of
 // its own: it has the size of the file it leads to, and 0 when it leads nowhere.
 std::int64_t EntrySize(const std::string& path);
 
@@ -97,9 +97,18 @@ struct FileEntry {
   bool operator==(const FileEntry&) const = default;
 };
 
+// Why a folder gave no listing: the system's code, and whether the folder was
+// opened and its reading broke off midway (a server gone in the middle of it).
+struct ListingFailure {
+  int code = 0;
+  bool midway = false;
+};
+
 // The entries of `folder` that are no folders, hidden and system ones included,
-// in no particular order (FindFirstFileA); none when the folder cannot be read.
-std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder);
+// in no particular order (FindFirstFileExW); none when the folder cannot be read
+// to its end, never the part read before a failure. `failure`, when given, then
+// says why.
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder, ListingFailure* failure = nullptr);
 
 // The entry `name` of `folder` when it is there and is no folder, with the name as
 // the folder spells it (on Windows it may differ from `name` in letter case).

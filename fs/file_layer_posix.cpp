@@ -327,17 +327,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder, ListingFailure* failure) {
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  if (dir == nullptr) {
+    if (failure != nullptr) *failure = {WindowsCode(errno, folder), false};
+    return std::nullopt;
+  }
   std::vector<FileEntry> entries;
+  // readdir tells its end from its failure only by errno (an NFS server gone, EIO).
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == ".." || entry->d_type == DT_DIR || IsAsideName(name)) continue;
-    if (auto file = EntryFromStatus(::dirfd(dir), name)) entries.push_back(std::move(*file));
+    if (name != "." && name != ".." && entry->d_type != DT_DIR && !IsAsideName(name))
+      if (auto file = EntryFromStatus(::dirfd(dir), name)) entries.push_back(std::move(*file));
+    errno = 0;
   }
+  const int error = errno;
   ::closedir(dir);
-  return entries;
+  if (error == 0) return entries;
+  if (failure != nullptr) *failure = {WindowsCode(error, folder), true};
+  return std::nullopt;
 }
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {

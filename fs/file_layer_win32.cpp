@@ -1,10 +1,12 @@
-// win32 backend of the file-system layer: the ANSI (*A) calls themselves, with the
-// error codes of GetLastError passed on unchanged.
+// win32 backend of the file-system layer: the ANSI (*A) calls themselves (the
+// find calls excepted, see EntrySearch), with the error codes of GetLastError
+// passed on unchanged.
 #include "fs/windows_api.h"
 
 #include <shlwapi.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +26,69 @@ int LastError() { return static_cast<int>(::GetLastError()); }
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// Names between the program's code page (UTF-8 by its manifest) and the
+// system's UTF-16.
+std::wstring WideName(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+std::string NarrowName(const wchar_t* text) {
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), size, nullptr, nullptr);
+  narrow.pop_back();  // the terminating zero
+  return narrow;
+}
+
+// The entries of a folder (or the matches of a name), one by one, by the wide
+// find calls: names as long as the system allows, where the *A calls' end at 260
+// bytes (some 130 Polish letters in UTF-8); fetched in large batches. A search
+// that breaks off midway (a server gone, a network error) says so with the
+// system's code instead of ending as if the folder ended there.
+class EntrySearch {
+ public:
+  explicit EntrySearch(const std::string& pattern)
+      : search_(::FindFirstFileExW(WideName(pattern).c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH)),
+        error_(search_ == INVALID_HANDLE_VALUE ? LastError() : 0) {}
+  EntrySearch(const EntrySearch&) = delete;
+  EntrySearch& operator=(const EntrySearch&) = delete;
+  ~EntrySearch() {
+    if (search_ != INVALID_HANDLE_VALUE) ::FindClose(search_);
+  }
+
+  // An entry is in hand.
+  bool Found() const { return search_ != INVALID_HANDLE_VALUE && !ended_; }
+  const WIN32_FIND_DATAW& Entry() const { return data_; }
+  std::string Name() const { return NarrowName(data_.cFileName); }
+  bool IsFolder() const { return (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  bool IsDotEntry() const { return std::wcscmp(data_.cFileName, L".") == 0 || std::wcscmp(data_.cFileName, L"..") == 0; }
+  void Next() {
+    if (::FindNextFileW(search_, &data_)) return;
+    ended_ = true;
+    if (::GetLastError() != ERROR_NO_MORE_FILES) {
+      error_ = LastError();
+      midway_ = true;
+    }
+  }
+  // 0 while all went well; the system's code when the search could not start
+  // or broke off midway.
+  int Error() const { return error_; }
+  bool FailedMidway() const { return midway_; }
+
+ private:
+  WIN32_FIND_DATAW data_{};
+  HANDLE search_;
+  int error_;
+  bool ended_ = false;
+  bool midway_ = false;
+};
+
 // The folder's entries by the wildcard "*" after one backslash.
 std::string EveryEntryIn(const std::string& folder) {
   if (!folder.empty() && std::string_view("\\/:").find(folder.back()) != std::string_view::npos)
@@ -32,12 +97,10 @@ std::string EveryEntryIn(const std::string& folder) {
 }
 
 // The first directory entry that matches `path`, of any kind.
-std::optional<WIN32_FIND_DATAA> FindEntry(const std::string& path) {
-  WIN32_FIND_DATAA data{};
-  const HANDLE search = ::FindFirstFileA(path.c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  ::FindClose(search);
-  return data;
+std::optional<WIN32_FIND_DATAW> FindEntry(const std::string& path) {
+  const EntrySearch search(path);
+  if (!search.Found()) return std::nullopt;
+  return search.Entry();
 }
 
 // One file, whatever name it is reached by: the volume's serial number and the
@@ -175,34 +238,23 @@ std::string FullPath(const std::string& path) {
 
 std::vector<std::string> EntryNames(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA data{};
-  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = data.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileA(search, &data));
-  ::FindClose(search);
+  for (EntrySearch search(EveryEntryIn(folder)); search.Found(); search.Next())
+    if (!search.IsDotEntry()) names.push_back(search.Name());
   return names;
 }
 
 namespace {
 
 void CollectEntriesUnder(const std::string& folder, const std::string& relative, std::vector<std::string>& entries) {
-  WIN32_FIND_DATAA data{};
-  const HANDLE search = ::FindFirstFileA(EveryEntryIn(folder).c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return;
   std::vector<std::pair<std::string, std::string>> folders;  // path, entry
-  do {
-    const std::string name = data.cFileName;
-    if (name == "." || name == "..") continue;
+  for (EntrySearch search(EveryEntryIn(folder)); search.Found(); search.Next()) {
+    if (search.IsDotEntry()) continue;
+    const std::string name = search.Name();
     const std::string entry = relative.empty() ? name : relative + kSeparator + name;
     entries.push_back(entry);
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    if (search.IsFolder() && (search.Entry().dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
       folders.emplace_back(JoinPath(folder, name), entry);
-  } while (::FindNextFileA(search, &data));
-  ::FindClose(search);
+  }
   for (const auto& [path, entry] : folders) CollectEntriesUnder(path, entry, entries);
 }
 
@@ -234,22 +286,18 @@ bool IsVolumeRoot(const std::string& folder) {
   return ::lstrcmpiA(full.c_str(), volume.c_str()) == 0;
 }
 
-std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder) {
-  WIN32_FIND_DATAA data{};
-  const HANDLE search = ::FindFirstFileExA(EveryEntryIn(folder).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder, ListingFailure* failure) {
   std::vector<FileEntry> entries;
-  if (search == INVALID_HANDLE_VALUE) {
-    // An empty drive root has no entry at all, not even ".".
-    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
-    return std::nullopt;
+  EntrySearch search(EveryEntryIn(folder));
+  for (; search.Found(); search.Next()) {
+    if (search.IsFolder() || IsAsideName(search.Name())) continue;
+    const WIN32_FIND_DATAW& data = search.Entry();
+    entries.push_back({search.Name(), SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)});
   }
-  do {
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsAsideName(data.cFileName)) continue;
-    entries.push_back({data.cFileName, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)});
-  } while (::FindNextFileA(search, &data));
-  ::FindClose(search);
-  return entries;
+  // An empty drive root has no entry at all, not even ".".
+  if (search.Error() == 0 || (search.Error() == ERROR_FILE_NOT_FOUND && !search.FailedMidway())) return entries;
+  if (failure != nullptr) *failure = {search.Error(), search.FailedMidway()};
+  return std::nullopt;
 }
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
@@ -259,7 +307,7 @@ std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::strin
   const std::string path = EveryEntryIn(folder);
   const auto data = FindEntry(path.substr(0, path.size() - 1) + name);
   if (!data || (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
-  return FileEntry{data->cFileName, SizeOf(data->nFileSizeHigh, data->nFileSizeLow),
+  return FileEntry{NarrowName(data->cFileName), SizeOf(data->nFileSizeHigh, data->nFileSizeLow),
                    Nanoseconds(data->ftLastWriteTime)};
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "fs/windows_api.h"
+#endif
+
 #include "cli/command_line.h"
 #include "orvex_version.h"
 #include "tests/support/command_line_run.h"
@@ -174,6 +178,25 @@ TEST_F(CommandLine, WindowsHelpAndForwardSlashes) {
   const Outcome inPlace = RunWith({"adresy", forward(in / "A.DAT"), "-t", forward(in.path()), "-y"});
   EXPECT_EQ(inPlace.status, kExitDone) << inPlace.err;
   EXPECT_EQ(ReadBytes(in / "A.DAT_210").size(), 2 * 685u);
+}
+
+// A data file that another program holds open without sharing (ORVEX on
+// another computer): the error names the file and says what to do, status 1,
+// and nothing changes.
+TEST_F(CommandLine, AFileHeldOpenElsewhereIsNamedWithWhatToDo) {
+  const Bytes source = ReadBytes(in / "A.DAT");
+  const std::string path = in / "A.DAT";
+  const HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", in.path(), "-y"});
+  ::CloseHandle(held);
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("orvex-convert: I/O error 32.\n  Plik " + (in / "A.DAT") +
+                         " jest otwarty w innym programie, być może w programie ORVEX na innym komputerze."),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
+  EXPECT_EQ(testing::EntryCount(in.path()), 1u);
 }
 #else
 // The file in the source folder is a link to the file of the same name in the

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
+#include "app/messages.h"
+#include "app/pane_listing.h"
 #include "fs/file_layer.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
@@ -440,3 +442,58 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
 
 }  // namespace
 }  // namespace orvex::convert
+
+namespace orvex::app {
+namespace {
+
+using testing::ArmedFaults;
+using testing::SystemCallFaults;
+using testing::WriteBytes;
+
+// A folder whose reading breaks off midway (a network file system whose server
+// went away): the listing fails with the system's code instead of ending as if
+// the folder ended there, a pane given that folder says so, and a pane that
+// shows it already keeps its rows rather than losing the files after the break.
+TEST(ListingBrokenOff, FailsWithItsCodeAndThePaneSaysSo) {
+  testing::TempFolder folder;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "E.DAT"}) WriteBytes(folder / name, {1});
+  {
+    SystemCallFaults faults;
+    faults.readdirFailsAfter = 3;
+    const ArmedFaults armed(faults);
+    fs::ListingFailure failure;
+    EXPECT_FALSE(fs::ListFiles(folder.path(), &failure));
+    EXPECT_EQ(failure.code, 1117);  // EIO as the system's code
+    EXPECT_TRUE(failure.midway);
+  }
+  {
+    SystemCallFaults faults;
+    faults.readdirFailsAfter = 3;
+    const ArmedFaults armed(faults);
+    PaneListing pane;
+    try {
+      pane.SetRoot(folder.path());
+      ADD_FAILURE() << "a folder read in part was listed";
+    } catch (const PaneRootError& error) {
+      EXPECT_EQ(error.what(), messages::ListingBrokeOff(folder.path(), "I/O error 1117."));
+    }
+    EXPECT_EQ(pane.RowCount(), 0);
+  }
+  PaneListing pane;
+  pane.SetWatched(false);
+  pane.SetRoot(folder.path());
+  ASSERT_EQ(pane.RowCount(), 5);
+  {
+    SystemCallFaults faults;
+    faults.readdirFailsAfter = 3;
+    const ArmedFaults armed(faults);
+    pane.ReadAgain();
+    EXPECT_EQ(pane.RowCount(), 5);
+  }
+  fs::RemoveFile(folder / "E.DAT");
+  pane.ReadAgain();
+  EXPECT_EQ(pane.RowCount(), 4);
+}
+
+}  // namespace
+}  // namespace orvex::app

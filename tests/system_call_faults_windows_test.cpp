@@ -3,9 +3,10 @@
 // every check of the paths and just before the target is opened for writing,
 // and writes that fail whole at a full disk, as Windows' writes do (Wine's store
 // what fits first, as Linux's do), or that store fewer bytes than they were
-// given. The test program defines the import slots of CreateFileA and WriteFile
-// itself, so the file layer's calls reach the functions below before the
-// system's; each passes its calls on unchanged until a test arms a fault.
+// given, and a folder's search that breaks off midway. The test program defines
+// the import slots of CreateFileA, WriteFile and FindNextFileW itself, so the
+// file layer's calls reach the functions below before the system's; each passes
+// its calls on unchanged until a test arms a fault.
 #include "fs/windows_api.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 
 using CreateFileAFunction = decltype(&::CreateFileA);
 using WriteFileFunction = decltype(&::WriteFile);
+using FindNextFileWFunction = decltype(&::FindNextFileW);
 
 struct WindowsFaults {
   // Before the next open for writing of exactly `linkedOnOpen`, the name leads
@@ -36,6 +38,9 @@ struct WindowsFaults {
   // Once this many bytes are written, every write fails whole with
   // ERROR_DISK_FULL and stores nothing (-1: never).
   std::int64_t bytesBeforeFull = -1;
+  // The next search of a folder breaks off after this many further entries with
+  // ERROR_NETNAME_DELETED, as when the server of a network drive goes away (-1: never).
+  int findNextFailsAfter = -1;
 };
 
 // The faults armed now; made on first use, so that a call before this file's
@@ -86,12 +91,25 @@ BOOL WINAPI WriteFileWithFaults(HANDLE file, LPCVOID data, DWORD size, LPDWORD w
   return ok;
 }
 
+BOOL WINAPI FindNextFileWWithFaults(HANDLE search, LPWIN32_FIND_DATAW data) {
+  static const auto system = SystemFunction<FindNextFileWFunction>("FindNextFileW");
+  int& left = Faults().findNextFailsAfter;
+  if (left == 0) {
+    left = -1;
+    ::SetLastError(ERROR_NETNAME_DELETED);
+    return FALSE;
+  }
+  if (left > 0) --left;
+  return system(search, data);
+}
+
 }  // namespace
 
 // The slots that every call of these functions in this program goes through.
 extern "C" {
 CreateFileAFunction __imp_CreateFileA = CreateFileAWithFaults;
 WriteFileFunction __imp_WriteFile = WriteFileWithFaults;
+FindNextFileWFunction __imp_FindNextFileW = FindNextFileWWithFaults;
 }
 
 namespace orvex::convert {
@@ -172,6 +190,23 @@ TEST(CopyWrites, ShortWritesGoOnAndAFullDiskIsNeverASuccess) {
     }
     EXPECT_EQ(ReadBytes(folder / "A.DAT"), content);
   }
+}
+
+// A search that breaks off midway (a network drive whose server went away) is
+// a failed listing with the system's code, never a folder that ends there.
+TEST(FolderSearch, BrokenOffMidwayFailsTheListing) {
+  TempFolder folder;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "E.DAT"}) WriteBytes(folder / name, Bytes{1});
+  WindowsFaults armed;
+  armed.findNextFailsAfter = 3;
+  const ArmedFaults scope(armed);
+  fs::ListingFailure failure;
+  EXPECT_FALSE(fs::ListFiles(folder.path(), &failure));
+  EXPECT_EQ(failure.code, ERROR_NETNAME_DELETED);
+  EXPECT_TRUE(failure.midway);
+  const auto whole = fs::ListFiles(folder.path());
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), 5u);
 }
 
 }  // namespace

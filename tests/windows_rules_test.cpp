@@ -11,6 +11,8 @@
 #include "app/messages.h"
 #include "convert/converters.h"
 #include "fs/io_error.h"
+#include "records/adresy.h"
+#include "tests/support/converted.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/error_code.h"
@@ -133,6 +135,71 @@ TEST(HeldByAnotherProgram, InPlaceRenameRefusedEndsWithItsCode) {
   }
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
   EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
+}
+
+// A data file held open without sharing (ORVEX on another computer, say): the
+// conversion, in place too, ends with the system's text, the file's name and
+// what to do about it; the copy says the same in its box. Nothing changes.
+TEST(HeldByAnotherProgram, TheBatchNamesTheFileAndSaysWhoMayHoldIt) {
+  for (const bool inPlace : {false, true}) {
+    for (const TConversionKind kind : {ckAdresy, ckCopy}) {
+      if (inPlace && kind == ckCopy) continue;  // a copy onto itself is refused before any open
+      SCOPED_TRACE(std::string(inPlace ? "in place, " : "to another folder, ") + (kind == ckCopy ? "copy" : "conversion"));
+      testing::TempFolder in, out;
+      const std::string& targetFolder = inPlace ? in.path() : out.path();
+      const Bytes source = Pattern(2 * 685, 7);
+      WriteBytes(in / "A.DAT", source);
+      const HeldOpen other(in / "A.DAT", 0);
+      ASSERT_TRUE(other.held());
+      ScriptedDialogs dialogs;
+      const std::string said = "I/O error 32.\r" + messages::HeldOpenElsewhere(in / "A.DAT");
+      if (kind == ckCopy) {
+        ConvertSelected(kind, AllSelected({in / "A.DAT"}), Target(targetFolder), dialogs);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, messages::CopyFailed(in / "A.DAT", said));
+      } else {
+        try {
+          ConvertSelected(kind, AllSelected({in / "A.DAT"}), Target(targetFolder), dialogs);
+          ADD_FAILURE() << "the conversion ended well";
+        } catch (const convert::IoError& error) {
+          EXPECT_EQ(error.code(), ERROR_SHARING_VIOLATION);
+          EXPECT_EQ(error.what(), said);
+        }
+      }
+      EXPECT_EQ(testing::EntryCount(in.path()), 1u);
+      EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+    }
+  }
+  // Once the other program has let go, nothing is left of the attempt.
+  testing::TempFolder folder;
+  const Bytes source = Pattern(685, 8);
+  WriteBytes(folder / "A.DAT", source);
+  { const HeldOpen other(folder / "A.DAT", 0); }
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), source);
+}
+
+// A name of 200 characters with Polish letters is listed, found by name,
+// measured and converted. (On Windows the names may reach 255 characters; a
+// Linux file system under Wine holds 255 bytes, here 249.)
+TEST(LongNames, TwoHundredCharactersWithPolishLettersAreListedAndConverted) {
+  std::string name;
+  for (int i = 0; i < 49; ++i) name += "żabi";
+  name += ".DAT";
+  testing::TempFolder in, out;
+  const Bytes source = Pattern(3 * 685, 9);
+  WriteBytes(in / name, source);
+  const auto listed = fs::ListFiles(in.path());
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().name, name);
+  EXPECT_EQ(listed->front().size, static_cast<std::int64_t>(source.size()));
+  ASSERT_TRUE(fs::FileEntryOf(in.path(), name));
+  EXPECT_EQ(fs::FileEntryOf(in.path(), name)->name, name);
+  EXPECT_EQ(fs::EntryNames(in.path()), std::vector<std::string>{name});
+  ScriptedDialogs dialogs;
+  ConvertSelected(ckAdresy, AllSelected({in / name}), Target(out.path()), dialogs);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(ReadBytes(out / name), testing::Converted(records::kAdresyMap, source));
 }
 
 // The system counts a path's length in UTF-16 units, not in the bytes of the

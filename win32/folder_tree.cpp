@@ -1,38 +1,13 @@
 #include "win32/folder_tree.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/messages.h"
-#include "win32/ordering.h"
 #include "win32/text.h"
 
 namespace orvex::win32 {
 namespace {
-
-std::wstring NameOf(IShellFolder& folder, PCUITEMID_CHILD child, SHGDNF how) {
-  STRRET name{};
-  if (FAILED(folder.GetDisplayNameOf(child, how, &name))) return {};
-  wchar_t* text = nullptr;
-  if (FAILED(::StrRetToStrW(&name, child, &text))) return {};
-  std::wstring result = text;
-  ::CoTaskMemFree(text);
-  return result;
-}
-
-int ShellIcon(PCIDLIST_ABSOLUTE pidl, UINT open) {
-  SHFILEINFOW info{};
-  if (::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info,
-                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open) == 0)
-    return 0;
-  return info.iIcon;
-}
-
-// Another reference to the same folder.
-ComPtr<IShellFolder> Share(IShellFolder* folder) {
-  ComPtr<IShellFolder> shared;
-  if (folder != nullptr) folder->QueryInterface(IID_IShellFolder, shared.PutVoid());
-  return shared;
-}
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) {
   return text.size() >= start.size() &&
@@ -44,6 +19,9 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
 
 struct FolderTree::Node {
   UniquePidl pidl;  // absolute, from the desktop
+  std::wstring name;
+  // The last reading of the folder, kept while it may still hang.
+  std::optional<SubFolderReading> reading;
 };
 
 FolderTree::FolderTree(HWND parent, int id, DesktopLookup desktop)
@@ -57,55 +35,20 @@ FolderTree::FolderTree(HWND parent, int id, DesktopLookup desktop)
       L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   if (icons != nullptr) TreeView_SetImageList(tree_, icons, TVSIL_NORMAL);
   // Without the desktop (the user's Desktop folder redirected to a server that
-  // is away, or missing), the computer's own folder is made directly and every
-  // folder of the tree is reached from it.
-  if (FAILED(desktop(desktop_.Put()))) desktop_ = {};
+  // is away, or missing), every folder of the tree is reached from the
+  // computer's own folder; the desktop is asked once, here.
+  ComPtr<IShellFolder> root;
+  if (desktop != nullptr && SUCCEEDED(desktop(root.Put())) && root) desktop_ = desktop;
+  read_ = [lookup = desktop_](PCIDLIST_ABSOLUTE folder) { return ShellSubFolders(folder, lookup); };
   PIDLIST_ABSOLUTE computer = nullptr;
-  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer)) || computer == nullptr) return;
-  UniquePidl pidl(computer);
-  if (desktop_) {
-    desktop_->BindToObject(pidl.get(), nullptr, IID_IShellFolder, computerFolder_.PutVoid());
-  } else if (SUCCEEDED(::CoCreateInstance(CLSID_MyComputer, nullptr, CLSCTX_INPROC_SERVER, IID_IShellFolder,
-                                          computerFolder_.PutVoid()))) {
-    ComPtr<IPersistFolder> persist;
-    if (SUCCEEDED(computerFolder_->QueryInterface(IID_IPersistFolder, persist.PutVoid()))) persist->Initialize(pidl.get());
+  if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
+    const int icon = ShellIcon(computer, 0), openIcon = ShellIcon(computer, SHGFI_OPENICON);
+    computer_ = Insert(TVI_ROOT, UniquePidl(computer), Wide(app::messages::kComputer), true, icon, openIcon);
+    Open(computer_);
   }
-  computer_ = Insert(TVI_ROOT, std::move(pidl), Wide(app::messages::kComputer), true);
-  Open(computer_);
 }
 
-ComPtr<IShellFolder> FolderTree::Bind(PCIDLIST_ABSOLUTE pidl) const {
-  ComPtr<IShellFolder> folder;
-  const Node* computer = NodeOf(computer_);
-  if (computer == nullptr) return folder;
-  if (::ILIsEqual(pidl, computer->pidl.get())) return Share(computerFolder_.get());
-  if (desktop_) {
-    desktop_->BindToObject(pidl, nullptr, IID_IShellFolder, folder.PutVoid());
-  } else if (const PCUIDLIST_RELATIVE below = ::ILFindChild(computer->pidl.get(), pidl);
-             computerFolder_ && below != nullptr) {
-    // A drive bound from the computer's own folder is told its path, which the
-    // shell would otherwise take from the desktop's road to it (Wine's lists nothing
-    // without it); the folders below the drive are bound from the drive.
-    const UniquePidl drive(reinterpret_cast<PIDLIST_ABSOLUTE>(::ILCloneFirst(below)));
-    ComPtr<IPersistFolder3> persist;
-    if (drive && SUCCEEDED(computerFolder_->BindToObject(drive.get(), nullptr, IID_IShellFolder, folder.PutVoid())) &&
-        SUCCEEDED(folder->QueryInterface(IID_IPersistFolder3, persist.PutVoid()))) {
-      PERSIST_FOLDER_TARGET_INFO target{};
-      const std::wstring path = NameOf(*computerFolder_.get(), drive.get(), SHGDN_FORPARSING);
-      ::lstrcpynW(target.szTargetParsingName, path.c_str(), MAX_PATH);
-      target.dwAttributes = FILE_ATTRIBUTE_DIRECTORY;
-      target.csidl = -1;
-      const UniquePidl absolute(::ILCombine(computer->pidl.get(), drive.get()));
-      persist->InitializeEx(nullptr, absolute.get(), &target);
-    }
-    if (folder && !ILIsEmpty(ILNext(below))) {
-      ComPtr<IShellFolder> inner;
-      folder->BindToObject(ILNext(below), nullptr, IID_IShellFolder, inner.PutVoid());
-      folder = std::move(inner);
-    }
-  }
-  return folder;
-}
+ComPtr<IShellFolder> FolderTree::Bind(PCIDLIST_ABSOLUTE pidl) const { return BindShellFolder(pidl, desktop_); }
 
 FolderTree::Node* FolderTree::NodeOf(HTREEITEM item) const {
   TVITEMW entry{};
@@ -115,16 +58,17 @@ FolderTree::Node* FolderTree::NodeOf(HTREEITEM item) const {
   return reinterpret_cast<Node*>(entry.lParam);
 }
 
-HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren) {
+HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren, int icon,
+                             int openIcon) {
   TVINSERTSTRUCTW insert{};
   insert.hParent = parent;
   insert.hInsertAfter = TVI_LAST;
   insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
-  insert.item.iImage = ShellIcon(pidl.get(), 0);
-  insert.item.iSelectedImage = ShellIcon(pidl.get(), SHGFI_OPENICON);
+  insert.item.iImage = icon;
+  insert.item.iSelectedImage = openIcon;
   insert.item.cChildren = hasChildren ? 1 : 0;
-  auto* node = new Node{std::move(pidl)};
+  auto* node = new Node{std::move(pidl), text, std::nullopt};
   insert.item.lParam = reinterpret_cast<LPARAM>(node);
   const HTREEITEM item = TreeView_InsertItem(tree_, &insert);
   if (item == nullptr) delete node;
@@ -134,46 +78,43 @@ HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstri
 void FolderTree::FillChildren(HTREEITEM item) {
   Node* node = NodeOf(item);
   if (node == nullptr) return;
+  // A reading that has not come back yet is not started again: the folder
+  // stays unavailable until it ends.
+  std::optional<std::vector<SubFolder>> found;
+  if (!node->reading || node->reading->Ended()) {
+    node->reading.emplace(read_, node->pidl.get());
+    found = node->reading->Wait(wait_);
+  }
+  if (found) node->reading.reset();
   ::SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
   for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr; child = TreeView_GetChild(tree_, item))
     TreeView_DeleteItem(tree_, child);
-
-  ComPtr<IEnumIDList> children;
-  ComPtr<IShellFolder> folder = Bind(node->pidl.get());
-  if (folder && folder->EnumObjects(tree_, SHCONTF_FOLDERS, children.Put()) == S_OK) {
-    struct Child {
-      UniquePidl relative;
-      std::wstring name;
-      bool hasChildren;
-    };
-    std::vector<Child> found;
-    PITEMID_CHILD child = nullptr;
-    while (children->Next(1, &child, nullptr) == S_OK) {
-      UniquePidl relative(reinterpret_cast<PIDLIST_ABSOLUTE>(child));
-      SFGAOF attributes = SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_STREAM;
-      folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD_ARRAY>(&child), &attributes);
-      // Folders only: an archive that the shell opens like a folder is a file here.
-      if ((attributes & SFGAO_FOLDER) == 0 || (attributes & SFGAO_STREAM) != 0) continue;
-      found.push_back({std::move(relative), NameOf(*folder.get(), child, SHGDN_INFOLDER),
-                       (attributes & SFGAO_HASSUBFOLDER) != 0});
-    }
-    // In the shell's own order of the folder (its comparison by name), by an
-    // order that stays within the list whatever the comparison answers.
-    const std::vector<std::size_t> order = OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
-      const HRESULT answer = folder->CompareIDs(0, reinterpret_cast<PCUIDLIST_RELATIVE>(found[a].relative.get()),
-                                                reinterpret_cast<PCUIDLIST_RELATIVE>(found[b].relative.get()));
-      return static_cast<short>(HRESULT_CODE(answer));
-    });
-    for (const std::size_t at : order) {
-      Child& each = found[at];
-      UniquePidl absolute(::ILCombine(node->pidl.get(), reinterpret_cast<PCUIDLIST_RELATIVE>(each.relative.get())));
-      const HTREEITEM inserted = Insert(item, std::move(absolute), each.name, each.hasChildren);
-      const std::wstring path = ParsingName(inserted);
-      if (expandAgain_.count(path) != 0) Open(inserted);
-      if (!selectAgain_.empty() && path == selectAgain_) TreeView_SelectItem(tree_, inserted);
-    }
+  MarkUnavailable(item, !found);
+  std::vector<SubFolder> subfolders;
+  if (found) subfolders = std::move(*found);
+  for (SubFolder& each : subfolders) {
+    UniquePidl absolute(::ILCombine(node->pidl.get(), reinterpret_cast<PCUIDLIST_RELATIVE>(each.relative.get())));
+    const HTREEITEM inserted = Insert(item, std::move(absolute), each.name, each.hasChildren, each.icon, each.openIcon);
+    const std::wstring path = ParsingName(inserted);
+    if (expandAgain_.count(path) != 0) Open(inserted);
+    if (!selectAgain_.empty() && path == selectAgain_) TreeView_SelectItem(tree_, inserted);
   }
   ::SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+}
+
+void FolderTree::MarkUnavailable(HTREEITEM item, bool unavailable) {
+  const Node* node = NodeOf(item);
+  std::wstring text = node->name + (unavailable ? Wide(app::messages::kFolderUnavailable) : std::wstring());
+  TVITEMW entry{};
+  entry.mask = TVIF_TEXT;
+  entry.hItem = item;
+  entry.pszText = text.data();
+  TreeView_SetItem(tree_, &entry);
+}
+
+void FolderTree::SetReader(SubFolderReader read, std::chrono::milliseconds wait) {
+  read_ = std::move(read);
+  wait_ = wait;
 }
 
 void FolderTree::Open(HTREEITEM item) {
@@ -191,7 +132,7 @@ std::wstring FolderTree::ParsingName(HTREEITEM item) const {
   if (!parentPidl || !::ILRemoveLastID(reinterpret_cast<PUIDLIST_RELATIVE>(parentPidl.get()))) return {};
   const ComPtr<IShellFolder> parent = Bind(parentPidl.get());
   if (!parent) return {};
-  return NameOf(*parent.get(), ::ILFindLastID(node->pidl.get()), SHGDN_FORPARSING);
+  return ShellName(*parent.get(), ::ILFindLastID(node->pidl.get()), SHGDN_FORPARSING);
 }
 
 std::string FolderTree::SelectedFolder() const {

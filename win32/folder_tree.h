@@ -3,20 +3,23 @@
 // the shell's icons. A folder's children are read again each time it is
 // expanded, and F5 reads the selected folder's level and its open folders
 // again (with "Komputer" selected, the drives), so a folder made since (a
-// backup folder of step 3a) or a drive added since appears.
+// backup folder of step 3a) or a drive added since appears. Folders are read
+// off the window's thread: one that gives no answer in a short while (a
+// network drive whose server is gone) shows as unavailable.
 #pragma once
 
+#include <chrono>
 #include <set>
 #include <string>
 
+#include "win32/folder_reading.h"
 #include "win32/handles.h"
 
 namespace orvex::win32 {
 
 class FolderTree {
  public:
-  // How the shell's desktop folder is had: SHGetDesktopFolder, or a test's fake of it.
-  using DesktopLookup = HRESULT(WINAPI*)(IShellFolder** desktop);
+  using DesktopLookup = win32::DesktopLookup;
 
   // A tree that reaches every folder from the desktop, or, where `desktop` gives
   // none, from the computer's own folder: the tree shows what is there.
@@ -43,12 +46,20 @@ class FolderTree {
   // Notifications of the tree view; gives true and `result` when it took one.
   bool OnNotify(const NMHDR& header, LRESULT& result);
 
+  // How folders are read from now on, and how long the window waits for one
+  // before it shows the folder as unavailable.
+  void SetReader(SubFolderReader read, std::chrono::milliseconds wait);
+
  private:
   struct Node;
   Node* NodeOf(HTREEITEM item) const;
-  // A folder of the tree, by its pidl from the desktop; none when it cannot be bound.
+  // A folder of the tree, by its pidl from the desktop, bound on the window's
+  // thread; none when it cannot be bound.
   ComPtr<IShellFolder> Bind(PCIDLIST_ABSOLUTE pidl) const;
-  HTREEITEM Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren);
+  HTREEITEM Insert(HTREEITEM parent, UniquePidl pidl, const std::wstring& text, bool hasChildren, int icon,
+                   int openIcon);
+  // The node's name, with the mark of a folder that gave no answer or without it.
+  void MarkUnavailable(HTREEITEM item, bool unavailable);
   void FillChildren(HTREEITEM item);
   // Reads the node's children and expands it.
   void Open(HTREEITEM item);
@@ -56,8 +67,10 @@ class FolderTree {
   void Remember(HTREEITEM item);
 
   HWND tree_;
-  ComPtr<IShellFolder> desktop_;
-  ComPtr<IShellFolder> computerFolder_;
+  // The desktop's lookup, or none where the desktop could not be had at the start.
+  DesktopLookup desktop_ = nullptr;
+  SubFolderReader read_;
+  std::chrono::milliseconds wait_{3000};
   HTREEITEM computer_ = nullptr;
   bool opening_ = false;  // an expansion of ours, whose children are read already
   // While a level is read again: the folders to expand again and to select again.

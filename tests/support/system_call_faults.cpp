@@ -2,6 +2,7 @@
 // library's own call with dlsym(RTLD_NEXT) and passes every unarmed call to it.
 #include "tests/support/system_call_faults.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -222,5 +223,21 @@ int mkdir(const char* path, mode_t mode) noexcept {
   }
   return real(path, mode);
 }
+
+// readdir and readdir64 are one call under two names where offsets are 64 bits.
+static_assert(sizeof(dirent) == sizeof(dirent64));
+dirent* readdir(DIR* dir) {
+  static auto* const real = Next<dirent*(DIR*)>("readdir");
+  int& left = Faults().readdirFailsAfter;
+  if (left == 0) {
+    left = -1;
+    errno = EIO;
+    return nullptr;
+  }
+  if (left > 0) --left;
+  return real(dir);
+}
+
+dirent64* readdir64(DIR* dir) { return reinterpret_cast<dirent64*>(readdir(dir)); }
 
 }  // extern "C"

@@ -3,7 +3,7 @@
 // another program taking a name between a check and a rename, a file system
 // without RENAME_NOREPLACE or copy_file_range, a signal that interrupts a
 // read, a write or a copy, a
-// folder that cannot be made, a name that another program links to another
+// folder that cannot be made, a folder whose reading breaks off midway, a name that another program links to another
 // file between a check and an open. A test program built with system_call_faults.cpp
 // defines these calls itself, so its own calls (and its libraries') reach them
 // before the C library's; each passes the call on unchanged until a test arms
@@ -56,6 +56,9 @@ struct SystemCallFaults {
   // copy_file_range, fdatasync, fchmod, fchown, link, rename, renameat2,
   // unlink, close. -1: never.
   int callsBeforeKill = -1;
+  // The next reading of a folder breaks off with EIO after this many entries,
+  // as on a network file system whose server goes away midway (-1: never).
+  int readdirFailsAfter = -1;
 };
 
 // The faults armed now; every test starts with none (see ArmedFaults).

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -241,6 +243,104 @@ TEST_F(WindowTest, AfterStep3bAndStep3aTheTargetPaneFollowsTheNewDataFolder) {
   Click(btn_Adresy);
   ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 1; }));
   EXPECT_EQ(fs::EntrySize(data + "\\ADRESY.DAT"), static_cast<std::int64_t>(kAdresyTarget));
+}
+
+// A data folder on a server, named by its UNC path (\\serwer\udział\DANE): step 3a
+// moves it to its backup on the share and makes it anew, the panes list both,
+// and the converted files appear there. Under Wine the share is a folder of the
+// prefix (dosdevices/unc/...), which scripts/test-windows makes and names.
+TEST_F(WindowTest, AUncDataFolderGoesThroughStep3aAndConverts) {
+  wchar_t share[MAX_PATH] = {};
+  if (::GetEnvironmentVariableW(L"ORVEX_TEST_UNC_SHARE", share, MAX_PATH) == 0)
+    GTEST_SKIP() << "no share named in ORVEX_TEST_UNC_SHARE";
+  ASSERT_TRUE(fs::FolderExists(Narrow(share))) << Narrow(share);
+  const std::string data = Narrow(share) + "\\DANE " + std::to_string(::GetTickCount64());
+  ASSERT_TRUE(::CreateDirectoryW(Wide(data).c_str(), nullptr));
+  const Bytes source = Pattern(3 * kAdresyRecord, 4);
+  WriteBytes(data + "\\ADRESY.DAT", source);
+  window->SetDataFolderLabel(data);
+  Click(btn_2);
+  ASSERT_EQ(dialogs.shown.size(), 2u) << dialogs.shown.front();
+  EXPECT_EQ(dialogs.shown[1].title, "Informacja");
+  EXPECT_EQ(window->PaneRoot(Pane::Source), data + ".210");
+  EXPECT_EQ(window->PaneRoot(Pane::Target), data);
+  ASSERT_EQ(Rows(Pane::Source), std::vector<std::wstring>{L"ADRESY.DAT"});
+  Select(Pane::Source, L"ADRESY.DAT");
+  dialogs.shown.clear();
+  Click(btn_Adresy);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+  ::SendMessageW(window->PaneOf(Pane::Target).Handle(), WM_KEYDOWN, VK_F5, 0);  // a share may not be watched
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 1; }));
+  TempFolder reference;
+  WriteBytes(reference / "ADRESY.DAT", source);
+  EXPECT_EQ(ReadBytes(data + "\\ADRESY.DAT"), Converted(reference, "ADRESY.DAT", app::ckAdresy));
+  EXPECT_EQ(ReadBytes(data + ".210\\ADRESY.DAT"), source);
+}
+
+// A folder whose reading gives no answer (a network drive whose server is
+// gone): after the short wait it shows as unavailable, the window answering
+// meanwhile, and no second reading starts while the first hangs. Once the
+// reading is let go, opening the folder lists it again.
+TEST_F(WindowTest, AFolderThatGivesNoAnswerShowsAsUnavailable) {
+  const std::string parent = folder / "SERWER";
+  ASSERT_TRUE(::CreateDirectoryA(parent.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE").c_str(), nullptr));
+  ChooseInTree(parent);
+  const HWND tree = Control(tv_1);
+  const HTREEITEM node = TreeView_GetSelection(tree);
+  const auto textOf = [&](HTREEITEM item) {
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW entry{};
+    entry.mask = TVIF_TEXT;
+    entry.hItem = item;
+    entry.pszText = text;
+    entry.cchTextMax = MAX_PATH;
+    TreeView_GetItem(tree, &entry);
+    return std::wstring(text);
+  };
+  const auto children = [&] {
+    std::vector<std::wstring> names;
+    for (HTREEITEM child = TreeView_GetChild(tree, node); child != nullptr; child = TreeView_GetNextSibling(tree, child))
+      names.push_back(textOf(child));
+    return names;
+  };
+  const auto openAgain = [&] {
+    TreeView_Expand(tree, node, TVE_COLLAPSE);
+    ::SendMessageW(tree, WM_KEYDOWN, VK_RIGHT, 0);  // the key that expands the selected folder
+  };
+
+  const std::shared_ptr<void> gate(::CreateEventW(nullptr, TRUE, FALSE, nullptr), ::CloseHandle);
+  const auto readings = std::make_shared<std::atomic<int>>(0);
+  window->Tree().SetReader(
+      [gate, readings](PCIDLIST_ABSOLUTE at) {
+        ++*readings;
+        ::WaitForSingleObject(gate.get(), INFINITE);
+        return ShellSubFolders(at, ::SHGetDesktopFolder);
+      },
+      std::chrono::milliseconds(1500));
+  // Another program asks the window something while the tree waits.
+  std::atomic<bool> answered = false;
+  std::thread asker([&] {
+    ::Sleep(300);
+    DWORD_PTR result = 0;
+    answered = ::SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+  });
+  openAgain();
+  asker.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(textOf(node), L"SERWER (niedostępny)");
+  EXPECT_TRUE(children().empty());
+  openAgain();
+  EXPECT_EQ(*readings, 1);
+  EXPECT_EQ(textOf(node), L"SERWER (niedostępny)");
+
+  ::SetEvent(gate.get());
+  ASSERT_TRUE(WaitFor([&] {
+    openAgain();
+    return !children().empty();
+  }));
+  EXPECT_EQ(children(), std::vector<std::wstring>{L"DANE"});
+  EXPECT_EQ(textOf(node), L"SERWER");
 }
 
 // A real box: the input box and question C, answered by their buttons. The
