@@ -3,7 +3,10 @@
 #pragma once
 
 #include <stdexcept>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvex::app {
 
@@ -30,6 +33,28 @@ class TargetRoot {
   virtual ~TargetRoot() = default;
   // The target pane's root, as the pane keeps it.
   virtual std::string Root() const = 0;
+};
+
+// A batch without a pane (the command line's files): every path a selected row.
+class SelectedPaths final : public SourceRows {
+ public:
+  explicit SelectedPaths(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  int RowCount() const override { return static_cast<int>(paths_.size()); }
+  bool RowSelected(int) const override { return true; }
+  std::string RowPath(int row) const override { return paths_[static_cast<std::size_t>(row)]; }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+// A target folder that no pane shows (the command line's -t).
+class FixedTargetRoot final : public TargetRoot {
+ public:
+  explicit FixedTargetRoot(std::string root) : root_(std::move(root)) {}
+  std::string Root() const override { return root_; }
+
+ private:
+  std::string root_;
 };
 
 }  // namespace orvex::app

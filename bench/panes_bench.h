@@ -75,27 +75,6 @@ class TimedYes final : public app::Dialogs {
   Clock::time_point answered_{};
 };
 
-// The files of a folder as the batch without a window reads them: all selected.
-class AllFiles final : public app::SourceRows {
- public:
-  explicit AllFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  int RowCount() const override { return static_cast<int>(paths_.size()); }
-  bool RowSelected(int) const override { return true; }
-  std::string RowPath(int row) const override { return paths_[static_cast<std::size_t>(row)]; }
-
- private:
-  std::vector<std::string> paths_;
-};
-
-class FixedRoot final : public app::TargetRoot {
- public:
-  explicit FixedRoot(std::string root) : root_(std::move(root)) {}
-  std::string Root() const override { return root_; }
-
- private:
-  std::string root_;
-};
-
 inline std::string Child(const std::string& folder, const std::string& name) {
   return folder + fs::kSeparator + name;
 }
@@ -183,7 +162,7 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
     std::snprintf(fileName, sizeof fileName, "PLIK%05d.DAT", i);
     paths.push_back(Child(source, fileName));
   }
-  const AllFiles all(paths);
+  const app::SelectedPaths all(paths);
   BenchWindow* noWindow = nullptr;
   TimedYes plainDialogs(noWindow);
   // The batch without a window runs before and after the window's, each into an
@@ -192,7 +171,7 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   const auto plainBatch = [&] {
     EmptyFolder(plain);
     const Clock::time_point start = Clock::now();
-    app::ConvertSelected(app::ckCopy, all, FixedRoot(plain), plainDialogs);
+    app::ConvertSelected(app::ckCopy, all, app::FixedTargetRoot(plain), plainDialogs);
     return Seconds(Clock::now() - start);
   };
   double plainSeconds = plainBatch();

@@ -45,27 +45,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// Every file named on the command line, as selected rows of a source pane.
-class FileArguments final : public app::SourceRows {
- public:
-  explicit FileArguments(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  int RowCount() const override { return static_cast<int>(paths_.size()); }
-  bool RowSelected(int) const override { return true; }
-  std::string RowPath(int row) const override { return paths_[static_cast<std::size_t>(row)]; }
-
- private:
-  std::vector<std::string> paths_;
-};
-
-class TargetArgument final : public app::TargetRoot {
- public:
-  explicit TargetArgument(std::string root) : root_(std::move(root)) {}
-  std::string Root() const override { return root_; }
-
- private:
-  std::string root_;
-};
-
 // The arguments as CLI11 reads them. On Windows "/?" asks for the help, as with
 // every Windows command, and a forward slash in a path is a separator.
 std::vector<std::string> Arguments(int argc, const char* const* argv) {
@@ -269,8 +248,8 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     if (outcome == app::FileOutcome::Done) out << " -> " << target;
     out << '\n';
   };
-  const FileArguments sources(files);
-  const TargetArgument target(targetRoot);
+  const app::SelectedPaths sources(files);
+  const app::FixedTargetRoot target(targetRoot);
   // The files whose turn never came, after an error or a stop.
   const auto notReached = [&](std::size_t from) {
     for (std::size_t i = from; i < files.size(); ++i)

@@ -156,14 +156,14 @@ TEST(HeldByAnotherProgram, TheBatchNamesTheFileAndSaysWhoMayHoldIt) {
       if (kind == ckCopy) {
         ConvertSelected(kind, AllSelected({in / "A.DAT"}), Target(targetFolder), dialogs);
         ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].text, messages::CopyFailed(in / "A.DAT", said));
+        EXPECT_EQ(dialogs.shown[0].text, messages::CopyFailed(in / "A.DAT", "A.DAT", said));
       } else {
         try {
           ConvertSelected(kind, AllSelected({in / "A.DAT"}), Target(targetFolder), dialogs);
           ADD_FAILURE() << "the conversion ended well";
-        } catch (const convert::IoError& error) {
+        } catch (const BatchError& error) {
           EXPECT_EQ(error.code(), ERROR_SHARING_VIOLATION);
-          EXPECT_EQ(error.what(), said);
+          EXPECT_EQ(error.ErrorText(), said);
         }
       }
       EXPECT_EQ(testing::EntryCount(in.path()), 1u);

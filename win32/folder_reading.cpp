@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/ordering.h"
+#include "win32/ordering.h"
 
 namespace orvex::win32 {
 std::wstring ShellName(IShellFolder& folder, PCUITEMID_CHILD child, SHGDNF how) {
@@ -89,7 +89,7 @@ std::vector<SubFolder> ShellSubFolders(PCIDLIST_ABSOLUTE parent, DesktopLookup d
   }
   // In the shell's own order of the folder (its comparison by name), by an
   // order that stays within the list whatever the comparison answers.
-  const std::vector<std::size_t> order = app::OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
+  const std::vector<std::size_t> order = OrderBy(found.size(), [&](std::size_t a, std::size_t b) {
     const HRESULT answer = folder->CompareIDs(0, reinterpret_cast<PCUIDLIST_RELATIVE>(found[a].relative.get()),
                                               reinterpret_cast<PCUIDLIST_RELATIVE>(found[b].relative.get()));
     return static_cast<short>(HRESULT_CODE(answer));
