@@ -261,7 +261,7 @@ class MainWindowTest : public QObject {
   void folderLabelsShortenLongPathsInTheMiddle() {
     TempFolder temp;
     std::string deep = temp.path();
-    for (const char* part : {"/Dokumenty", "/Księgowość", "/ORVEX", "/DANE.210"}) {
+    for (const char* part : {"/Dokumenty", "/Księgowość firmy i jej oddziałów", "/ORVEX", "/DANE.210"}) {
       deep += part;
       std::filesystem::create_directory(deep);
     }
