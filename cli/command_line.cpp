@@ -183,9 +183,9 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
   return files;
 }
 
-// The line of an I/O error that ended a file's turn (and its explanation, indented below it).
+// The line of an I/O error that ended a file's turn.
 void ReportIoError(std::ostream& err, const std::string& path, const std::string& text) {
-  err << messages::kProgram << ": " << (path.empty() ? "" : path + ": ") << AsLines(convert::WithFullStop(text))
+  err << messages::kProgram << ": " << (path.empty() ? "" : path + ": ") << OnOneLine(convert::WithFullStop(text))
       << '\n';
 }
 
@@ -235,7 +235,7 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
       case app::FileOutcome::Failed:
         progress.Clear();
         ReportIoError(err, source, failure);
-        summary.Add({SummaryStatus::Failed, source, kindWord, failure, false});
+        summary.Add({SummaryStatus::Failed, source, kindWord, OnOneLine(failure), false});
         break;      case app::FileOutcome::Stopped:
         summary.Add({SummaryStatus::NotTouched, source, kindWord, messages::kStopped, false});
         break;
@@ -265,9 +265,9 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     // An input/output error ends the batch at the file in hand; its line names
     // the file, what became of it, and how far the batch got.
     progress.Clear();
-    err << messages::kProgram << ": " << messages::BatchErrorLine(e.SourcePath(), e.ErrorText(), e.Fate(), e.Counts())
-        << '\n';
-    summary.Add({SummaryStatus::Failed, e.SourcePath(), "", e.ErrorText(), false});
+    err << messages::kProgram << ": "
+        << messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts()) << '\n';
+    summary.Add({SummaryStatus::Failed, e.SourcePath(), "", OnOneLine(e.ErrorText()), false});
     notReached(turns.size() + 1);
     return std::nullopt;
   }

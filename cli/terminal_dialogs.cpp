@@ -17,6 +17,12 @@ std::string AsLines(const std::string& text) {
   return lines;
 }
 
+std::string OnOneLine(const std::string& text) {
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  return line;
+}
+
 namespace {
 
 bool MeansYes(std::string reply) {

@@ -27,6 +27,8 @@ struct QuestionRules {
 
 // A box's "\r" line breaks as terminal lines, indented under the first.
 std::string AsLines(const std::string& text);
+// A box's text on one line: its "\r" line breaks as spaces (a report line, a summary's reason).
+std::string OnOneLine(const std::string& text);
 
 class TerminalDialogs final : public app::Dialogs {
  public:

@@ -191,8 +191,10 @@ TEST_F(CommandLine, AFileHeldOpenElsewhereIsNamedWithWhatToDo) {
   const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", in.path(), "-y"});
   ::CloseHandle(held);
   EXPECT_EQ(run.status, kExitFailed);
-  EXPECT_NE(run.err.find("orvex-convert: I/O error 32.\n  Plik " + (in / "A.DAT") +
-                         " jest otwarty w innym programie, być może w programie ORVEX na innym komputerze."),
+  // One line: the file, the system's text, who may hold it, and that it is unchanged.
+  EXPECT_NE(run.err.find("orvex-convert: " + path + ": I/O error 32. Plik " + path +
+                         " jest otwarty w innym programie, być może w programie ORVEX na innym komputerze. " +
+                         "Zamknij go tam i spróbuj ponownie. Plik A.DAT nie został zmieniony.\n"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(ReadBytes(in / "A.DAT"), source);

@@ -39,10 +39,9 @@ ComPtr<IShellFolder> BindShellFolder(PCIDLIST_ABSOLUTE pidl, DesktopLookup deskt
   ComPtr<IShellFolder> computer;
   ComPtr<IPersistFolder> persist;
   if (FAILED(::CoCreateInstance(CLSID_MyComputer, nullptr, CLSCTX_INPROC_SERVER, IID_IShellFolder,
-                                computer.PutVoid())) ||
-      FAILED(computer->QueryInterface(IID_IPersistFolder, persist.PutVoid())) ||
-      FAILED(persist->Initialize(computerPidl.get())))
+                                computer.PutVoid())))
     return folder;
+  if (SUCCEEDED(computer->QueryInterface(IID_IPersistFolder, persist.PutVoid()))) persist->Initialize(computerPidl.get());
   if (::ILIsEqual(pidl, computerPidl.get())) return computer;
   const PCUIDLIST_RELATIVE below = ::ILFindChild(computerPidl.get(), pidl);
   if (below == nullptr) return folder;

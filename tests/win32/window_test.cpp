@@ -1115,9 +1115,12 @@ TEST_F(WindowTest, TheStopKeyStopsTheBatchAndKeysAsItEndsStartNothing) {
 
   ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'E', LPARAM{1} << 29);
   Click(btn_Adresy);
-  EXPECT_TRUE(testing::Exists(target + "\\A1.DAT"));
+  // The first file given up at once or done whole; none after it touched; the stop's report.
   EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, app::messages::kTitleStopped);
+  dialogs.shown.clear();
 
   // At once after the batch, through the window's message loop: the stop key, PZ's key, a click.
   const auto altKey = [&](WPARAM letter) {
@@ -1161,8 +1164,8 @@ TEST_F(WindowTest, AStopClosesTheOpenQuestionAndTheBoxesNeverHideEachOther) {
 
   struct Seen {
     int questions = 0;
-    bool clear = false, inside = false, centred = false, boxAboveWindow = false, closed = false;
-    HWND question = nullptr;
+    bool clear = false, inside = false, centred = false, boxAboveWindow = false, closed = false, report = false;
+    HWND question = nullptr, asked = nullptr;
   };
   static Seen seen;
   static ProgressBox* progress;
@@ -1180,10 +1183,16 @@ TEST_F(WindowTest, AStopClosesTheOpenQuestionAndTheBoxesNeverHideEachOther) {
     }
     const HWND box = ::GetActiveWindow();
     wchar_t className[16] = {};
-    if (box == nullptr || box == progress->Box() || !::GetClassNameW(box, className, 16) ||
-        ::lstrcmpW(className, L"#32770") != 0 || seen.questions > 0)
+    if (box == nullptr || box == progress->Box() || box == seen.asked || !::GetClassNameW(box, className, 16) ||
+        ::lstrcmpW(className, L"#32770") != 0)
       return;
+    if (seen.questions > 0) {  // the stopped batch's report: OK
+      seen.report = true;
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return;
+    }
     ++seen.questions;
+    seen.asked = box;
     RECT question{}, stop{}, frame{}, both{};
     ::GetWindowRect(box, &question);
     ::GetWindowRect(progress->Box(), &stop);
@@ -1215,6 +1224,7 @@ TEST_F(WindowTest, AStopClosesTheOpenQuestionAndTheBoxesNeverHideEachOther) {
   EXPECT_TRUE(seen.centred);
   EXPECT_TRUE(seen.boxAboveWindow);
   EXPECT_TRUE(seen.closed);
+  EXPECT_TRUE(seen.report);
   for (const std::string& name : names) EXPECT_EQ(fs::EntrySize(target + "\\" + name), 3) << name;
   EXPECT_EQ(window->Progress().Box(), nullptr);
 }
