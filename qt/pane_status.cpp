@@ -12,7 +12,7 @@ namespace orvex::qt {
 PaneStatus::PaneStatus(FilePane& pane, QLabel& count, PathLabel& label)
     : QObject(&pane), pane_(pane), count_(count), label_(label) {
   later_.setSingleShot(true);
-  later_.setInterval(100);
+  later_.setInterval(app::kPaneStatusEveryMs);
   connect(&later_, &QTimer::timeout, this, &PaneStatus::Update);
   const QAbstractItemModel* rows = pane.model();
   connect(rows, &QAbstractItemModel::rowsInserted, this, &PaneStatus::Later);
@@ -36,16 +36,15 @@ void PaneStatus::Update() {
   const int selected = static_cast<int>(pane_.selectionModel()->selectedRows().size());
   countText_ = QtText(app::PaneCountText(pane_.RowCount(), selected));
   ShowCount();
-  // A folder that is gone says so on its label; one that stands at its path again gets its path back.
-  const bool gone = !pane_.Listing().Root().empty() && !fs::FolderExists(pane_.Listing().Folder());
-  if (gone) label_.SetPath(QtText(app::FolderGoneLabel(pane_.Listing().Root())));
-  else if (goneShown_) label_.SetPath(pane_.Root());
-  goneShown_ = gone;
+  const app::PaneListing& listing = pane_.Listing();
+  if (const auto label = folderLabel_.Follow(listing.Root(), fs::FolderExists(listing.Folder())))
+    label_.SetPath(QtText(*label));
 }
 
 void PaneStatus::ShowCount() {
-  count_.setText(count_.fontMetrics().horizontalAdvance(countText_) <= count_.contentsRect().width() ? countText_
-                                                                                              : QString());
+  const std::string text = countText_.toStdString();
+  count_.setText(QtText(app::CountShown(text, count_.fontMetrics().horizontalAdvance(countText_),
+                                         count_.contentsRect().width())));
   count_.setToolTip(countText_);
 }
 

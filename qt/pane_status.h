@@ -2,8 +2,7 @@
 // selected ones next to its folder button, where the side has room for the
 // whole text (app/pane_texts.h makes it), and on its folder label that its
 // folder is gone once it was removed or moved away (the pane is then empty).
-// Both follow the pane's rows and selection, drawn at most every 100 ms, so a
-// batch that fills a folder of 20,000 files does not spend its time counting.
+// Both follow the pane's rows and selection (the rules of app/pane_texts.h).
 #pragma once
 
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/pane_texts.h"
 #include "qt/file_pane.h"
 #include "qt/path_label.h"
 
@@ -37,7 +37,7 @@ class PaneStatus final : public QObject {
   QLabel& count_;
   PathLabel& label_;
   QString countText_;
-  bool goneShown_ = false;
+  app::FolderLabel folderLabel_;
   QTimer later_;
 };
 

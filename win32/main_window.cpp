@@ -27,11 +27,10 @@ constexpr UINT kFolderChanged = WM_APP + 1;
 constexpr COLORREF kLabelColour = RGB(layout::kLabelColour.red, layout::kLabelColour.green, layout::kLabelColour.blue);
 
 // The panes' counts beside their folder buttons: controls of the window's own,
-// outside the layout's table, and the timer that draws them at most every 100 ms.
+// outside the layout's table, and the timer that draws them (app/pane_texts.h).
 constexpr int kCountIn = 901;
 constexpr int kCountOut = 902;
 constexpr UINT_PTR kStatusTimer = 903;
-constexpr UINT kStatusEveryMs = 100;
 
 // A label or a button of the layout, as the system's control of its look. A
 // folder's path too long for its label is shortened in the middle, keeping the
@@ -318,7 +317,7 @@ void Tfrm_Main::Place() {
 }
 
 void Tfrm_Main::PaneStatusLater() {
-  if (window_ != nullptr) ::SetTimer(window_, kStatusTimer, kStatusEveryMs, nullptr);
+  if (window_ != nullptr) ::SetTimer(window_, kStatusTimer, app::kPaneStatusEveryMs, nullptr);
 }
 
 void Tfrm_Main::ShowPaneStatus() {
@@ -340,16 +339,11 @@ void Tfrm_Main::ShowPaneStatus() {
     ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     ::SelectObject(dc, old);
     ::ReleaseDC(count, dc);
-    const std::wstring shown = extent.cx <= room.right ? text : std::wstring();
+    const std::wstring shown = Wide(app::CountShown(Narrow(text), extent.cx, room.right));
     if (WindowText(count) != shown) ::SetWindowTextW(count, shown.c_str());
     // A folder that is gone says so on its label; back at its path, the label shows the path again.
-    const ControlId label = which == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT;
-    bool& goneShown = folderGoneShown_[which == app::Pane::Source ? 0 : 1];
-    if (gone)
-      SetLabel(label, app::FolderGoneLabel(pane.Root()));
-    else if (goneShown)
-      SetLabel(label, pane.Root());
-    goneShown = gone;
+    if (const auto label = folderLabels_[which == app::Pane::Source ? 0 : 1].Follow(pane.Root(), !gone))
+      SetLabel(which == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT, *label);
   }
 }
 

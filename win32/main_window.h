@@ -16,6 +16,7 @@
 #include "win32/folder_tree.h"
 #include "win32/handles.h"
 #include "win32/progress_box.h"
+#include "app/pane_texts.h"
 #include "app/window_layout.h"
 #include "win32/arrangement.h"
 #include "app/workbench.h"
@@ -104,7 +105,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   bool accessKeyTaken_ = false;  // an access key was pressed with Alt that is still down
   bool closedByOwner_ = false;    // the object goes away, not the user closing the window
   HWND focus_ = nullptr;          // the control that has the focus when the window is left
-  std::array<bool, 2> folderGoneShown_{};  // each pane's label says its folder is gone
+  std::array<app::FolderLabel, 2> folderLabels_{};  // each pane's label as its folder comes and goes
   HWND tips_ = nullptr;                 // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;
