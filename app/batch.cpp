@@ -9,6 +9,7 @@
 #include "app/error_explanation.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
+#include "app/target_names.h"
 #include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
@@ -64,27 +65,34 @@ struct AnswersForRest {
 };
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers);
+                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers,
+                           fs::TargetName targetName = fs::TargetName::Unknown);
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
-                          const convert::ProgressHook& bytesDone, AnswersForRest& answers);
+                          const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName);
 
 // One file's turn in a batch: no kind, a copy onto itself, the overwrite
 // question, then the file's own checks and its copy or conversion.
 FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
                        const std::optional<TConversionKind>& kind, Dialogs& dialogs, BatchProgress* progress,
-                       AnswersForRest& answers) {
+                       AnswersForRest& answers, TargetNames& targetNames) {
   if (!kind) return FileOutcome::NoKind;
-  if (*kind == ckCopy && convert::OntoItself(file.fileName, file.sourceDir, targetDir)) {
+  // A copy looks at its target's name in the names the folder held (it takes
+  // a name it finds free only while it is still free); a conversion looks anew.
+  const bool copy = *kind == ckCopy;
+  const std::string target = targetDir + file.fileName;
+  const bool targetThere = copy ? targetNames.Exists(targetDir, file.fileName) : fs::EntryExists(target);
+  if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere)) {
     if (progress != nullptr) progress->BoxOpening();
     dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
     return FileOutcome::Refused;
   }
-  if (fs::FileExists(targetDir + file.fileName) &&
+  if (targetThere && fs::FileExists(target) &&
       Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
           messages::kTitleQuestion) == Answer::No)
     return FileOutcome::Skipped;
-  return ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers);
+  return ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers,
+                        targetThere ? fs::TargetName::Unknown : fs::TargetName::Free);
 }
 
 }  // namespace
@@ -117,6 +125,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   const BatchEnd end(paths.empty() ? nullptr : progress);
   BatchSummary summary;
   AnswersForRest answers;
+  TargetNames targetNames;
   const int count = static_cast<int>(paths.size());
   int turns = 0;  // files whose turn has ended
   for (int index = 0; index < count; ++index) {
@@ -147,7 +156,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     FileOutcome outcome = FileOutcome::Done;
     std::string failure;
     try {
-      outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers);
+      outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames);
     } catch (const convert::IoError& error) {
       if (onIoError == OnIoError::EndBatch)
         throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
@@ -156,7 +165,10 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
 
     switch (outcome) {
-      case FileOutcome::Done: ++summary.done; break;
+      case FileOutcome::Done:
+        ++summary.done;
+        targetNames.Taken(file.fileName);
+        break;
       case FileOutcome::Refused: ++summary.refused; break;
       case FileOutcome::Skipped: ++summary.skipped; break;
       case FileOutcome::CopyFailed: ++summary.copyFailed; break;
@@ -190,7 +202,8 @@ FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDi
 namespace {
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers) {
+                           TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers,
+                           fs::TargetName targetName) {
   const std::string sourcePath = sourceDir + fileName;
   // A path too long for the system is refused before its size is looked up,
   // which would fail and ask the size question about a file that is there.
@@ -212,7 +225,7 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
       if (progress->StopRequested()) throw FileStopped{};
     };
   try {
-    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone, answers);
+    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone, answers, targetName);
   } catch (const FileStopped&) {
     return FileOutcome::Stopped;
   }
@@ -220,10 +233,18 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
 
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
-                          const convert::ProgressHook& bytesDone, AnswersForRest& answers) {
+                          const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName) {
   const std::string sourcePath = sourceDir + fileName;
   if (info.kind == ckCopy) {
-    const int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
+    int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone, targetName);
+    // Another program made a file of this name while the copy was written:
+    // it is kept unless the user says to overwrite it, as any existing file.
+    if (code == convert::kErrorAlreadyExists && targetName == fs::TargetName::Free) {
+      if (Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
+              messages::kTitleQuestion) == Answer::No)
+        return FileOutcome::Skipped;
+      code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
+    }
     if (code == 0) return FileOutcome::Done;
     // The same cause (a full disk) would fail every further copy: the user
     // goes on, for this file or for all, or ends the batch here.

@@ -36,7 +36,8 @@ std::string MoveToBackup(const std::string& sourcePath) {
   // Names that other programs keep taking are tried a hundred times at most;
   // then the code of a taken name ends the conversion.
   constexpr int kAttempts = 100;
-  const auto file = fs::IdentityOf(sourcePath);
+  // The backup is beside the file, on its volume: the file's number tells it there.
+  const auto file = fs::IndexOf(sourcePath);
   for (int attempt = 1;; ++attempt) {
     const std::string backup = BackupPathFor(sourcePath);
     if (!fs::PathFits(backup)) throw IoError(kErrorFilenameTooLong);
@@ -46,7 +47,7 @@ std::string MoveToBackup(const std::string& sourcePath) {
     // A rename reported as failed may still have happened (a network file system
     // that repeats a lost request): the file is then under the backup name and
     // nothing is left at the old one.
-    if (file && !fs::EntryExists(sourcePath) && fs::IdentityOf(backup) == file) return backup;
+    if (file && !fs::EntryExists(sourcePath) && fs::IndexOf(backup) == file) return backup;
     throw IoError(code);
   }
 }

@@ -26,6 +26,7 @@ bool OneFile(const FileFacts& a, const FileFacts& b) {
 }
 
 bool OneFile(const std::string& a, const std::string& b) {
+  if (fs::IndexesDiffer(a, b)) return false;
   FileFacts factsA = FactsOf(a), factsB = FactsOf(b);
   if (factsA.identity && factsB.identity) return OneFile(factsA, factsB);
   factsA.finalPath = fs::FinalPathOf(a);
@@ -38,9 +39,10 @@ bool OneFolder(const std::string& sourceDir, const std::string& targetDir) {
   return fs::FolderExists(sourceDir) && fs::FolderExists(targetDir) && OneFile(sourceDir, targetDir);
 }
 
-bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir) {
+bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                bool targetExists) {
   const std::string source = sourceDir + fileName, target = targetDir + fileName;
-  return OneFolder(sourceDir, targetDir) || (fs::EntryExists(source) && fs::EntryExists(target) && OneFile(source, target));
+  return OneFolder(sourceDir, targetDir) || (targetExists && fs::EntryExists(source) && OneFile(source, target));
 }
 
 ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,

@@ -36,8 +36,11 @@ bool OneFile(const std::string& a, const std::string& b);
 bool OneFolder(const std::string& sourceDir, const std::string& targetDir);
 
 // Writing `targetDir + fileName` would write over `sourceDir + fileName`
-// itself: what the copy refuses.
-bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir);
+// itself: what the copy refuses. `targetExists` says whether an entry has the
+// target's name, as the caller has just looked: on Windows another look at a
+// missing name can cost a read of the whole folder.
+bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                bool targetExists);
 
 // The paths of converting `sourceDir + fileName` into `targetDir + fileName`
 // (folder strings end with the separator):

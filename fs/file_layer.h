@@ -123,6 +123,11 @@ int CompareFileNames(const std::string& a, const std::string& b);
 // letter case, as NTFS compares names (Polish letters included), elsewhere exactly.
 bool SameNameText(const std::string& a, const std::string& b);
 
+// A name as the file system tells names apart: on Windows in capitals (Polish
+// letters too), elsewhere as it is. Names with equal keys are one name for the
+// file system, as SameNameText tells.
+std::string NameKey(const std::string& name);
+
 // Renames a file or folder; never replaces an existing entry (MoveFileA): fails with
 // 183 when `to` exists, also on file systems that cannot rename without replacing.
 // A missing `from` gives 2, a missing folder on either side 3. Gives 0 or the
@@ -154,8 +159,16 @@ int CreateFolder(const std::string& path);
 // Gives 0 or the Windows error code. `bytesDone` hears the bytes copied so far
 // after every piece of at most a few MiB; it may throw to end the copy at once
 // (a stop), and the exception removes what was written aside.
+//
+// `name` is what the caller knows of the target's name. Where no entry had it
+// a moment ago (Free), the copy does not look at it again (on Windows every
+// look at a missing name can read the whole folder: Wine does) and takes the
+// name only while it is still free: a file that came there meanwhile is kept,
+// and the copy gives 183.
+enum class TargetName { Unknown, Free };
 using CopyProgress = std::function<void(std::int64_t bytesDone)>;
-int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone = {});
+int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone = {},
+             TargetName name = TargetName::Unknown);
 
 // Replaces `to` by `from` in one step (rename(), MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING): at every instant `to` names its old file or the
@@ -207,6 +220,18 @@ struct FileId {
 // The identity of the entry at `path` (links followed), or none when it cannot be read.
 std::optional<FileId> IdentityOf(const std::string& path);
 
+// The number of the entry at `path` on its volume (links followed): the inode
+// here, the file index on Windows. Read without asking the volume anything,
+// so it is cheap where the volume's serial number is not (under Wine each such
+// question is a trip to another process). Entries with different numbers are
+// different files; equal numbers make one file only on one volume, such as
+// two names in one folder. None when it cannot be read or the file system gives none.
+std::optional<std::uint64_t> IndexOf(const std::string& path);
+
+// Both entries have a number and the numbers differ: two different files,
+// told without the cost of their identities.
+bool IndexesDiffer(const std::string& a, const std::string& b);
+
 // A file at `path` marked read-only (no write permission bit at all here; the
 // read-only attribute on Windows): no program may write over it.
 bool IsReadOnly(const std::string& path);
@@ -257,6 +282,8 @@ class RecordFile {
   // The identity of the open file itself, whatever name it was opened by; none
   // when the system cannot tell it.
   std::optional<FileId> Identity() const;
+  // The open file's number on its volume, as IndexOf() gives it.
+  std::optional<std::uint64_t> Index() const;
   // Cuts the file to length zero, the position at its start (SetEndOfFile).
   void Cut();
 

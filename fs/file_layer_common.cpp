@@ -20,7 +20,15 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 bool IsAsideName(const std::string& name) { return name.rfind(kAsidePrefix, 0) == 0; }
 
+bool IndexesDiffer(const std::string& a, const std::string& b) {
+  const auto indexA = IndexOf(a);
+  if (!indexA) return false;
+  const auto indexB = IndexOf(b);
+  return indexB && indexA != indexB;
+}
+
 bool SameEntry(const std::string& a, const std::string& b) {
+  if (IndexesDiffer(a, b)) return false;
   const auto idA = IdentityOf(a);
   return idA && idA == IdentityOf(b);
 }

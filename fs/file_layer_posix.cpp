@@ -386,6 +386,8 @@ int CompareFileNames(const std::string& a, const std::string& b) {
 
 bool SameNameText(const std::string& a, const std::string& b) { return a == b; }
 
+std::string NameKey(const std::string& name) { return name; }
+
 int Rename(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return RenameCode(errno, from, to);
@@ -487,7 +489,7 @@ int CopyContent(int in, int out, const std::string& from, const std::string& to,
 
 }  // namespace
 
-int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone) {
+int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone, TargetName name) {
   // Opened without waiting, so that a pipe with no writer cannot hold the batch.
   Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
   if (in.get() < 0) return CopyOpenCode(errno, from);
@@ -497,15 +499,18 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // could wait for ever: refused as Windows refuses what is not a file, as the
   // source and at the target.
   if (!S_ISREG(st.st_mode)) return convert::kErrorAccessDenied;
-  if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
-  struct stat existing {};
-  if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
-  if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+  const bool free = name == TargetName::Free;
+  if (!free) {
+    if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
+    struct stat existing {};
+    if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
+    if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+  }
   ::fcntl(in.get(), F_SETFL, 0);  // reads wait as usual again
 
   // Written aside and given the name whole; a link at the name is followed,
   // so the file it leads to is the one replaced.
-  const std::string target = IsLink(to) ? RealPath(to) : to;
+  const std::string target = !free && IsLink(to) ? RealPath(to) : to;
   try {
     WrittenAside aside(target);
     const int out = static_cast<int>(aside.file().NativeHandle());
@@ -514,11 +519,14 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
     ::futimens(out, times);
     // An existing target's permissions, or for a new name the source's less
     // the umask, as `cp` gives them.
-    if (const auto replaced = PermissionsOf(target))
+    if (const auto replaced = free ? std::nullopt : PermissionsOf(target))
       aside.file().TakePermissions(*replaced, true);
     else
       aside.file().TakePermissions({static_cast<std::uint32_t>(st.st_mode & 0777), -1}, false);
-    aside.Replace(target);
+    if (free)
+      aside.Place(target);
+    else
+      aside.Replace(target);
   } catch (const IoError& error) {
     return error.code();
   }
@@ -531,6 +539,12 @@ std::optional<FileId> IdentityOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<std::uint64_t> IndexOf(const std::string& path) {
+  const auto identity = IdentityOf(path);
+  if (!identity) return std::nullopt;
+  return identity->index;
 }
 
 // RecordFile
@@ -625,6 +639,12 @@ std::optional<FileId> RecordFile::Identity() const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<std::uint64_t> RecordFile::Index() const {
+  const auto identity = Identity();
+  if (!identity) return std::nullopt;
+  return identity->index;
 }
 
 void RecordFile::Cut() {

@@ -4,9 +4,12 @@
 #include "fs/windows_api.h"
 
 #include <shlwapi.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -121,6 +124,19 @@ std::optional<FileId> IdentityOfHandle(HANDLE handle) {
   const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   if (index == 0) return std::nullopt;
   return FileId{info.dwVolumeSerialNumber, index, 0};
+}
+
+// The file's number on its volume, from the file alone: the file id and the
+// file index both come with the volume's serial number, which Wine asks its
+// mount manager for, a trip to another process for every file. An index of 0
+// is what some network file systems give for every file: no number.
+std::optional<std::uint64_t> IndexOfHandle(HANDLE handle) {
+  IO_STATUS_BLOCK status{};
+  FILE_INTERNAL_INFORMATION info{};
+  if (!NT_SUCCESS(::NtQueryInformationFile(handle, &status, &info, sizeof info, FileInternalInformation)))
+    return std::nullopt;
+  if (info.IndexNumber.QuadPart == 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
 }
 
 // An entry at `path` that is not a file on a disk: a named pipe, a console, a
@@ -324,6 +340,16 @@ bool SameNameText(const std::string& a, const std::string& b) {
                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
+std::string NameKey(const std::string& name) {
+  const std::wstring wide = WideText(name);
+  std::wstring capitals(wide.size(), L'\0');
+  // Capitals of the invariant locale: the letters' own, not a language's rules.
+  if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), static_cast<int>(wide.size()),
+                      capitals.data(), static_cast<int>(capitals.size()), nullptr, nullptr, 0) == 0)
+    return name;
+  return NarrowText(capitals);
+}
+
 int Rename(const std::string& from, const std::string& to) {
   return ::MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
 }
@@ -452,22 +478,30 @@ class OwnedHandle {
 constexpr DWORD kCopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-// Every byte from `in` to `out`, both at their positions, in pieces of 1 MiB:
-// 0, or the code of the read or the write that failed. A write that stores
-// fewer bytes than it was given goes on from there, and one that stores none
-// is a full disk, never a copy that ended well. `bytesDone` hears of every piece.
+// Every byte from `in` to `out`, both at their positions, in pieces of at
+// most 1 MiB: 0, or the code of the read or the write that failed. A write that
+// stores fewer bytes than it was given goes on from there, and one that stores
+// none is a full disk, never a copy that ended well. `bytesDone` hears of every piece.
+//
+// The piece is no larger than the file as it is now (a file that grows is read
+// in more pieces): a zeroed 1 MiB for each of 20,000 small files would cost
+// more than their whole copy.
 int CopyContent(HANDLE in, HANDLE out, const CopyProgress& bytesDone) {
-  constexpr DWORD kPiece = DWORD{1} << 20;
-  std::vector<char> buffer(kPiece);
+  constexpr std::int64_t kMostPiece = std::int64_t{1} << 20;
+  constexpr std::int64_t kLeastPiece = 4096;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(in, &size)) return LastError();
+  const auto piece = static_cast<DWORD>(std::clamp(size.QuadPart + 1, kLeastPiece, kMostPiece));
+  const auto buffer = std::make_unique_for_overwrite<char[]>(piece);
   std::int64_t copied = 0;
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(in, buffer.data(), kPiece, &got, nullptr))
+    if (!::ReadFile(in, buffer.get(), piece, &got, nullptr))
       return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : LastError();
     if (got == 0) return 0;
     for (DWORD done = 0; done < got;) {
       DWORD put = 0;
-      if (!::WriteFile(out, buffer.data() + done, got - done, &put, nullptr)) return LastError();
+      if (!::WriteFile(out, buffer.get() + done, got - done, &put, nullptr)) return LastError();
       if (put == 0) return ERROR_DISK_FULL;
       done += put;
     }
@@ -478,7 +512,7 @@ int CopyContent(HANDLE in, HANDLE out, const CopyProgress& bytesDone) {
 
 }  // namespace
 
-int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone) {
+int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone, TargetName name) {
   // A pipe, a console or another device is no file to copy, and reading or
   // writing one could wait for ever: refused at once, as at the source so at the target.
   if (IsDevice(from)) return convert::kErrorAccessDenied;
@@ -493,12 +527,16 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // An existing target: a folder or a read-only file is refused (5), and so
   // is a hidden one, as CopyFileA refuses it; the source itself under this
   // name is refused (32) with nothing touched.
-  const DWORD existing = ::GetFileAttributesA(to.c_str());
+  const DWORD existing = name == TargetName::Free ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(to.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES) {
     if ((existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
       return convert::kErrorAccessDenied;
-    const auto sourceId = IdentityOfHandle(in.get());
-    if (sourceId && sourceId == IdentityOf(to)) return convert::kErrorSharingViolation;
+    // Two numbers that differ settle it; the identities only when they do not.
+    const auto sourceIndex = IndexOfHandle(in.get()), targetIndex = IndexOf(to);
+    if (!sourceIndex || !targetIndex || sourceIndex == targetIndex) {
+      const auto sourceId = IdentityOfHandle(in.get());
+      if (sourceId && sourceId == IdentityOf(to)) return convert::kErrorSharingViolation;
+    }
   }
 
   // Written aside and given the name whole, with the source's last write time
@@ -511,7 +549,10 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
                            static_cast<DWORD>(source.LastWriteTime.HighPart)};
     ::SetFileTime(out, nullptr, nullptr, &written);
     aside.file().TakePermissions({source.FileAttributes, -1}, true);
-    aside.Replace(to);
+    if (name == TargetName::Free)
+      aside.Place(to);
+    else
+      aside.Replace(to);
   } catch (const IoError& error) {
     return error.code();
   }
@@ -528,15 +569,24 @@ int RenameRefusedFor(const std::string& path) {
   return 0;
 }
 
-std::optional<FileId> IdentityOf(const std::string& path) {
-  // No access asked for, so that any file or folder can be opened just to be identified.
-  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  const auto identity = IdentityOfHandle(handle);
-  ::CloseHandle(handle);
-  return identity;
+namespace {
+
+// What `read` tells of the entry at `path`, opened with no access asked for,
+// so that any file or folder can be opened just to be identified; none where
+// it cannot be opened.
+template <typename Read>
+auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{})) {
+  const OwnedHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return std::nullopt;
+  return read(handle.get());
 }
+
+}  // namespace
+
+std::optional<FileId> IdentityOf(const std::string& path) { return ReadOfEntry(path, IdentityOfHandle); }
+
+std::optional<std::uint64_t> IndexOf(const std::string& path) { return ReadOfEntry(path, IndexOfHandle); }
 
 // RecordFile
 
@@ -610,6 +660,8 @@ std::int64_t RecordFile::Size() const {
 }
 
 std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
+
+std::optional<std::uint64_t> RecordFile::Index() const { return IndexOfHandle(AsHandle(handle_)); }
 
 void RecordFile::Cut() {
   LARGE_INTEGER start{};

@@ -72,7 +72,7 @@ WrittenAside::~WrittenAside() {
 
 void WrittenAside::Finish() {
   file_.Flush();
-  identity_ = file_.Identity();
+  index_ = file_.Index();
   file_.Close();
 }
 
@@ -83,8 +83,16 @@ void WrittenAside::Replace(const std::string& targetPath) {
   placed_ = true;
 }
 
+void WrittenAside::Place(const std::string& freeName) {
+  Finish();
+  const int code = Rename(path_, freeName);
+  if (code != 0 && !RenamedAnyway(freeName)) throw convert::IoError(code);
+  placed_ = true;
+}
+
 bool WrittenAside::RenamedAnyway(const std::string& name) const {
-  return identity_ && !EntryExists(path_) && IdentityOf(name) == identity_;
+  // The name is in the file's own folder, on its volume: the number tells.
+  return index_ && !EntryExists(path_) && IndexOf(name) == index_;
 }
 
 }  // namespace orvex::fs

@@ -5,6 +5,7 @@
 // way removes the file, and the folder is as it was.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,12 +27,15 @@ class WrittenAside {
   RecordFile& file() { return file_; }
   const std::string& path() const { return path_; }
 
-  // Writes the file to the disk and closes it; the identity it had is kept to
+  // Writes the file to the disk and closes it; the number it had is kept to
   // tell whether a rename reported as failed happened all the same.
   void Finish();
   // Finish(), then `targetPath` replaced by the file in one rename: the name
   // holds its old file until the new one is whole.
   void Replace(const std::string& targetPath);
+  // Finish(), then the file takes `freeName` only while no entry has it: a file
+  // that came there meanwhile is kept as it is, and 183 is thrown.
+  void Place(const std::string& freeName);
   // After Finish(): a rename of the caller's (from path()) failed with `code`.
   // True when the file is under `name` all the same (a network file system
   // that repeats a lost request), false when it is still here.
@@ -42,7 +46,7 @@ class WrittenAside {
  private:
   std::string path_;
   RecordFile file_;
-  std::optional<FileId> identity_;
+  std::optional<std::uint64_t> index_;  // the file's number, kept by Finish()
   bool placed_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "app/batch.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
+#include "app/progress.h"
+#include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "tests/support/panes.h"
 #include "tests/support/error_code.h"
@@ -250,6 +252,37 @@ TEST(Batch, CopyOverwritesAfterYesAndNeverAsksTheSize) {
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT")}));
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Pattern(1001, 5));
   EXPECT_EQ(summary.done, 1);
+}
+
+// Another program makes files at the target names while the first copy is
+// written: neither is written over unasked, neither the file whose name was
+// found free a moment before nor the one whose name the batch had not seen.
+// No keeps the other program's file, Yes replaces it.
+TEST(Batch, CopyKeepsAFileThatCameAtItsNameUnlessTheUserSaysYes) {
+  TempFolder in, out;
+  WriteBytes(in / "A.DAT", {1, 1});
+  WriteBytes(in / "B.DAT", {2, 2});
+  struct OtherProgram final : BatchProgress {
+    std::string folder;
+    void FileStarted(int, int, const std::string&, std::int64_t) override {}
+    void FileBytesDone(std::int64_t) override {
+      if (Exists(folder + "A.DAT")) return;
+      WriteBytes(folder + "A.DAT", {7});
+      WriteBytes(folder + "B.DAT", {8});
+    }
+    bool StopRequested() override { return false; }
+  } otherProgram;
+  otherProgram.folder = out.dir();
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::No, Answer::Yes};
+  const BatchSummary summary = ConvertSelected(ckCopy, AllSelected({in / "A.DAT", in / "B.DAT"}),
+                                               Target(out.path()), dialogs, {}, &otherProgram);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), Overwrite(out.dir(), "B.DAT")}));
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{7});
+  EXPECT_EQ(ReadBytes(out / "B.DAT"), (Bytes{2, 2}));
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(summary.done, 1);
+  EXPECT_EQ(fs::EntryNames(out.path()).size(), 2u);  // no copy left aside
 }
 
 // A failed copy asks whether to go on: Dalej goes on with the next file.

@@ -59,6 +59,19 @@ TEST(FileLayer, CopyOverwritesButNeverOntoItselfOrAReadOnlyFile) {
   EXPECT_EQ(CopyFile(folder / "NONE.DAT", folder / "D.DAT"), 2);
 }
 
+// A copy to a name found free takes it only while it is free: a file that
+// came there is kept whole (183), and nothing is left aside; a free name is taken.
+TEST(FileLayer, CopyToAFreeNameNeverReplacesAFileThatCameThere) {
+  TempFolder folder;
+  WriteBytes(folder / "A.DAT", {1, 2});
+  WriteBytes(folder / "CAME.DAT", {9});
+  EXPECT_EQ(CopyFile(folder / "A.DAT", folder / "CAME.DAT", {}, TargetName::Free), 183);
+  EXPECT_EQ(ReadBytes(folder / "CAME.DAT"), Bytes{9});
+  EXPECT_EQ(CopyFile(folder / "A.DAT", folder / "NEW.DAT", {}, TargetName::Free), 0);
+  EXPECT_EQ(ReadBytes(folder / "NEW.DAT"), (Bytes{1, 2}));
+  EXPECT_EQ(EntryNames(folder.path()).size(), 3u);
+}
+
 // Sizes and identities as the batch and the frame ask for them.
 TEST(FileLayer, EntrySizeAndIdentity) {
   TempFolder folder;
@@ -70,6 +83,11 @@ TEST(FileLayer, EntrySizeAndIdentity) {
   EXPECT_TRUE(FolderExists(folder.path()));
   EXPECT_TRUE(SameEntry(folder.dir(), folder.dir() + "." + kSeparator));
   EXPECT_FALSE(SameEntry(folder / "A.DAT", folder.path()));
+  // The numbers: one file's by two roads are equal, two files' differ.
+  ASSERT_TRUE(IndexOf(folder / "A.DAT"));
+  EXPECT_EQ(IndexOf(folder / "A.DAT"), IndexOf(folder.dir() + "." + kSeparator + "A.DAT"));
+  EXPECT_TRUE(IndexesDiffer(folder / "A.DAT", folder.path()));
+  EXPECT_FALSE(IndexesDiffer(folder / "A.DAT", folder / "NONE.DAT"));
   RecordFile file = RecordFile::OpenExisting(folder / "A.DAT");
   EXPECT_EQ(file.Size(), 1370);
   file.Close();

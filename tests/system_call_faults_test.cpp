@@ -358,6 +358,14 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
          if (fs::CopyFile(in / "A.DAT", out / "A.DAT") != 0) ::_exit(1);
        },
        [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}}; }},
+      {"the copy to a name found free",
+       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}}; },
+       [](auto& in, auto& out) {
+         // As the batch does: the name is looked at, and taken for free where it is.
+         const auto name = fs::EntryExists(out / "A.DAT") ? fs::TargetName::Unknown : fs::TargetName::Free;
+         if (fs::CopyFile(in / "A.DAT", out / "A.DAT", {}, name) != 0) ::_exit(1);
+       },
+       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}}; }},
       {"a batch of three files, one in place",
        [&](auto& in, auto& out) {
          return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {out / "B.DAT", older}, {out / "C.DAT", c}};
