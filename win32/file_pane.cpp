@@ -137,16 +137,28 @@ void FilePane::ShowRows(bool newFolder) {
   const app::PaneListing& listing = Listing();
   ListView_SetItemCountEx(list_, listing.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
-    // The list view keeps its selection by row: it goes back onto the rows where its files stand now.
-    const Unpainted whole(list_);
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-    for (const int row : listing.SelectedRows()) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+    // The list view keeps its selection by row: it goes back onto the rows where
+    // its files stand now. With nothing selected (a batch's target pane) no row
+    // has a state to put back.
+    if (const std::vector<int> selected = listing.SelectedRows(); !selected.empty() || SelectedCount() > 0) {
+      const Unpainted whole(list_);
+      ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+      for (const int row : selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+    }
     if (const int row = focusedName_.empty() ? -1 : listing.RowOf(focusedName_); row >= 0)
       ListView_SetItemState(list_, row, LVIS_FOCUSED, LVIS_FOCUSED);
     rowsMoved_ = false;
   }
   ShowSortArrow();
-  ::InvalidateRect(list_, nullptr, FALSE);
+  // Rows below the screen that came, went or changed show nothing new: the list
+  // view's count redraws its scroll bar. Under Wine each drawing of the rows on
+  // screen costs dozens of calls to its server, once per file of a batch.
+  if (newFolder || firstChangedRow_ <= LastRowOnScreen()) ::InvalidateRect(list_, nullptr, FALSE);
+  firstChangedRow_ = std::numeric_limits<int>::max();
+}
+
+int FilePane::LastRowOnScreen() const {
+  return ListView_GetTopIndex(list_) + ListView_GetCountPerPage(list_);
 }
 
 void FilePane::ShowSortArrow() {

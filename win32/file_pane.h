@@ -11,7 +11,9 @@
 // file; F5 reads the folder again.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,16 +82,24 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   void FinishRename(int row, const wchar_t* newName);
   void ShowFromStart() override;
 
-  void EndReset() override { rowsMoved_ = true; }
-  void EndInsert() override { rowsMoved_ = true; }
-  void EndRemove() override { rowsMoved_ = true; }
-  void EndReorder(const std::vector<int>&) override { rowsMoved_ = true; }
+  void EndReset() override { Moved(0); }
+  void BeginInsert(int row) override { Moved(row); }
+  void BeginRemove(int row) override { Moved(row); }
+  void RowChanged(int row) override { firstChangedRow_ = std::min(firstChangedRow_, row); }
+  void EndReorder(const std::vector<int>&) override { Moved(0); }
+  void Moved(int fromRow) {
+    rowsMoved_ = true;
+    firstChangedRow_ = std::min(firstChangedRow_, fromRow);
+  }
+  // The last row that the list view shows, in part or whole.
+  int LastRowOnScreen() const;
 
   HWND list_;
   int dpi_ = 96;
   app::PaneFolder folder_;
   RenameFailed renameFailed_;
   bool rowsMoved_ = false;
+  int firstChangedRow_ = std::numeric_limits<int>::max();  // since the rows were last shown
   std::string focusedName_;
   std::vector<app::PaneListing::EditedName> pendingEdits_;  // closed edits, their rows not yet moved
   std::wstring text_;  // the text handed to the list view for the row it draws
