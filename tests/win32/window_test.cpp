@@ -58,6 +58,25 @@ bool WaitFor(const std::function<bool()>& done) {
   return true;
 }
 
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW entry{};
+  entry.mask = TVIF_TEXT;
+  entry.hItem = item;
+  entry.pszText = text;
+  entry.cchTextMax = MAX_PATH;
+  TreeView_GetItem(tree, &entry);
+  return std::wstring(text);
+}
+
+// The texts of the folders that the tree shows under `node`, in their order.
+std::vector<std::wstring> ChildTexts(HWND tree, HTREEITEM node) {
+  std::vector<std::wstring> names;
+  for (HTREEITEM child = TreeView_GetChild(tree, node); child != nullptr; child = TreeView_GetNextSibling(tree, child))
+    names.push_back(TreeItemText(tree, child));
+  return names;
+}
+
 // What a reference conversion of one file writes: the core's converter, called directly.
 Bytes Converted(const TempFolder& folder, const std::string& name, app::TConversionKind kind) {
   TempFolder reference;
@@ -288,22 +307,8 @@ TEST_F(WindowTest, AFolderThatGivesNoAnswerShowsAsUnavailable) {
   ChooseInTree(parent);
   const HWND tree = Control(tv_1);
   const HTREEITEM node = TreeView_GetSelection(tree);
-  const auto textOf = [&](HTREEITEM item) {
-    wchar_t text[MAX_PATH] = {};
-    TVITEMW entry{};
-    entry.mask = TVIF_TEXT;
-    entry.hItem = item;
-    entry.pszText = text;
-    entry.cchTextMax = MAX_PATH;
-    TreeView_GetItem(tree, &entry);
-    return std::wstring(text);
-  };
-  const auto children = [&] {
-    std::vector<std::wstring> names;
-    for (HTREEITEM child = TreeView_GetChild(tree, node); child != nullptr; child = TreeView_GetNextSibling(tree, child))
-      names.push_back(textOf(child));
-    return names;
-  };
+  const auto textOf = [&](HTREEITEM item) { return TreeItemText(tree, item); };
+  const auto children = [&] { return ChildTexts(tree, node); };
   const auto openAgain = [&] {
     TreeView_Expand(tree, node, TVE_COLLAPSE);
     ::SendMessageW(tree, WM_KEYDOWN, VK_RIGHT, 0);  // the key that expands the selected folder
@@ -702,21 +707,7 @@ TEST_F(WindowTest, F5AnywhereInTheWindowReadsTheTreesOpenFoldersAgain) {
   ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE").c_str(), nullptr));
   ChooseInTree(parent + "\\DANE");
   const HWND tree = Control(tv_1);
-  const auto siblings = [&] {
-    std::vector<std::wstring> names;
-    const HTREEITEM up = TreeView_GetParent(tree, TreeView_GetSelection(tree));
-    for (HTREEITEM child = TreeView_GetChild(tree, up); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
-      wchar_t text[MAX_PATH] = {};
-      TVITEMW item{};
-      item.mask = TVIF_TEXT;
-      item.hItem = child;
-      item.pszText = text;
-      item.cchTextMax = MAX_PATH;
-      TreeView_GetItem(tree, &item);
-      names.push_back(text);
-    }
-    return names;
-  };
+  const auto siblings = [&] { return ChildTexts(tree, TreeView_GetParent(tree, TreeView_GetSelection(tree))); };
   ::SetForegroundWindow(window->Handle());
   for (const ControlId where : {btn_2, lv_1}) {
     const std::string made = parent + (where == btn_2 ? "\\DANE.210" : "\\DANE.211");
@@ -733,21 +724,7 @@ TEST_F(WindowTest, F5ListsTheComputersDrivesAgain) {
   const HWND tree = Control(tv_1);
   const HTREEITEM computer = TreeView_GetRoot(tree);
   ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(computer));
-  const auto drives = [&] {
-    std::vector<std::wstring> names;
-    for (HTREEITEM child = TreeView_GetChild(tree, computer); child != nullptr;
-         child = TreeView_GetNextSibling(tree, child)) {
-      wchar_t text[MAX_PATH] = {};
-      TVITEMW item{};
-      item.mask = TVIF_TEXT;
-      item.hItem = child;
-      item.pszText = text;
-      item.cchTextMax = MAX_PATH;
-      TreeView_GetItem(tree, &item);
-      names.push_back(text);
-    }
-    return names;
-  };
+  const auto drives = [&] { return ChildTexts(tree, computer); };
   wchar_t letter = L'Q';
   while (letter > L'D' && (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0) --letter;
   const std::wstring drive = std::wstring(1, letter) + L":";
@@ -770,20 +747,7 @@ TEST_F(WindowTest, TheTreeReadsAFolderAgainOnF5AndOnExpanding) {
   ASSERT_TRUE(::CreateDirectoryA((parent + "\\DANE").c_str(), nullptr));
   ChooseInTree(parent + "\\DANE");
   const HWND tree = Control(tv_1);
-  const auto namesUnder = [&](HTREEITEM node) {
-    std::vector<std::wstring> names;
-    for (HTREEITEM child = TreeView_GetChild(tree, node); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
-      wchar_t text[MAX_PATH] = {};
-      TVITEMW item{};
-      item.mask = TVIF_TEXT;
-      item.hItem = child;
-      item.pszText = text;
-      item.cchTextMax = MAX_PATH;
-      TreeView_GetItem(tree, &item);
-      names.push_back(text);
-    }
-    return names;
-  };
+  const auto namesUnder = [&](HTREEITEM node) { return ChildTexts(tree, node); };
   const auto shownUnderParent = [&] { return namesUnder(TreeView_GetParent(tree, TreeView_GetSelection(tree))); };
 
   // A folder made beside the selected one (as step 3a makes its backup) appears on F5,
