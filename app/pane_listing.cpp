@@ -12,7 +12,8 @@
 namespace orvex::app {
 namespace {
 
-int Sign(std::int64_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+// Compared, not subtracted: times lie anywhere in 64 bits, so a difference may overflow.
+int Order(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 bool NameBefore(const std::string& a, const std::string& b) { return fs::CompareFileNames(a, b) < 0; }
 
@@ -33,9 +34,9 @@ std::string FolderOf(const std::string& root) {
 int ComparePaneItems(const PaneEntry& a, const PaneEntry& b, int sortColumn) {
   int order = 0;
   switch (sortColumn) {
-    case kSizeColumn: order = Sign(a.size - b.size); break;
+    case kSizeColumn: order = Order(a.size, b.size); break;
     case kTypeColumn: order = fs::CompareFileNames(a.type.value_or(""), b.type.value_or("")); break;
-    case kModifiedColumn: order = Sign(a.modified - b.modified); break;
+    case kModifiedColumn: order = Order(a.modified, b.modified); break;
     default: break;
   }
   return order != 0 ? order : fs::CompareFileNames(a.name, b.name);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fs/file_layer.h"
+#include "fs/file_time.h"
 #include "fs/io_error.h"
 #include "fs/written_aside.h"
 
@@ -277,7 +278,7 @@ std::optional<FileEntry> EntryFromStatus(int dir, const std::string& name) {
   }
   if (S_ISDIR(st.st_mode)) return std::nullopt;
   return FileEntry{name, static_cast<std::int64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+                   SaturatedNanoseconds(st.st_mtim.tv_sec, 1'000'000'000, st.st_mtim.tv_nsec)};
 }
 
 // A letter's place in the alphabet of names: letter case ignored, the Polish

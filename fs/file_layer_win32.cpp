@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fs/file_layer.h"
+#include "fs/file_time.h"
 #include "fs/io_error.h"
 #include "fs/windows_text.h"
 #include "fs/written_aside.h"
@@ -276,8 +277,10 @@ void CollectEntriesUnder(const std::string& folder, const std::string& relative,
 
 // Nanoseconds since 1970 of a file time (100-nanosecond steps since 1601).
 std::int64_t Nanoseconds(const FILETIME& time) {
-  const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
-  return (ticks - 116'444'736'000'000'000) * 100;
+  const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  // A FILETIME past 2^63 ticks is not a valid time; it is held at the last one.
+  const auto valid = static_cast<std::int64_t>(std::min<std::uint64_t>(ticks, INT64_MAX));
+  return SaturatedNanoseconds(valid - 116'444'736'000'000'000, 100, 0);
 }
 
 std::int64_t SizeOf(DWORD high, DWORD low) { return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low); }

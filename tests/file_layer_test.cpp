@@ -1,10 +1,20 @@
 // The file-system layer gives the same Windows error codes on every platform,
 // whatever backend the build picked.
+#ifdef _WIN32
+#include "fs/windows_api.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "fs/file_layer.h"
+#include "fs/file_time.h"
 #include "fs/io_error.h"
 #include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
@@ -91,6 +101,52 @@ TEST(FileLayer, EntrySizeAndIdentity) {
   RecordFile file = RecordFile::OpenExisting(folder / "A.DAT");
   EXPECT_EQ(file.Size(), 1370);
   file.Close();
+}
+
+// Sets a file's last write time, in seconds since 1970, with the system's own
+// call: the standard library's clock cannot hold a time after 2262.
+void SetWriteTime(const std::string& path, std::int64_t seconds) {
+#ifdef _WIN32
+  const auto ticks = static_cast<std::uint64_t>(seconds * 10'000'000 + 116'444'736'000'000'000);
+  const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &time)) << path;
+  ::CloseHandle(file);
+#else
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+#endif
+}
+
+// A time that 64 bits of nanoseconds cannot hold (after 2262, before 1677: both
+// legal on disk) is listed at the nearer end of their range, not wrapped round.
+TEST(FileLayer, TimesBeyondNanosecondsAreHeldAtTheirEnds) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::int64_t seconds;  // since 1970
+    std::int64_t listed;
+  } cases[] = {
+    {"2000.DAT", 946'684'800, 946'684'800'000'000'000},
+    {"2400.DAT", 13'569'465'600, std::numeric_limits<std::int64_t>::max()},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(folder / c.name, Bytes(10));
+    SetWriteTime(folder / c.name, c.seconds);
+  }
+  const auto listed = ListFiles(folder.path());
+  ASSERT_TRUE(listed);
+  for (const auto& c : cases) {
+    const auto entry = std::find_if(listed->begin(), listed->end(), [&](const FileEntry& e) { return e.name == c.name; });
+    ASSERT_NE(entry, listed->end()) << c.name;
+    EXPECT_EQ(entry->modified, c.listed) << c.name;
+  }
+  // The early end, which ext4 cannot hold (it keeps nothing before 1901), and
+  // the last nanosecond that still fits.
+  EXPECT_EQ(SaturatedNanoseconds(-11'676'096'000, 1'000'000'000, 0), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(SaturatedNanoseconds(9'223'372'036, 1'000'000'000, 854'775'806), std::numeric_limits<std::int64_t>::max() - 1);
+  EXPECT_EQ(SaturatedNanoseconds(9'223'372'036, 1'000'000'000, 854'775'808), std::numeric_limits<std::int64_t>::max());
 }
 
 #ifndef _WIN32

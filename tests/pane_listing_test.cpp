@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,8 @@ TEST_F(PaneListingTest, AnEditedNameIsRenamedOrRefusedInPolish) {
 }
 
 TEST(ComparePaneItems, OrdersByColumnThenByName) {
+  constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min();
   const auto entry = [](const char* name, std::int64_t size, std::int64_t modified, const char* type) {
     PaneEntry e;
     e.name = name;
@@ -365,6 +368,7 @@ TEST(ComparePaneItems, OrdersByColumnThenByName) {
       {entry("b", 1, 0, "x"), entry("a", 2, 0, "x"), kSizeColumn, -1},
       {entry("b", 2, 0, "x"), entry("a", 2, 0, "x"), kSizeColumn, 1},   // equal sizes: by name
       {entry("a", 0, 5, "x"), entry("b", 0, 4, "x"), kModifiedColumn, 1},
+      {entry("a", 0, kLatest, "x"), entry("b", 0, kEarliest, "x"), kModifiedColumn, 1},  // the range's ends
       {entry("b", 0, 0, "Plik A"), entry("a", 0, 0, "Plik B"), kTypeColumn, -1},
       {entry("a", 0, 0, "x"), entry("a", 0, 0, "x"), kNameColumn, 0},
       {entry("b", 0, 0, "x"), entry("a", 0, 0, "x"), 99, 1},  // an unknown column sorts by name
