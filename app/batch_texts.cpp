@@ -1,6 +1,6 @@
 #include "app/batch_texts.h"
 
-#include "app/pane_texts.h"
+#include "app/polish_numbers.h"
 #include "fs/io_error.h"
 
 namespace orvex::app::messages {
@@ -27,8 +27,10 @@ std::string PassedOverNotice(const std::vector<std::string>& goneNames, int copi
     text = "Pominięto " + PolishNumber(count) + " " + PolishPlural(count, "plik", "pliki", "plików") + ", " +
            (count == 1 ? "którego" : "których") + " nie ma już w katalogu źródłowym:";
     for (std::size_t at = 0; at < goneNames.size() && at < kNamesListed; ++at) text += "\r" + goneNames[at];
-    if (goneNames.size() > kNamesListed)
-      text += "\ri " + PolishNumber(static_cast<std::int64_t>(goneNames.size() - kNamesListed)) + " innych.";
+    if (goneNames.size() > kNamesListed) {
+      const auto others = static_cast<std::int64_t>(goneNames.size() - kNamesListed);
+      text += "\ri " + PolishNumber(others) + " " + PolishPlural(others, "inny", "inne", "innych") + ".";
+    }
   }
   if (copiesFailedUnasked > 0) {
     if (!text.empty()) text += "\r\r";

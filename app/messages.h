@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/polish_numbers.h"
+
 namespace orvex::app::messages {
 
 // The main window: its title, the labels of the numbered steps, the buttons and
@@ -35,36 +37,16 @@ inline constexpr const char* kPZButton = ">> PZ,WZ,PW,RW,MM >>";
 inline constexpr const char* kWyrobyButton = ">> Wyroby >>";
 inline constexpr const char* kGeneratorButton = ">>Generator faktur >>";
 
-// The word that goes with the number `n` in Polish: `one` for 1, `few` for 2 to 4
-// (but not 12 to 14, by the last one or two digits), `many` otherwise.
-inline const char* PluralWord(std::int64_t n, const char* one, const char* few, const char* many) {
-  const std::int64_t tens = n % 100;
-  const std::int64_t units = n % 10;
-  return n == 1 ? one : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few : many;
-}
-
-// A whole number with its thousands apart as Polish writes them: "1 234 567",
-// the separator the no-break space of the Polish locale.
-inline std::string Thousands(std::int64_t n) {
-  const std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string grouped = n < 0 ? "-" : "";
-  for (std::size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += "\u00A0";
-    grouped += digits[at];
-  }
-  return grouped;
-}
-
 // A file's size in a pane's size column, as Explorer shows it: whole kilobytes,
 // rounded up, with the thousands apart ("0 KB", "1 KB" for 1 to 1,024 bytes,
 // "1 234 KB").
 inline std::string SizeInKilobytes(std::int64_t bytes) {
-  return Thousands(bytes <= 0 ? 0 : (bytes + 1023) / 1024) + " KB";
+  return PolishNumber(bytes <= 0 ? 0 : (bytes + 1023) / 1024) + " KB";
 }
 
 // The exact size, in the size column's tooltip: "1 234 567 bajtów".
 inline std::string SizeInBytes(std::int64_t bytes) {
-  return Thousands(bytes) + " " + PluralWord(bytes, "bajt", "bajty", "bajtów");
+  return PolishNumber(bytes) + " " + PolishPlural(bytes, "bajt", "bajty", "bajtów");
 }
 
 inline constexpr const char* kNameHeading = "Nazwa";

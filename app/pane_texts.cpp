@@ -2,24 +2,9 @@
 
 #include <utility>
 
+#include "app/polish_numbers.h"
+
 namespace orvex::app {
-
-std::string PolishNumber(std::int64_t number) {
-  const bool negative = number < 0;
-  std::string digits = std::to_string(negative ? -number : number);
-  std::string grouped;
-  for (std::size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += "\xC2\xA0";
-    grouped += digits[at];
-  }
-  return negative ? "-" + grouped : grouped;
-}
-
-const char* PolishPlural(std::int64_t number, const char* one, const char* few, const char* many) {
-  if (number == 1) return one;
-  const std::int64_t lastTwo = number % 100, last = number % 10;
-  return last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? few : many;
-}
 
 std::string PaneCountText(std::int64_t files, std::int64_t selected) {
   std::string text = PolishNumber(files) + " " + PolishPlural(files, "plik", "pliki", "plików");

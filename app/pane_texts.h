@@ -9,15 +9,6 @@
 
 namespace orvex::app {
 
-// `number` with its thousands apart, by a space that never breaks a line
-// (U+00A0), as Polish writes numbers: "20 000", "1 234", "999".
-std::string PolishNumber(std::int64_t number);
-
-// The Polish form of a noun after `number`: `one` after 1 ("plik"), `few`
-// after a number ending in 2, 3 or 4 but not 12, 13 or 14 ("pliki"), `many`
-// after every other ("plików").
-const char* PolishPlural(std::int64_t number, const char* one, const char* few, const char* many);
-
 // "20 000 plików, zaznaczono 1 234"; "1 plik"; "0 plików" with nothing selected.
 std::string PaneCountText(std::int64_t files, std::int64_t selected);
 

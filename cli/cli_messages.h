@@ -11,6 +11,7 @@
 
 #include "app/kinds.h"
 #include "app/messages.h"
+#include "app/polish_numbers.h"
 
 namespace orvex::cli::messages {
 
@@ -19,7 +20,7 @@ inline constexpr const char* kProgram = "orvex-convert";
 // "1 rekord", "2 rekordy", "5 rekordów", "22 rekordy", "12 rekordów": the Polish
 // plural, chosen by the last one or two digits of the number.
 inline std::string Counted(std::int64_t n, const char* one, const char* few, const char* many) {
-  return std::to_string(n) + " " + app::messages::PluralWord(n, one, few, many);
+  return std::to_string(n) + " " + app::PolishPlural(n, one, few, many);
 }
 inline std::string Bytes(std::int64_t n) { return Counted(n, "bajt", "bajty", "bajtów"); }
 inline std::string Records(std::int64_t n) { return Counted(n, "rekord", "rekordy", "rekordów"); }

@@ -110,6 +110,12 @@ TEST(BatchTexts, AFullDiskIsNamedAndFilesPassedOverAreCounted) {
   EXPECT_NE(notice.find("Pominięto 25 plików"), std::string::npos);
   EXPECT_NE(notice.find("\rF9.DAT\ri 15 innych."), std::string::npos);
   EXPECT_EQ(notice.find("F10.DAT"), std::string::npos);
+  // The names past the tenth are counted with the noun in its form.
+  for (const auto& [names, end] : {std::pair{std::size_t{11}, "\ri 1 inny."}, std::pair{std::size_t{12}, "\ri 2 inne."}}) {
+    many.resize(names);
+    const std::string counted = messages::PassedOverNotice(many, 0);
+    EXPECT_EQ(counted.substr(counted.size() - std::string(end).size()), end) << names;
+  }
 }
 
 TEST(BackupName, ABareNameIsASiblingOfTheDataFolder) {
