@@ -31,10 +31,10 @@ TEST(PolishNumbers, TheNounsFormByTheLastDigits) {
     std::int64_t number;
     const char* form;
   } cases[] = {
-      {1, "plik"},     {2, "pliki"},    {4, "pliki"},   {5, "plików"},  {0, "plików"},
-      {11, "plików"},  {12, "plików"},  {14, "plików"}, {21, "plików"}, {22, "pliki"},
-      {101, "plików"}, {112, "plików"}, {1002, "pliki"}, {-1, "plik"},  {-3, "pliki"},
-      {std::numeric_limits<std::int64_t>::min(), "plików"},
+      {1, "plik"},     {2, "pliki"},   {4, "pliki"},    {5, "plików"},
+      {0, "plików"},   {11, "plików"}, {12, "plików"},  {14, "plików"},
+      {21, "plików"},  {22, "pliki"},  {101, "plików"}, {112, "plików"},
+      {1002, "pliki"}, {-1, "plik"},   {-3, "pliki"},   {std::numeric_limits<std::int64_t>::min(), "plików"},
   };
   for (const auto& c : cases) EXPECT_STREQ(PolishPlural(c.number, "plik", "pliki", "plików"), c.form) << c.number;
 }
