@@ -91,7 +91,18 @@ __declspec(dllexport) UINT __stdcall RemoveSetupInstallation(MSIHANDLE install) 
     return ERROR_SUCCESS;
   size_t length = wcslen(folder);
   if (folder[length - 1] == L'\\') folder[length - 1] = L'\0';
-  _snwprintf(command, sizeof command / sizeof command[0] - 1, L"\"%ls\\uninstall.exe\" /S \"_?=%ls\"", folder, folder);
+  wchar_t uninstaller[MAX_PATH + 16];
+  _snwprintf(uninstaller, sizeof uninstaller / sizeof uninstaller[0] - 1, L"%ls\\uninstall.exe", folder);
+  uninstaller[sizeof uninstaller / sizeof uninstaller[0] - 1] = L'\0';
+  // An entry whose installation is gone (its folder deleted by hand) only goes.
+  if (GetFileAttributesW(uninstaller) == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      RegDeleteKeyExW(HKEY_LOCAL_MACHINE, SETUP_UNINSTALL_KEY, KEY_WOW64_64KEY, 0);
+      return ERROR_SUCCESS;
+    }
+  }
+  _snwprintf(command, sizeof command / sizeof command[0] - 1, L"\"%ls\" /S \"_?=%ls\"", uninstaller, folder);
   command[sizeof command / sizeof command[0] - 1] = L'\0';
   STARTUPINFOW startup;
   ZeroMemory(&startup, sizeof startup);
