@@ -41,7 +41,8 @@ __declspec(dllexport) UINT __stdcall RefuseOldWindows(MSIHANDLE install) {
 static void ReadSetupEntry(const wchar_t* name, wchar_t* value, DWORD size) {
   value[0] = L'\0';
   HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SETUP_UNINSTALL_KEY, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SETUP_UNINSTALL_KEY, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+      ERROR_SUCCESS)
     return;
   DWORD type = 0, bytes = (size - 1) * sizeof(wchar_t);
   if (RegQueryValueExW(key, name, NULL, &type, (BYTE*)value, &bytes) != ERROR_SUCCESS || type != REG_SZ) bytes = 0;
@@ -69,10 +70,11 @@ __declspec(dllexport) UINT __stdcall FindSetupInstallation(MSIHANDLE install) {
   if (MsiGetPropertyW(install, L"ProductVersion", own, &size) != ERROR_SUCCESS) own[0] = L'\0';
   if (VersionNumber(version) > VersionNumber(own)) {
     wchar_t text[2 * MAX_PATH];
-    _snwprintf(text, sizeof text / sizeof text[0] - 1,
-               L"W folderze %ls jest zainstalowana programem instalacyjnym nowsza wersja %ls programu " ORVEX_PRODUCT
-               L"; ten pakiet (wersja %ls) zastąpiłby ją starszą. Nic nie zostało zmienione.",
-               folder, version, own);
+    _snwprintf(
+        text, sizeof text / sizeof text[0] - 1,
+        L"W folderze %ls jest zainstalowana programem instalacyjnym nowsza wersja %ls "
+        L"programu " ORVEX_PRODUCT L"; ten pakiet (wersja %ls) zastąpiłby ją starszą. Nic nie zostało zmienione.",
+        folder, version, own);
     text[sizeof text / sizeof text[0] - 1] = L'\0';
     return Refuse(install, text);
   }
