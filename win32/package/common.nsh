@@ -10,7 +10,8 @@
 ;     an upgrade is rolled back to the files that were there
 ;   3 Windows older than 10 version 1903; nothing changed
 ;   4 the command line: a folder that cannot be used (/D=) or that is not the
-;     installation (_?=), /D= or _?= not last; nothing changed
+;     installation (_?=), a log (/LOG=) that cannot be written, /D= or _?= not
+;     last; nothing changed
 ;   5 a newer version is installed (a downgrade needs /FORCE); nothing changed
 Unicode true
 SetCompressor /SOLID lzma
@@ -54,6 +55,20 @@ Var LogFile     ; /LOG=file, empty without it
   Pop ${RESULT}
 !macroend
 
+; The long name of a path that exists, whichever short (8.3) names it was given
+; with (C:\PROGRA~1\ORVEX); any other path as it is.
+!macro LongPath VARIABLE
+  Push $R6
+  Push $R7
+  System::Call 'kernel32::GetLongPathNameW(w "${VARIABLE}", w .R7, i ${NSIS_MAX_STRLEN}) i .R6'
+  ${If} $R6 > 0
+  ${AndIf} $R6 < ${NSIS_MAX_STRLEN}
+    StrCpy ${VARIABLE} $R7
+  ${EndIf}
+  Pop $R7
+  Pop $R6
+!macroend
+
 ; Reads the command line as it was given (the NSIS stub cuts a trailing /D= off
 ; $CMDLINE) and the log file it names.
 Function ReadCommandLine
@@ -82,7 +97,9 @@ Function ReadCommandLine
   Pop $1  ; form
   Pop $0  ; value
   ${If} $1 != ""
-    !insertmacro FullPath $0 $LogFile
+    !insertmacro FullPath $0 $0
+    Push $0
+    Call CheckLogFile
   ${EndIf}
   Pop $1
   Pop $0
@@ -277,6 +294,24 @@ FunctionEnd
   Quit
 !macroend
 
+; The log of /LOG= (a full path, on the stack) becomes the run's log once it opens:
+; one that cannot be written (its folder is not there, no rights) ends the run
+; before anything is done, rather than the run going unrecorded.
+Function CheckLogFile
+  Exch $0
+  Push $1
+  ClearErrors
+  FileOpen $1 $0 a
+  ${If} ${Errors}
+    ${Fail} ${STATUS_COMMAND_LINE} "Nie można zapisywać przebiegu do pliku $\"$0$\" (/LOG=): jego folder nie istnieje \
+      albo nie pozwala zapisywać.$\r$\n$\r$\nNic nie zostało zmienione."
+  ${EndIf}
+  FileClose $1
+  StrCpy $LogFile $0
+  Pop $1
+  Pop $0
+FunctionEnd
+
 ; Prints the help of /? into the console it was started from, or into the file or
 ; pipe its output goes to (UTF-8); else it shows it in a box.
 Function ShowHelp
@@ -322,7 +357,8 @@ Kody wyjścia (%ERRORLEVEL%), przy 1-5 nic nie zostało zmienione:$\r$\n  \
 1  anulowane przez użytkownika$\r$\n  \
 2  program jest uruchomiony albo pliku nie można zastąpić lub usunąć$\r$\n  \
 3  Windows starszy niż 10 w wersji 1903$\r$\n  \
-4  folder, którego nie można użyć, albo /D= lub _?= nie na końcu wiersza$\r$\n  \
+4  folder, którego nie można użyć, plik /LOG=, którego nie można zapisać,$\r$\n     \
+albo /D= lub _?= nie na końcu wiersza$\r$\n  \
 5  zainstalowana jest nowsza wersja (starszą instaluje tylko /FORCE)$\r$\n"
 
 ; An unquoted /D= or _?= takes the rest of the line, as NSIS reads it: a switch
@@ -357,14 +393,20 @@ FunctionEnd
   Pop ${RESULT}
 !macroend
 
-; The same folder, whatever its letter case or a backslash at its end.
+; The same folder, whatever its letter case, its short names or a backslash at its end.
 !macro SameFolder A B RESULT
   Push $R8
   Push $R9
   StrCpy $R8 "${A}"
   StrCpy $R9 "${B}"
-  ${IfThen} "$R8" != "" ${|} !insertmacro FullPath "$R8\." $R8 ${|}
-  ${IfThen} "$R9" != "" ${|} !insertmacro FullPath "$R9\." $R9 ${|}
+  ${If} "$R8" != ""
+    !insertmacro FullPath "$R8\." $R8
+    !insertmacro LongPath $R8
+  ${EndIf}
+  ${If} "$R9" != ""
+    !insertmacro FullPath "$R9\." $R9
+    !insertmacro LongPath $R9
+  ${EndIf}
   ${If} "$R8" == "$R9"
   ${AndIf} "$R8" != ""
     StrCpy $R8 1

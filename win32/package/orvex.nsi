@@ -2,7 +2,7 @@
 ; the uninstaller (uninstall.nsi, made first) in Program Files, a Start-menu folder
 ; with the window and the read-me, a desktop shortcut when asked for.
 ; makensis -DVERSION=x.y.z -DPRODUCT=... -DPUBLISHER=... -DCOPYRIGHT=... -DRUNNING_MUTEX=...
-;          -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> orvex.nsi
+;          -DMSI_UPGRADE_CODE={...} -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe> orvex.nsi
 ; scripts/package-windows passes the texts of the build's orvex_version.h.
 ; The switches and exit statuses are those of /? (HELP_STATUS in common.nsh).
 !include "common.nsh"
@@ -42,6 +42,9 @@ AllowSkipFiles off
 
 Var PreviousFolder
 Var PreviousVersion
+Var MsiProduct  ; the product code of the MSI's installation of the product, if any
+Var MsiVersion
+Var TopMadeFolder  ; the uppermost of the folders this run makes for the installation, if any
 Var Backup  ; the files that were there, until every new one is written
 
 Function .onInit
@@ -66,11 +69,15 @@ w wierszu, bez cudzysłowu, albo w cudzysłowie: $\"/D=C:\Programy\ORVEX Biuro$\
       lub nowszego albo systemu Windows 11.$\r$\n$\r$\nInstalacja została przerwana; nic nie zostało zmienione."
   ${EndIf}
   Call ReadFolderArgument
-  ; An earlier installation: this one replaces it in its folder, unless it is newer.
+  ; An earlier installation, this program's or the MSI's: this one replaces it in
+  ; its folder, unless it is newer.
   ReadRegStr $PreviousFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $PreviousVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  ${IfNot} ${FileExists} "$PreviousFolder\*.*"
+    StrCpy $PreviousFolder ""
+  ${EndIf}
+  Call FindMsiInstallation
   ${If} $PreviousFolder != ""
-  ${AndIf} ${FileExists} "$PreviousFolder\*.*"
     StrCpy $INSTDIR $PreviousFolder
     ${VersionCompare} $PreviousVersion ${VERSION} $0
     ${HasSwitch} "/FORCE" $1
@@ -80,10 +87,110 @@ w wierszu, bez cudzysłowu, albo w cudzysłowie: $\"/D=C:\Programy\ORVEX Biuro$\
         ta instalacja (wersja ${VERSION}) zastąpiłaby ją starszą.$\r$\n$\r$\nNic nie zostało zmienione. \
         Starszą wersję instaluje tylko polecenie z przełącznikiem /FORCE."
     ${EndIf}
-  ${Else}
-    StrCpy $PreviousFolder ""
   ${EndIf}
   Call WaitForPrograms
+FunctionEnd
+
+; The MSI's installation of the product, found by the MSI's UpgradeCode: it is
+; removed before this one is written (the Section), so that one installation and
+; one uninstall entry are left, and its version counts for the downgrade check.
+; With no installation of this program's own, its folder is the one to install into.
+Function FindMsiInstallation
+  StrCpy $MsiProduct ""
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r0) i .r1'
+  ${If} $1 <> 0
+    Return
+  ${EndIf}
+  StrCpy $MsiProduct $0
+  System::Call 'msi::MsiGetProductInfoW(w r0, w "VersionString", w .r2, *i ${NSIS_MAX_STRLEN}) i .r1'
+  ${IfThen} $1 <> 0 ${|} StrCpy $2 "" ${|}
+  StrCpy $MsiVersion $2
+  System::Call 'msi::MsiGetProductInfoW(w r0, w "InstallLocation", w .r3, *i ${NSIS_MAX_STRLEN}) i .r1'
+  ${If} $1 <> 0
+  ${OrIf} $3 == ""
+    StrCpy $3 "$PROGRAMFILES64\ORVEX"
+  ${EndIf}
+  !insertmacro FullPath "$3\." $3
+  ${If} $PreviousVersion == ""
+    StrCpy $PreviousVersion $MsiVersion
+  ${Else}
+    ${VersionCompare} $MsiVersion $PreviousVersion $1
+    ${IfThen} $1 = 1 ${|} StrCpy $PreviousVersion $MsiVersion ${|}
+  ${EndIf}
+  ${If} $PreviousFolder == ""
+    StrCpy $PreviousFolder $3
+  ${EndIf}
+FunctionEnd
+
+; The folders a first installation makes for $INSTDIR: the uppermost one that is
+; not there yet, removed again (with the ones below it) when the installation fails.
+Function FindFoldersToMake
+  Push $0
+  Push $1
+  StrCpy $TopMadeFolder ""
+  StrCpy $0 $INSTDIR
+  ${Do}
+    ${IfThen} ${FileExists} "$0\*.*" ${|} ${ExitDo} ${|}
+    StrCpy $TopMadeFolder $0
+    ${GetParent} $0 $1
+    ${If} $1 == ""
+    ${OrIf} $1 == $0
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $0 $1
+  ${Loop}
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Removes the folders FindFoldersToMake found, from $INSTDIR up, each only when it
+; is empty, and none while it is this program's current folder.
+Function RemoveMadeFolders
+  ${If} $TopMadeFolder == ""
+    Return
+  ${EndIf}
+  SetOutPath "$TEMP"
+  StrCpy $0 $INSTDIR
+  ${Do}
+    RMDir $0
+    ${IfThen} $0 == $TopMadeFolder ${|} ${ExitDo} ${|}
+    ${GetParent} $0 $1
+    ${IfThen} $1 == "" ${|} ${ExitDo} ${|}
+    ${IfThen} $1 == $0 ${|} ${ExitDo} ${|}
+    StrCpy $0 $1
+  ${Loop}
+FunctionEnd
+
+; The MSI's installation goes first, by Windows Installer itself (which rolls back
+; a removal that fails): status 2 then, nothing changed.
+Function RemoveMsiInstallation
+  ${If} $MsiProduct == ""
+    Return
+  ${EndIf}
+  ClearErrors
+  ExecWait '"$SYSDIR\msiexec.exe" /x $MsiProduct /qn' $0
+  ${If} ${Errors}
+    StrCpy $0 "nie uruchomiono"
+  ${EndIf}
+  ${If} $0 != 0
+    ${Fail} ${STATUS_RUNNING} "Nie można usunąć wersji $MsiVersion programu ${PRODUCT} zainstalowanej z pakietu MSI \
+      (msiexec: $0).$\r$\n$\r$\nNic nie zostało zmienione."
+  ${EndIf}
+  ${Log} "Usunięto wersję $MsiVersion zainstalowaną z pakietu MSI."
+FunctionEnd
+
+; An uninstaller that could not move itself out of the folder queued its file and
+; the folder for deletion at the next restart; a restart after this installation
+; would delete it. Such operations in the folder are forgotten before it is written.
+Function ForgetQueuedOperations
+  File "/oname=$PLUGINSDIR\queued_operations.dll" "${STAGE}\queued_operations.dll"
+  System::Call '$PLUGINSDIR\queued_operations.dll::ForgetQueuedOperations(w "$INSTDIR") i .r0 ?u'
+  ${If} $0 < 0
+    ${Fail} ${STATUS_RUNNING} "Nie można odwołać operacji na plikach folderu $INSTDIR zaplanowanych \
+      na ponowne uruchomienie komputera.$\r$\n$\r$\nNic nie zostało zmienione."
+  ${ElseIf} $0 > 0
+    ${Log} "Odwołano $0 operacji na plikach folderu $INSTDIR zaplanowanych na ponowne uruchomienie komputera."
+  ${EndIf}
 FunctionEnd
 
 ; /D=: the installation's folder, checked before anything is changed. NSIS itself
@@ -164,6 +271,9 @@ Section "ORVEX"
   ; Once more: a program may have been started while the pages were open.
   Call WaitForPrograms
   InitPluginsDir
+  Call RemoveMsiInstallation
+  Call ForgetQueuedOperations
+  Call FindFoldersToMake
   StrCpy $Backup "$PLUGINSDIR\poprzednie"
   CreateDirectory "$Backup"
   !insertmacro ForEachInstalledFile BackUpFile
@@ -187,6 +297,7 @@ Section "ORVEX"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "$INSTDIR\CZYTAJ.txt"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Readme" "$INSTDIR\CZYTAJ.txt"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\orvex-workbench.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
@@ -195,10 +306,16 @@ Section "ORVEX"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${If} $PreviousFolder != ""
-    ${Log} "Uaktualniono wersję $PreviousVersion do ${VERSION} w folderze $INSTDIR."
-  ${Else}
+  ${VersionCompare} "$PreviousVersion" "${VERSION}" $0
+  ${If} $PreviousFolder == ""
+  ${OrIf} $PreviousVersion == ""
     ${Log} "Zainstalowano wersję ${VERSION} w folderze $INSTDIR."
+  ${ElseIf} $0 = 0
+    ${Log} "Zainstalowano ponownie wersję ${VERSION} w folderze $INSTDIR."
+  ${ElseIf} $0 = 1
+    ${Log} "Zastąpiono wersję $PreviousVersion starszą wersją ${VERSION} w folderze $INSTDIR."
+  ${Else}
+    ${Log} "Uaktualniono wersję $PreviousVersion do ${VERSION} w folderze $INSTDIR."
   ${EndIf}
 SectionEnd
 
@@ -207,12 +324,12 @@ Function .onInstSuccess
 FunctionEnd
 
 ; A file could not be written: the ones written before it give way to the files
-; that were there, and a first installation leaves no folder behind.
+; that were there, and a first installation leaves none of the folders it made.
 Function .onInstFailed
   ${If} $Backup != ""
     !insertmacro ForEachInstalledFile RestoreFile
-    RMDir "$INSTDIR"
   ${EndIf}
+  Call RemoveMadeFolders
   ${Log} "Nie można zapisać pliku w folderze $INSTDIR; przywrócono pliki, które tam były.$\r$\nStatus 2."
 FunctionEnd
 

@@ -2,7 +2,8 @@
 // orvex-workbench.exe or orvex-convert.exe runs (for any user of the machine; they
 // hold a named mutex), an installation, upgrade or removal ends with nothing
 // changed (msiexec's status 1603), its reason in the MSI's log and, with the MSI's
-// windows, in a box. Built by scripts/package-windows with mingw-w64.
+// windows, in a box. Built by scripts/package-windows with mingw-w64, together
+// with the MSI's other checks (installation_checks.c).
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
@@ -19,13 +20,14 @@ static BOOL ProgramRunning(void) {
   return GetLastError() == ERROR_ACCESS_DENIED;
 }
 
+// The box has only OK: its text asks for a new start, not for a retry.
 __declspec(dllexport) UINT __stdcall RefuseWhileRunning(MSIHANDLE install) {
   if (!ProgramRunning()) return ERROR_SUCCESS;
   MSIHANDLE record = MsiCreateRecord(1);
   MsiRecordSetStringW(record, 0,
                       L"Program " ORVEX_PRODUCT L" jest uruchomiony: jego okno albo orvex-convert.exe "
-                      L"w wierszu poleceń, także u innego użytkownika tego komputera. Zamknij program "
-                      L"i ponów próbę; nic nie zostało zmienione.");
+                      L"w wierszu poleceń, także u innego użytkownika tego komputera. Nic nie zostało "
+                      L"zmienione. Zamknij program i uruchom instalator jeszcze raz.");
   MsiProcessMessage(install, (INSTALLMESSAGE)(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONSTOP), record);
   MsiCloseHandle(record);
   return ERROR_INSTALL_FAILURE;

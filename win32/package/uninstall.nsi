@@ -78,6 +78,7 @@ w wierszu, bez cudzysłowu, albo w cudzysłowie: $\"_?=C:\Program Files\ORVEX$\"
     StrCpy $0 "(pusty)"
   ${EndIf}
   !insertmacro FullPath "$0\." $INSTDIR
+  !insertmacro LongPath $INSTDIR
 
   ; Only the installation is removed: the folder recorded in the registry, or with
   ; none recorded (an entry removed by hand), a folder that holds the programs.
@@ -115,25 +116,38 @@ w wierszu, bez cudzysłowu, albo w cudzysłowie: $\"_?=C:\Program Files\ORVEX$\"
       ${Fail} ${STATUS_RUNNING} "Nie można uruchomić kopii deinstalatora $PLUGINSDIR\orvex-uninstall.exe.$\r$\n$\r$\nNic nie zostało zmienione."
     ${EndIf}
     ${If} $3 = 0
-      ; The copy removed everything but this file, which it cannot while this runs.
-      ; A running program may be renamed on its drive: it leaves the folder for the
-      ; temporary one and goes there at the next restart; on another drive it goes
-      ; from here at the next restart.
-      System::Call 'kernel32::MoveFileExW(w "$EXEPATH", w "$PLUGINSDIR\uninstall-done.exe", i 0) i .r2'
-      ${If} $2 <> 0
-        Delete /REBOOTOK "$PLUGINSDIR\uninstall-done.exe"
-        RMDir "$INSTDIR"
-      ${Else}
-        Delete /REBOOTOK "$EXEPATH"
-        RMDir /REBOOTOK "$INSTDIR"
-        ${Log} "Plik $EXEPATH i folder $INSTDIR zostaną usunięte przy ponownym uruchomieniu komputera."
-      ${EndIf}
+      Call LeaveFolder
     ${EndIf}
     ${Log} "Status $3."
     SetErrorLevel $3
     Quit
   ${EndIf}
   Call WaitForPrograms
+FunctionEnd
+
+; The copy removed everything but this file, which it cannot while this runs.
+; Windows lets a running program be renamed on its drive, never moved to another:
+; it goes into the temporary folder when that is on the same drive, else it takes
+; a name in its folder that no installation has; either way the deletion queued
+; for the next restart is of that name only, which a later installation cannot
+; have. Where it cannot be renamed at all (Wine), its own name and the folder are
+; queued; the setup program forgets those before it writes into the folder again.
+Function LeaveFolder
+  System::Call 'kernel32::MoveFileExW(w "$EXEPATH", w "$PLUGINSDIR\uninstall-done.exe", i 0) i .r2'
+  ${If} $2 <> 0
+    Delete /REBOOTOK "$PLUGINSDIR\uninstall-done.exe"
+    RMDir "$INSTDIR"
+    Return
+  ${EndIf}
+  System::Call 'kernel32::GetTickCount() i .r2'
+  StrCpy $2 "$INSTDIR\~orvex-usuniety-$2.tmp"
+  System::Call 'kernel32::MoveFileExW(w "$EXEPATH", w "$2", i 0) i .r4'
+  ${If} $4 = 0
+    StrCpy $2 $EXEPATH
+  ${EndIf}
+  Delete /REBOOTOK "$2"
+  RMDir /REBOOTOK "$INSTDIR"
+  ${Log} "Plik $2 i folder $INSTDIR zostaną usunięte przy ponownym uruchomieniu komputera."
 FunctionEnd
 
 Section "Usuń"
