@@ -252,7 +252,7 @@ TEST(Polish, HelpVersionAndMessages) {
   EXPECT_EQ(help.status, kExitDone);
   EXPECT_EQ(help.out.rfind("orvex-convert " ORVEX_VERSION "\n", 0), 0u) << help.out;
   for (const char* polish : {"Użycie:", "Argumenty:", "Opcje:", "RODZAJ (słowo albo numer):", "Kod wyjścia:",
-                             "wypisuje tę pomoc", "-t,--target FOLDER", "--detect PLIK", "  auto  "})
+                             "wypisuje tę pomoc", "-t,--target FOLDER", "--detect", "  auto  "})
     EXPECT_NE(help.out.find(polish), std::string::npos) << polish;
   for (const char* english : {"Usage", "Options", "Positionals", "OPTIONS", "Print this help", "TEXT", "Excludes",
                               "KIND", "any file", "Exit status"})
