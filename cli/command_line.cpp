@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -366,8 +367,13 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
         options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
     return kind ? app::FindKind(*kind)->name : "";
   };
+  // Whether each source folder is the target folder, looked up once per folder.
+  std::map<std::string, bool> inPlaceFolders;
   StoppableProgress stoppable(progress.Session(), stops, [&](const std::string& sourcePath) {
-    dialogs.FileInHandInPlace(ConvertedInPlace(sourcePath, targetFolder));
+    const std::string sourceDir = app::SplitSelectedPath(sourcePath).sourceDir;
+    const auto known = inPlaceFolders.try_emplace(sourceDir, false);
+    if (known.second) known.first->second = convert::OneFolder(sourceDir, targetFolder);
+    dialogs.FileInHandInPlace(known.first->second);
   });
   std::vector<FileTurn> turns;
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
