@@ -120,7 +120,7 @@ inline std::string UnknownKind(const std::string& word) {
 inline constexpr const char* kFileMissing = "nie podano PLIKU";
 inline constexpr const char* kTargetMissing = "nie podano folderu docelowego (-t FOLDER)";
 inline constexpr const char* kYesAndNo = "-y i -n wykluczają się";
-inline constexpr const char* kDetectAlone = "--detect nie łączy się z RODZAJEM, -t, -y, -n ani opcjami konwersji";
+inline constexpr const char* kDetectAlone = "--detect nie łączy się z -t, -y, -n ani innymi opcjami konwersji";
 inline constexpr const char* kFormatWithoutDetect = "--format tylko z --detect";
 inline std::string UnknownFormat(const std::string& word) {
   return "nieznana postać \"" + word + "\" (text, tsv albo json)";

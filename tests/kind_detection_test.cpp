@@ -289,7 +289,7 @@ TEST(Polish, HelpVersionAndMessages) {
        "orvex-convert: -y i -n wykluczają się\nPomoc: orvex-convert --help\n"},
       {{"--detect", in / "A.DAT", "-t", out.path()},
        kExitUsage,
-       "orvex-convert: --detect nie łączy się z RODZAJEM, -t, -y, -n ani opcjami konwersji\n"
+       "orvex-convert: --detect nie łączy się z -t, -y, -n ani innymi opcjami konwersji\n"
        "Pomoc: orvex-convert --help\n"},
       {{"adresy", in / "A.DAT", "-t", out.path()},
        kExitSkipped,
