@@ -62,6 +62,7 @@ struct AnswersForRest {
   std::optional<Answer> afterFailedCopy;  // Yes: go on, No: end the batch
   bool endBatch = false;                  // "Przerwij" after a failed copy
   bool failedCopyUnasked = false;         // the last failed copy went on by "for all"
+  std::string copyFailure;                // the cause of the last failed copy, for its report
 };
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
@@ -104,7 +105,8 @@ BatchError::BatchError(const convert::IoError& error, const std::string& sourceP
       sourcePath_(sourcePath),
       fate_(messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1))),
       counts_(count > 1 ? messages::BatchCounts(done, untouched) : ""),
-      box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)) {}
+      box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
+      untouched_(untouched) {}
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
@@ -163,6 +165,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       outcome = FileOutcome::Failed;
       failure = convert::WithFullStop(error.what());
     }
+    if (outcome == FileOutcome::CopyFailed) failure = std::exchange(answers.copyFailure, {});
 
     switch (outcome) {
       case FileOutcome::Done:
@@ -249,11 +252,10 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     // The same cause (a full disk) would fail every further copy: the user
     // goes on, for this file or for all, or ends the batch here.
     answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
+    answers.copyFailure = convert::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
     const Answer goOn = AskOnce(progress, answers.afterFailedCopy, [&] {
-      return dialogs.AskGoOnOrStop(
-          messages::CopyFailed(sourcePath, fileName,
-                               convert::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath))),
-          messages::kTitleError);
+      return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure),
+                                   messages::kTitleError);
     });
     answers.endBatch = goOn != Answer::Yes;
     return FileOutcome::CopyFailed;

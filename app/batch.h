@@ -67,13 +67,17 @@ class BatchError : public convert::IoError {
   const std::string& Fate() const { return fate_; }
   // The files done and not touched; empty for a batch of one file.
   const std::string& Counts() const { return counts_; }
+  // The files after this one, never reached: the batch's last ones.
+  int Untouched() const { return untouched_; }
 
  private:
   std::string errorText_, sourcePath_, fate_, counts_, box_;
+  int untouched_;
 };
 
 // Told about every file whose turn has ended, with its source and target paths;
-// `failure` is the I/O error's text of a Failed file, empty otherwise.
+// `failure` is the I/O error's text of a Failed file and the cause of a
+// CopyFailed one, empty otherwise.
 using FileReport = std::function<void(FileOutcome outcome, const std::string& sourcePath,
                                       const std::string& targetPath, const std::string& failure)>;
 

@@ -44,8 +44,8 @@ void BatchSummaryLines::Print(std::ostream& err) const {
     ++counts[static_cast<std::size_t>(e.status)];
     err << WordsOf(e.status).polish;
     if (!e.kind.empty()) err << " (" << e.kind << ")";
-    err << ": " << e.path;
-    if (!e.reason.empty()) err << ": " << e.reason;
+    err << ": " << ShownText(e.path);
+    if (!e.reason.empty()) err << ": " << ShownText(e.reason);
     err << '\n';
   }
   err << messages::kProgram << ":";

@@ -33,7 +33,8 @@ class BatchSummaryLines {
   bool SomeSkipped() const;
   bool SomeFailed() const;
 
-  // The lines for the error stream: one per file, then the counts.
+  // The lines for the error stream: one per file, then the counts; names
+  // with their control characters escaped (ShownText).
   void Print(std::ostream& err) const;
   // The tab-separated lines, with a heading line first.
   void PrintTsv(std::ostream& out) const;

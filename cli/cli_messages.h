@@ -36,7 +36,9 @@ inline constexpr const char* kUsage =
     "                [-q | -v] [--summary PLIK]\n"
     "  orvex-convert auto PLIK... -t FOLDER [--again] [opcje jak wyżej]\n"
     "  orvex-convert --detect PLIK... [--format text|tsv|json]\n"
-    "  orvex-convert --kinds | --version | --help\n";
+    "  orvex-convert --kinds | --version | --help\n"
+    "Opcje mogą stać przed plikami, po nich i między nimi; po -- każde słowo\n"
+    "jest plikiem (także nazwa zaczynająca się od -).\n";
 
 inline constexpr const char* kPositionals = "Argumenty";
 inline constexpr const char* kOptions = "Opcje";
@@ -59,7 +61,7 @@ inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku i o
 inline constexpr const char* kSummaryHelp = "zapisuje podsumowanie do PLIKU (wiersze z tabulatorami)";
 inline constexpr const char* kFormatHelp = "postać wyniku --detect: text, tsv albo json";
 inline constexpr const char* kKindsHelp = "wypisuje rodzaje z rozmiarami ich rekordów";
-inline constexpr const char* kDetectHelp = "do jakich rodzajów pasują rozmiary; nic nie konwertuje";
+inline constexpr const char* kDetectHelp = "do jakich rodzajów pasują rozmiary PLIKÓW (bez zmian)";
 inline constexpr const char* kVersionHelp = "wypisuje numer wersji programu";
 inline constexpr const char* kHelpHelp = "wypisuje tę pomoc";
 
@@ -88,11 +90,15 @@ inline constexpr const char* kExitStatuses =
     "\nPytania: -y/-n odpowiadają tylko na pytanie, czy nadpisać plik; na pytanie\n"
     "o rozmiar (\"Nie wydaje mi się...\") odpowiada --any-size. Bez terminala, a także\n"
     "z -y/-n bez -i, plik o złym rozmiarze jest pominięty (kod 3).\n"
+    "W miejscu (FOLDER to folder pliku) oryginał zostaje jako NAZWA_210, więc\n"
+    "pytanie, czy nadpisać, nie zatrzymuje konwersji: bez -y/-n, także bez\n"
+    "terminala, odpowiedź brzmi Tak; -n pomija plik.\n"
     "\nKod wyjścia:\n"
     "  0    każdy plik skonwertowany, skopiowany albo nie było nic do zrobienia\n"
     "  1    błąd wejścia/wyjścia (z -k: po wszystkich plikach), nieudana kopia\n"
     "       albo błąd zapisu na standardowe wyjście\n"
-    "  2    błędne argumenty albo folder docelowy (nic nie ruszono)\n"
+    "  2    błędne argumenty, brak podanego pliku albo zły folder docelowy\n"
+    "       (nic nie ruszono)\n"
     "  3    jakiś plik pominięty, odrzucony albo nieruszony\n"
     "  129  przerwano sygnałem SIGHUP (terminal zamknięty)\n"
     "  130  przerwano (Ctrl+C)\n"
@@ -115,7 +121,7 @@ inline std::string UnknownKind(const std::string& word) {
 inline constexpr const char* kFileMissing = "nie podano PLIKU";
 inline constexpr const char* kTargetMissing = "nie podano folderu docelowego (-t FOLDER)";
 inline constexpr const char* kYesAndNo = "-y i -n wykluczają się";
-inline constexpr const char* kDetectAlone = "--detect nie łączy się z RODZAJEM, -t, -y, -n ani opcjami konwersji";
+inline constexpr const char* kDetectAlone = "--detect nie łączy się z -t, -y, -n ani innymi opcjami konwersji";
 inline constexpr const char* kFormatWithoutDetect = "--format tylko z --detect";
 inline std::string UnknownFormat(const std::string& word) {
   return "nieznana postać \"" + word + "\" (text, tsv albo json)";
@@ -168,6 +174,7 @@ inline std::string BatchErrorLine(const std::string& path, const std::string& er
 
 inline constexpr const char* kAnsweredYes = "  -> Tak (-y)";
 inline constexpr const char* kAnsweredNo = "  -> Nie (-n): pominięto";
+inline constexpr const char* kAnsweredInPlace = "  -> Tak: w miejscu oryginał zostaje jako NAZWA_210";
 inline constexpr const char* kAnsweredAnySize = "  -> Tak (--any-size)";
 inline constexpr const char* kSizeNotAsked = "  -> Nie: bez --any-size plik o złym rozmiarze jest pominięty";
 inline constexpr const char* kNobodyToAsk = "  -> Nie: nie ma terminala, by zapytać (użyj -y albo -n): pominięto";
@@ -186,7 +193,9 @@ inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik (potok
 
 inline constexpr const char* kOverwriteRefused = "plik docelowy istnieje, a odpowiedź brzmiała Nie";
 inline constexpr const char* kWrongSize = "rozmiar nie jest wielokrotnością rekordu (--any-size konwertuje mimo to)";
-inline constexpr const char* kCopyFailedReason = "nie udało się skopiować";
+inline std::string CopyFailedReason(const std::string& cause) {
+  return "nie udało się skopiować" + (cause.empty() ? std::string() : ": " + cause);
+}
 inline constexpr const char* kBackup = "kopia zapasowa (NAZWA_210), nie jest źródłem";
 inline std::string ConvertedBefore(const std::string& backupName) {
   return "skonwertowany wcześniej, obok leży " + backupName + " (--again konwertuje jeszcze raz)";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,8 +28,10 @@
 #include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
+#include "cli/tsv_field.h"
 #include "cli/up_front_checks.h"
 #include "convert/backup_name.h"
+#include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "orvex_version.h"
@@ -114,7 +117,7 @@ std::string ParseErrorText(const CLI::ParseError& error, const CLI::App& cli) {
 }
 
 int UsageError(std::ostream& err, const std::string& text) {
-  err << messages::kProgram << ": " << text << '\n' << messages::kSeeHelp << '\n';
+  err << messages::kProgram << ": " << ShownText(text) << '\n' << messages::kSeeHelp << '\n';
   return kExitUsage;
 }
 
@@ -130,160 +133,25 @@ struct BatchOptions {
   std::string summaryFile;
 };
 
-// The key by which one file named twice is known: its full path, on Windows in
-// any letter case.
-std::string SameFileKey(std::string path) {
-#ifdef _WIN32
-  std::transform(path.begin(), path.end(), path.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-#endif
-  return path;
-}
-
-// The files named, each once, made full paths; those that no batch should take
-// are entered in the summary instead: not files (pipes, devices, links leading
-// nowhere), and for `auto` the backups, the files converted in place before and
-// the empty files in place, which need nothing.
-std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
-                                          const std::vector<std::string>& backupsLeftOut,
-                                          const BatchOptions& options, BatchSummaryLines& summary) {
-  for (const std::string& backup : backupsLeftOut)
-    summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
-  const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
-  std::set<std::string> named;
+// The command line as CLI11 read it. Options may stand before the files, after
+// them or between them, in every mode; "--" ends the options, so that a file
+// whose name begins with "-" can be named.
+struct Request {
+  std::string kindWord;
   std::vector<std::string> files;
-  for (const std::string& path : typed) {
-    const std::string full = fs::FullPath(WithNativeSeparators(path));
-    if (!named.insert(SameFileKey(full)).second) continue;
-    const EntryKind entry = EntryKindAt(full);
-    if (entry != EntryKind::File) {
-      summary.Add({SummaryStatus::NotTouched, full, "",
-                   entry == EntryKind::Special ? messages::kNotARegularFile : messages::kDanglingLink, false});
-      continue;
-    }
-    if (options.kind == nullptr) {
-      const app::SelectedFile file = app::SplitSelectedPath(full);
-      const bool inPlace = file.sourceDir == targetFolder || fs::SameEntry(file.sourceDir, targetFolder);
-      if (app::IsBackupName(file.fileName)) {
-        summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
-        continue;
-      }
-      if (inPlace && !options.again && app::HasBackupBeside(full)) {
-        summary.Add({SummaryStatus::NotTouched, full, "",
-                     messages::ConvertedBefore(file.fileName + convert::kFileBackupSuffix), true});
-        continue;
-      }
-      if (inPlace && app::GetFileSize64(full) == 0) {
-        summary.Add({SummaryStatus::Done, full, "", messages::kEmptyInPlace, true});
-        continue;
-      }
-    }
-    files.push_back(full);
-  }
-  return files;
-}
+  bool detect = false;
+  std::string format;
+  BatchOptions options;
+  bool allYes = false;
+  bool allNo = false;
+  bool anySize = false;
+  bool askAnyway = false;
+};
 
-// The line of an I/O error that ended a file's turn.
-void ReportIoError(std::ostream& err, const std::string& path, const std::string& text) {
-  err << messages::kProgram << ": " << (path.empty() ? "" : path + ": ") << OnOneLine(convert::WithFullStop(text))
-      << '\n';
-}
-
-// Runs the batch over `files` and enters each file's outcome in `summary`.
-// Gives the status when the batch was stopped, none when it ran to its end.
-std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
-                            std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
-                            BatchSummaryLines& summary) {
-  // Ctrl+C and its kin end the batch at once, through the session, and end a
-  // question waiting on the terminal.
-  StopRequests stops;
-  TerminalDialogs::ReplyReader fromTerminal;
-  if (&in == &std::cin) fromTerminal = [&stops] { return stops.ReadReply(); };
-  TerminalDialogs dialogs(options.questions, interactive, in, err, fromTerminal);
-  // The boxes go through the progress, which erases its line before each.
-  TerminalProgress progress(dialogs, err, errIsTerminal && !options.quiet,
-                            errIsTerminal ? TerminalColumns() : std::size_t{80});
-  const std::string targetRoot = WithNativeSeparators(options.targetDir);
-  KindsBySize kindsBySize;
-  const app::KindChoice kindOf =
-      options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
-                              : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
-  StoppableProgress stoppable(progress.Session(), stops);
-  std::vector<FileTurn> turns;
-  const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
-                                     const std::string& target, const std::string& failure) {
-    turns.push_back({outcome, source});
-    const std::optional<app::TConversionKind> kind =
-        options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
-    const std::string kindWord = kind ? app::FindKind(*kind)->name : "";
-    switch (outcome) {
-      case app::FileOutcome::Done: summary.Add({SummaryStatus::Done, source, kindWord, "", false}); break;
-      case app::FileOutcome::Refused:
-        summary.Add({SummaryStatus::Skipped, source, kindWord, app::messages::kCopyOntoItself, false});
-        break;
-      case app::FileOutcome::Skipped:
-        summary.Add({SummaryStatus::Skipped, source, kindWord,
-                     dialogs.LastRefused() == Question::Size ? messages::kWrongSize : messages::kOverwriteRefused,
-                     false});
-        break;
-      case app::FileOutcome::CopyFailed:
-        summary.Add({SummaryStatus::Failed, source, kindWord, messages::kCopyFailedReason, false});
-        break;
-      case app::FileOutcome::NoKind:
-        summary.Add({SummaryStatus::NotTouched, source, "", kindsBySize.Reason(), false});
-        break;
-      case app::FileOutcome::Failed:
-        progress.Clear();
-        ReportIoError(err, source, failure);
-        summary.Add({SummaryStatus::Failed, source, kindWord, OnOneLine(failure), false});
-        break;      case app::FileOutcome::Stopped:
-        summary.Add({SummaryStatus::NotTouched, source, kindWord, messages::kStopped, false});
-        break;
-    }
-    if (!options.verbose) return;
-    progress.Clear();
-    out << OutcomeWord(outcome);
-    if (options.kind == nullptr && kind) out << " (" << kindWord << ")";
-    out << ": " << source;
-    if (outcome == app::FileOutcome::Done) out << " -> " << target;
-    out << '\n';
-  };
-  const app::SelectedPaths sources(files);
-  const app::FixedTargetRoot target(targetRoot);
-  // The files whose turn never came, after an error or a stop.
-  const auto notReached = [&](std::size_t from) {
-    for (std::size_t i = from; i < files.size(); ++i)
-      summary.Add({SummaryStatus::NotTouched, files[i], "", messages::kNotReached, false});
-  };
-  app::BatchSummary done;
-  try {
-    progress.Session().Run([&] {
-      done = app::ConvertSelected(kindOf, sources, target, progress, report, &stoppable,
-                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch);
-    });
-  } catch (const app::BatchError& e) {
-    // An input/output error ends the batch at the file in hand; its line names
-    // the file, what became of it, and how far the batch got.
-    progress.Clear();
-    err << messages::kProgram << ": "
-        << messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts()) << '\n';
-    summary.Add({SummaryStatus::Failed, e.SourcePath(), "", OnOneLine(e.ErrorText()), false});
-    notReached(turns.size() + 1);
-    return std::nullopt;
-  }
-  if (done.stopped || stops.Asked()) {
-    // A write that the stop's signal interrupted must not silence the report.
-    err.clear();
-    err << StoppedReport(turns, files);
-    notReached(turns.size());
-    return stops.ExitStatus();
-  }
-  return std::nullopt;
-}
-
-int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                           std::ostream& err, bool interactive, bool errIsTerminal,
-                           const std::vector<std::string>& backupsLeftOut) {
+// Reads the arguments into `request`. Gives a status when the run ends here:
+// the help, --kinds and --version (0), or a usage error (2).
+std::optional<int> ParseArguments(int argc, const char* const* argv, Request& request, std::ostream& out,
+                                  std::ostream& err) {
   CLI::App cli{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
   cli.formatter(std::make_shared<PolishHelp>());
   cli.footer(KindsHelp());
@@ -294,29 +162,23 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
 #endif
   cli.set_help_flag("-h,--help", messages::kHelpHelp);
 
-  std::string kindWord;
-  std::vector<std::string> files;
-  std::vector<std::string> detect;
-  std::string format;
-  BatchOptions options;
-  bool allYes = false;
-  bool allNo = false;
-  bool anySize = false;
-  bool askAnyway = false;
-  cli.add_option(messages::kKindName, kindWord, messages::kKindHelp)->type_name("");
-  cli.add_option(messages::kFileName, files, messages::kFileHelp)->type_name("");
+  // The first word that is no option is the kind, the rest are the files, in
+  // their order wherever the options stand; with --detect every one is a file.
+  cli.add_option(messages::kKindName, request.kindWord, messages::kKindHelp)->type_name("");
+  cli.add_option(messages::kFileName, request.files, messages::kFileHelp)->type_name("");
+  BatchOptions& options = request.options;
   cli.add_option("-t,--target", options.targetDir, messages::kTargetHelp)->type_name(messages::kFolderName);
-  cli.add_flag("-y,--yes", allYes, messages::kYesHelp);
-  cli.add_flag("-n,--no", allNo, messages::kNoHelp);
-  cli.add_flag("--any-size", anySize, messages::kAnySizeHelp);
-  cli.add_flag("-i,--interactive", askAnyway, messages::kInteractiveHelp);
+  cli.add_flag("-y,--yes", request.allYes, messages::kYesHelp);
+  cli.add_flag("-n,--no", request.allNo, messages::kNoHelp);
+  cli.add_flag("--any-size", request.anySize, messages::kAnySizeHelp);
+  cli.add_flag("-i,--interactive", request.askAnyway, messages::kInteractiveHelp);
   cli.add_flag("--again", options.again, messages::kAgainHelp);
   cli.add_flag("-k,--keep-going", options.keepGoing, messages::kKeepGoingHelp);
   cli.add_flag("-q,--quiet", options.quiet, messages::kQuietHelp);
   cli.add_flag("-v,--verbose", options.verbose, messages::kVerboseHelp);
   cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
-  cli.add_option("--detect", detect, messages::kDetectHelp)->type_name(messages::kFileName);
-  cli.add_option("--format", format, messages::kFormatHelp)->type_name("");
+  cli.add_flag("--detect", request.detect, messages::kDetectHelp);
+  cli.add_option("--format", request.format, messages::kFormatHelp)->type_name("");
   cli.add_flag_callback("--kinds", [&out] {
     PrintKinds(out);
     throw CLI::Success();
@@ -336,58 +198,251 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
     if (e.get_exit_code() == 0) return cli.exit(e, out, err) == 0 ? kExitDone : kExitUsage;
     return UsageError(err, ParseErrorText(e, cli));
   }
+  return std::nullopt;
+}
 
-  if (!detect.empty()) {
-    const bool batchOptions = !kindWord.empty() || !options.targetDir.empty() || allYes || allNo || anySize ||
-                              askAnyway || options.again || options.keepGoing || !options.summaryFile.empty();
-    if (batchOptions) return UsageError(err, messages::kDetectAlone);
-    const DetectFormat detectFormat = format == "tsv" ? DetectFormat::Tsv
-                                      : format == "json" ? DetectFormat::Json
-                                                         : DetectFormat::Text;
-    if (!format.empty() && format != "text" && detectFormat == DetectFormat::Text)
-      return UsageError(err, messages::UnknownFormat(format));
-    if (!EveryOperandIsAFile(detect, err)) return kExitUsage;
-    for (std::string& file : detect) file = WithNativeSeparators(file);
-    return PrintDetectedKinds(detect, out, detectFormat) ? kExitDone : kExitFailed;
-  }
+// --detect: the kinds that each file's size fits; nothing else may be asked.
+int RunDetect(const Request& request, std::ostream& out, std::ostream& err) {
+  const BatchOptions& options = request.options;
+  const bool batchOptions = !options.targetDir.empty() || request.allYes || request.allNo || request.anySize ||
+                            request.askAnyway || options.again || options.keepGoing || !options.summaryFile.empty();
+  if (batchOptions) return UsageError(err, messages::kDetectAlone);
+  const DetectFormat detectFormat = request.format == "tsv"    ? DetectFormat::Tsv
+                                    : request.format == "json" ? DetectFormat::Json
+                                                               : DetectFormat::Text;
+  if (!request.format.empty() && request.format != "text" && detectFormat == DetectFormat::Text)
+    return UsageError(err, messages::UnknownFormat(request.format));
+  std::vector<std::string> files = request.files;
+  if (!request.kindWord.empty()) files.insert(files.begin(), request.kindWord);
+  if (files.empty()) return UsageError(err, messages::kFileMissing);
+  if (!EveryOperandIsAFile(files, err)) return kExitUsage;
+  for (std::string& file : files) file = WithNativeSeparators(file);
+  return PrintDetectedKinds(files, out, detectFormat) ? kExitDone : kExitFailed;
+}
 
-  const bool byKindsOfSizes = EqualIgnoringCase(kindWord, kAuto);
-  options.kind = app::ParseKind(kindWord);
-  if (kindWord.empty()) return UsageError(err, messages::kKindMissing);
-  if (options.kind == nullptr && !byKindsOfSizes) return UsageError(err, messages::UnknownKind(kindWord));
+// The kind of a batch from its word, and every option checked with the files
+// and the target folder; gives a status when the run ends here.
+std::optional<int> CheckBatchRequest(Request& request, std::ostream& err) {
+  BatchOptions& options = request.options;
+  if (request.kindWord.empty()) return UsageError(err, messages::kKindMissing);
+  options.kind = app::ParseKind(request.kindWord);
+  if (options.kind == nullptr && !EqualIgnoringCase(request.kindWord, kAuto))
+    return UsageError(err, messages::UnknownKind(request.kindWord));
+  const std::vector<std::string>& files = request.files;
   if (files.empty()) return UsageError(err, messages::kFileMissing);
   if (options.targetDir.empty()) return UsageError(err, messages::kTargetMissing);
-  if (allYes && allNo) return UsageError(err, messages::kYesAndNo);
+  if (request.allYes && request.allNo) return UsageError(err, messages::kYesAndNo);
   if (options.quiet && options.verbose) return UsageError(err, messages::kQuietAndVerbose);
-  if (!format.empty()) return UsageError(err, messages::kFormatWithoutDetect);
+  if (!request.format.empty()) return UsageError(err, messages::kFormatWithoutDetect);
   const bool operandsGood = EveryOperandIsAFile(files, err);
   if (!TargetFolderUsable(options.targetDir, err) || !operandsGood) return kExitUsage;
+  return std::nullopt;
+}
+
+// -y / -n answer the overwrite question only. The size question is answered
+// by --any-size; a run that answers by options is a script's, so without
+// --any-size it skips such a file, unless -i asks on the terminal anyway.
+QuestionRules QuestionsAsked(const Request& request) {
+  QuestionRules questions;
+  if (request.allYes || request.allNo) questions.overwrite = request.allYes ? app::Answer::Yes : app::Answer::No;
+  if (request.anySize)
+    questions.size = app::Answer::Yes;
+  else if ((request.allYes || request.allNo) && !request.askAnyway)
+    questions.size = app::Answer::No;
+  questions.showAnswered = request.options.verbose;
+  questions.quiet = request.options.quiet;
+  return questions;
+}
+
+// A file of the batch is converted in place: the target folder is its own,
+// however either is written.
+bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFolder) {
+  return convert::OneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
+}
+
+// The files named, each once, made full paths; those that no batch should take
+// are entered in the summary instead: not files (pipes, devices, links leading
+// nowhere), and for `auto` the backups, the files converted in place before and
+// the empty files in place, which need nothing.
+std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
+                                          const std::vector<std::string>& backupsLeftOut,
+                                          const BatchOptions& options, BatchSummaryLines& summary) {
+  for (const std::string& backup : backupsLeftOut)
+    summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
+  const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
+  // One file named twice, under one name or another: on Windows in any letter case.
+  std::set<std::string> named;
+  std::vector<std::string> files;
+  for (const std::string& path : typed) {
+    const std::string full = fs::FullPath(WithNativeSeparators(path));
+    if (!named.insert(fs::NameKey(full)).second) continue;
+    const EntryKind entry = EntryKindAt(full);
+    if (entry != EntryKind::File) {
+      summary.Add({SummaryStatus::NotTouched, full, "",
+                   entry == EntryKind::Special ? messages::kNotARegularFile : messages::kDanglingLink, false});
+      continue;
+    }
+    if (options.kind == nullptr) {
+      const app::SelectedFile file = app::SplitSelectedPath(full);
+      const bool inPlace = ConvertedInPlace(full, targetFolder);
+      if (app::IsBackupName(file.fileName)) {
+        summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
+        continue;
+      }
+      if (inPlace && !options.again && app::HasBackupBeside(full)) {
+        summary.Add({SummaryStatus::NotTouched, full, "",
+                     messages::ConvertedBefore(file.fileName + convert::kFileBackupSuffix), true});
+        continue;
+      }
+      if (inPlace && app::GetFileSize64(full) == 0) {
+        summary.Add({SummaryStatus::Done, full, "", messages::kEmptyInPlace, true});
+        continue;
+      }
+    }
+    files.push_back(full);
+  }
+  return files;
+}
+
+// The line of an error that ended a file's turn or the run: "błąd (magazyn):
+// PATH: Disk full. ...", as the summary's line begins.
+void ReportError(std::ostream& err, const std::string& kindWord, const std::string& path, const std::string& text) {
+  err << messages::kProgram << ": " << messages::kFailed << (kindWord.empty() ? "" : " (" + kindWord + ")") << ": "
+      << ShownText((path.empty() ? "" : path + ": ") + OnOneLine(text)) << '\n';
+}
+
+// The summary's entry of a file whose turn ended, and what it says of it.
+SummaryEntry SummaryOf(app::FileOutcome outcome, const std::string& source, const std::string& kindWord,
+                       const std::string& failure, std::optional<Question> refused, const std::string& noKindReason) {
+  switch (outcome) {
+    case app::FileOutcome::Done: return {SummaryStatus::Done, source, kindWord, "", false};
+    case app::FileOutcome::Refused:
+      return {SummaryStatus::Skipped, source, kindWord, app::messages::kCopyOntoItself, false};
+    case app::FileOutcome::Skipped:
+      return {SummaryStatus::Skipped, source, kindWord,
+              refused == Question::Size ? messages::kWrongSize : messages::kOverwriteRefused, false};
+    case app::FileOutcome::CopyFailed:
+      return {SummaryStatus::Failed, source, kindWord, messages::CopyFailedReason(OnOneLine(failure)), false};
+    case app::FileOutcome::NoKind: return {SummaryStatus::NotTouched, source, "", noKindReason, false};
+    case app::FileOutcome::Failed: return {SummaryStatus::Failed, source, kindWord, OnOneLine(failure), false};
+    case app::FileOutcome::Stopped: return {SummaryStatus::NotTouched, source, kindWord, messages::kStopped, false};
+  }
+  return {SummaryStatus::NotTouched, source, kindWord, "", false};
+}
+
+// The files of the batch that their turn never came to, after an error or a
+// stop: the last `untouched` of them, as the batch counted.
+std::vector<std::string> NotReached(const std::vector<std::string>& files, int untouched) {
+  const std::size_t count = std::min(files.size(), static_cast<std::size_t>(std::max(untouched, 0)));
+  return {files.end() - static_cast<std::ptrdiff_t>(count), files.end()};
+}
+
+void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLines& summary) {
+  for (const std::string& path : notReached)
+    summary.Add({SummaryStatus::NotTouched, path, "", messages::kNotReached, false});
+}
+
+// Runs the batch over `files` and enters each file's outcome in `summary`.
+// Gives the status when the batch was stopped, none when it ran to its end.
+std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
+                            std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
+                            BatchSummaryLines& summary) {
+  // Ctrl+C and its kin end the batch at once, through the session, and end a
+  // question waiting on the terminal.
+  StopRequests stops;
+  TerminalDialogs::ReplyReader fromTerminal;
+  if (&in == &std::cin) fromTerminal = [&stops] { return stops.ReadReply(); };
+  TerminalDialogs dialogs(options.questions, interactive, in, err, fromTerminal);
+  // The boxes go through the progress, which erases its line before each.
+  TerminalProgress progress(dialogs, err, errIsTerminal && !options.quiet,
+                            errIsTerminal ? TerminalColumns() : std::size_t{80});
+  const std::string targetRoot = WithNativeSeparators(options.targetDir);
+  const std::string targetFolder = app::FolderString(targetRoot);
+  KindsBySize kindsBySize;
+  const app::KindChoice kindOf =
+      options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
+                              : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
+  const auto kindInHand = [&]() -> std::string {
+    const std::optional<app::TConversionKind> kind =
+        options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
+    return kind ? app::FindKind(*kind)->name : "";
+  };
+  // Whether each source folder is the target folder, looked up once per folder.
+  std::map<std::string, bool> inPlaceFolders;
+  StoppableProgress stoppable(progress.Session(), stops, [&](const std::string& sourcePath) {
+    const std::string sourceDir = app::SplitSelectedPath(sourcePath).sourceDir;
+    const auto known = inPlaceFolders.try_emplace(sourceDir, false);
+    if (known.second) known.first->second = convert::OneFolder(sourceDir, targetFolder);
+    dialogs.FileInHandInPlace(known.first->second);
+  });
+  std::vector<FileTurn> turns;
+  const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
+                                     const std::string& target, const std::string& failure) {
+    turns.push_back({outcome, source});
+    const std::string kindWord = kindInHand();
+    if (outcome == app::FileOutcome::Failed) {
+      progress.Clear();
+      ReportError(err, kindWord, source, failure);
+    }
+    summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(),
+                          outcome == app::FileOutcome::NoKind ? kindsBySize.Reason() : ""));
+    if (!options.verbose) return;
+    progress.Clear();
+    out << OutcomeWord(outcome);
+    if (options.kind == nullptr && !kindWord.empty()) out << " (" << kindWord << ")";
+    out << ": " << ShownText(source);
+    if (outcome == app::FileOutcome::Done) out << " -> " << ShownText(target);
+    out << '\n';
+  };
+  const app::SelectedPaths sources(files);
+  const app::FixedTargetRoot target(targetRoot);
+  app::BatchSummary done;
+  try {
+    progress.Session().Run([&] {
+      done = app::ConvertSelected(kindOf, sources, target, progress, report, &stoppable,
+                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch);
+    });
+  } catch (const app::BatchError& e) {
+    // An input/output error ends the batch at the file in hand; its line names
+    // the file, what became of it, and how far the batch got.
+    progress.Clear();
+    const std::string kindWord = kindInHand();
+    err << messages::kProgram << ": " << messages::kFailed << (kindWord.empty() ? "" : " (" + kindWord + ")") << ": "
+        << ShownText(messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts()))
+        << '\n';
+    summary.Add({SummaryStatus::Failed, e.SourcePath(), kindWord, OnOneLine(e.ErrorText()), false});
+    EnterNotReached(NotReached(files, e.Untouched()), summary);
+    return std::nullopt;
+  }
+  if (done.stopped || stops.Asked()) {
+    const std::vector<std::string> notReached = NotReached(files, done.untouched);
+    // A write that the stop's signal interrupted must not silence the report.
+    err.clear();
+    err << StoppedReport(turns, notReached);
+    EnterNotReached(notReached, summary);
+    return stops.ExitStatus();
+  }
+  return std::nullopt;
+}
+
+// The batch, its summary on the error stream and in the --summary file, and the status.
+int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& options, std::istream& in,
+                     std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
+                     const std::vector<std::string>& backupsLeftOut) {
   // The summary file is made before any work: a name that cannot be written ends the run untouched.
   std::ofstream summaryFile;
   if (!options.summaryFile.empty()) {
     summaryFile.open(fs::FullPath(WithNativeSeparators(options.summaryFile)), std::ios::binary | std::ios::trunc);
     if (!summaryFile) return UsageError(err, messages::CannotWriteSummary(options.summaryFile));
   }
-
-  // -y / -n answer the overwrite question only. The size question is answered
-  // by --any-size; a run that answers by options is a script's, so without
-  // --any-size it skips such a file, unless -i asks on the terminal anyway.
-  if (allYes || allNo) options.questions.overwrite = allYes ? app::Answer::Yes : app::Answer::No;
-  if (anySize)
-    options.questions.size = app::Answer::Yes;
-  else if ((allYes || allNo) && !askAnyway)
-    options.questions.size = app::Answer::No;
-  options.questions.showAnswered = options.verbose;
-  options.questions.quiet = options.quiet;
-
   BatchSummaryLines summary;
   std::optional<int> stopped;
   try {
-    const std::vector<std::string> batchFiles = FilesForTheBatch(files, backupsLeftOut, options, summary);
+    const std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
     stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
-    ReportIoError(err, "", e.what());
+    ReportError(err, "", "", convert::WithFullStop(e.what()));
     return kExitFailed;
   }
   if (!stopped && !options.quiet) summary.Print(err);
@@ -395,7 +450,7 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
     summary.PrintTsv(summaryFile);
     summaryFile.close();
     if (!summaryFile) {
-      err << messages::kProgram << ": " << messages::CannotWriteSummary(options.summaryFile) << '\n';
+      err << messages::kProgram << ": " << ShownText(messages::CannotWriteSummary(options.summaryFile)) << '\n';
       return stopped.value_or(kExitFailed);
     }
   }
@@ -403,6 +458,17 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   if (summary.SomeFailed()) return kExitFailed;
   if (summary.SomeSkipped()) return kExitSkipped;
   return kExitDone;
+}
+
+int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                           std::ostream& err, bool interactive, bool errIsTerminal,
+                           const std::vector<std::string>& backupsLeftOut) {
+  Request request;
+  if (const std::optional<int> ended = ParseArguments(argc, argv, request, out, err)) return *ended;
+  if (request.detect) return RunDetect(request, out, err);
+  if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
+  request.options.questions = QuestionsAsked(request);
+  return RunBatchToStatus(request.files, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
 }
 
 }  // namespace

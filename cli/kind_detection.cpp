@@ -5,6 +5,7 @@
 
 #include "app/batch.h"
 #include "cli/cli_messages.h"
+#include "cli/json_name.h"
 #include "cli/tsv_field.h"
 #include "fs/file_layer.h"
 
@@ -34,12 +35,20 @@ namespace {
 
 constexpr std::array<const char*, 3> kEntryWords = {"file", "special", "dangling-link"};
 
-void PrintText(const std::string& path, EntryKind entry, std::int64_t size, std::ostream& out) {
-  out << path << ": ";
-  switch (entry) {
+// One named entry as --detect tells it.
+struct DetectedFile {
+  std::string path;  // as given
+  EntryKind entry;
+  std::int64_t size;  // 0 unless a file
+  bool IsFile() const { return entry == EntryKind::File; }
+};
+
+void PrintText(const DetectedFile& file, std::ostream& out) {
+  out << ShownText(file.path) << ": ";
+  switch (file.entry) {
     case EntryKind::Special: out << messages::kNotARegularFile; break;
     case EntryKind::DanglingLink: out << messages::kDanglingLink; break;
-    case EntryKind::File: out << messages::Bytes(size) << ": " << FittingKindsText(size); break;
+    case EntryKind::File: out << messages::Bytes(file.size) << ": " << FittingKindsText(file.size); break;
   }
   out << '\n';
 }
@@ -52,73 +61,104 @@ std::vector<const app::KindInfo*> RecordKinds() {
   return kinds;
 }
 
-std::string FittingWords(std::int64_t size, const char* separator) {
+std::int64_t WholeRecords(const DetectedFile& file, const app::KindInfo& kind) {
+  return file.size / static_cast<std::int64_t>(kind.sourceRecordSize);
+}
+
+// The kinds that fit, each as `open` + name + `close`, between `separator`s.
+std::string FittingWords(const DetectedFile& file, const char* open, const char* close, const char* separator) {
   std::string words;
-  for (const app::KindInfo* kind : app::KindsFittingSize(size))
-    words += (words.empty() ? "" : separator) + std::string(kind->name);
+  for (const app::KindInfo* kind : app::KindsFittingSize(file.size))
+    words += (words.empty() ? "" : separator) + std::string(open) + kind->name + close;
   return words;
 }
 
-void PrintTsv(const std::string& path, EntryKind entry, std::int64_t size, std::ostream& out) {
-  out << TsvField(path) << '\t' << kEntryWords[static_cast<std::size_t>(entry)] << '\t';
-  const bool file = entry == EntryKind::File;
-  if (file) out << size;
-  for (const app::KindInfo* kind : RecordKinds()) {
-    out << '\t';
-    if (file) out << size / static_cast<std::int64_t>(kind->sourceRecordSize);
+// One field of --detect's tab-separated lines and JSON objects, in their order:
+// its name (the JSON key), and its value in each form. A field that an entry
+// has none of is empty in TSV and null in JSON, so that every line has every
+// field and every object every key.
+struct DetectColumn {
+  const char* key;
+  // The TSV heading: the key where none is given; no TSV value: JSON only.
+  std::string (*tsvHeading)();
+  std::string (*tsv)(const DetectedFile&);
+  std::string (*json)(const DetectedFile&);
+};
+
+constexpr DetectColumn kColumns[] = {
+    {"name", nullptr, [](const DetectedFile& f) { return TsvField(f.path); },
+     [](const DetectedFile& f) { return JsonNameOf(f.path).quoted; }},
+    {"name_encoding", nullptr, nullptr,
+     [](const DetectedFile& f) { return JsonString(JsonNameOf(f.path).encoding); }},
+    {"entry", nullptr, [](const DetectedFile& f) { return std::string(kEntryWords[static_cast<std::size_t>(f.entry)]); },
+     [](const DetectedFile& f) { return JsonString(kEntryWords[static_cast<std::size_t>(f.entry)]); }},
+    {"size", nullptr, [](const DetectedFile& f) { return f.IsFile() ? std::to_string(f.size) : ""; },
+     [](const DetectedFile& f) { return f.IsFile() ? std::to_string(f.size) : "null"; }},
+    {"records",
+     [] {
+       std::string heading;
+       for (const app::KindInfo* kind : RecordKinds()) heading += (heading.empty() ? "" : "\t") + std::string(kind->name);
+       return heading;
+     },
+     [](const DetectedFile& f) {
+       std::string fields;
+       const char* separator = "";
+       for (const app::KindInfo* kind : RecordKinds()) {
+         fields += separator + (f.IsFile() ? std::to_string(WholeRecords(f, *kind)) : "");
+         separator = "\t";
+       }
+       return fields;
+     },
+     [](const DetectedFile& f) {
+       if (!f.IsFile()) return std::string("null");
+       std::string object;
+       for (const app::KindInfo* kind : RecordKinds())
+         object += (object.empty() ? "{" : ", ") + JsonString(kind->name) + ": " + std::to_string(WholeRecords(f, *kind));
+       return object + "}";
+     }},
+    {"fits", nullptr, [](const DetectedFile& f) { return f.IsFile() ? FittingWords(f, "", "", ",") : ""; },
+     [](const DetectedFile& f) { return f.IsFile() ? "[" + FittingWords(f, "\"", "\"", ", ") + "]" : "null"; }},
+};
+
+void PrintTsvHeading(std::ostream& out) {
+  bool first = true;
+  for (const DetectColumn& column : kColumns) {
+    if (column.tsv == nullptr) continue;
+    out << (first ? "" : "\t") << (column.tsvHeading != nullptr ? column.tsvHeading() : column.key);
+    first = false;
   }
-  out << '\t' << (file ? FittingWords(size, ",") : "") << '\n';
+  out << '\n';
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; the
-// rest of the name's bytes as they are (UTF-8).
-std::string JsonString(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\')
-      quoted += std::string("\\") + c;
-    else if (byte < 0x20 || byte == 0x7F)
-      quoted += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 0xF];
-    else
-      quoted += c;
+void PrintTsv(const DetectedFile& file, std::ostream& out) {
+  bool first = true;
+  for (const DetectColumn& column : kColumns) {
+    if (column.tsv == nullptr) continue;
+    out << (first ? "" : "\t") << column.tsv(file);
+    first = false;
   }
-  return quoted + "\"";
+  out << '\n';
 }
 
-void PrintJson(const std::string& path, EntryKind entry, std::int64_t size, bool first, std::ostream& out) {
-  out << (first ? "[\n" : ",\n") << "  {\"name\": " << JsonString(path) << ", \"entry\": \""
-      << kEntryWords[static_cast<std::size_t>(entry)] << '"';
-  if (entry == EntryKind::File) {
-    out << ", \"size\": " << size << ", \"records\": {";
-    bool firstKind = true;
-    for (const app::KindInfo* kind : RecordKinds()) {
-      out << (firstKind ? "" : ", ") << '"' << kind->name << "\": " << size / static_cast<std::int64_t>(kind->sourceRecordSize);
-      firstKind = false;
-    }
-    const std::string fitting = FittingWords(size, "\", \"");
-    out << "}, \"fits\": [" << (fitting.empty() ? "" : "\"" + fitting + "\"") << "]";
-  }
+void PrintJson(const DetectedFile& file, bool first, std::ostream& out) {
+  out << (first ? "[\n  {" : ",\n  {");
+  for (const DetectColumn& column : kColumns)
+    out << (&column == kColumns ? "" : ", ") << JsonString(column.key) << ": " << column.json(file);
   out << '}';
 }
 
 }  // namespace
 
 bool PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out, DetectFormat format) {
-  if (format == DetectFormat::Tsv) {
-    out << "name\tentry\tsize";
-    for (const app::KindInfo* kind : RecordKinds()) out << '\t' << kind->name;
-    out << "\tfits\n";
-  }
+  if (format == DetectFormat::Tsv) PrintTsvHeading(out);
   bool first = true;
   for (const std::string& path : paths) {
     const EntryKind entry = EntryKindAt(path);
-    const std::int64_t size = entry == EntryKind::File ? app::GetFileSize64(path) : 0;
+    const DetectedFile file{path, entry, entry == EntryKind::File ? app::GetFileSize64(path) : 0};
     switch (format) {
-      case DetectFormat::Text: PrintText(path, entry, size, out); break;
-      case DetectFormat::Tsv: PrintTsv(path, entry, size, out); break;
-      case DetectFormat::Json: PrintJson(path, entry, size, first, out); break;
+      case DetectFormat::Text: PrintText(file, out); break;
+      case DetectFormat::Tsv: PrintTsv(file, out); break;
+      case DetectFormat::Json: PrintJson(file, first, out); break;
     }
     first = false;
     // A closed pipe or a full disk ends the listing: nobody reads the rest.

@@ -15,6 +15,8 @@
 #include <csignal>
 #endif
 
+#include "cli/tsv_field.h"
+
 namespace orvex::cli {
 namespace {
 
@@ -67,6 +69,7 @@ extern "C" void OnStopSignal(int signal) {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction earlier[std::size(kSignals)];
+bool taken[std::size(kSignals)];  // the handler was set: the signal was not ignored
 
 #endif
 
@@ -88,7 +91,10 @@ StopRequests::StopRequests() {
   // fails, which counts as a No). The file layer's reads and writes go on
   // where a signal meets them.
   action.sa_flags = 0;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &earlier[i]);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    taken[i] = ::sigaction(kSignals[i], nullptr, &earlier[i]) == 0 && earlier[i].sa_handler != SIG_IGN &&
+               ::sigaction(kSignals[i], &action, nullptr) == 0;
+  }
 #endif
 }
 
@@ -97,7 +103,8 @@ StopRequests::~StopRequests() {
   ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
   if (batchOver != nullptr) ::SetEvent(batchOver);
 #else
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &earlier[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    if (taken[i]) ::sigaction(kSignals[i], &earlier[i], nullptr);
 #endif
 }
 
@@ -133,7 +140,7 @@ int StopRequests::ExitStatus() const {
   return signal != 0 ? 128 + signal : kExitStopped;
 }
 
-std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& files) {
+std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& notReached) {
   std::vector<std::string> done, passed, stopped;
   for (const FileTurn& turn : turns) {
     std::vector<std::string>& into = turn.outcome == app::FileOutcome::Done      ? done
@@ -141,18 +148,16 @@ std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<
                                                                                  : passed;
     into.push_back(turn.sourcePath);
   }
-  const std::vector<std::string> untouched(files.begin() + static_cast<std::ptrdiff_t>(std::min(turns.size(), files.size())),
-                                           files.end());
   std::string text = "orvex-convert: konwersja przerwana.\n";
   const auto list = [&text](const char* heading, const std::vector<std::string>& paths) {
     if (paths.empty()) return;
     text += std::string("  ") + heading + " (" + std::to_string(paths.size()) + "):\n";
-    for (const std::string& path : paths) text += "    " + path + "\n";
+    for (const std::string& path : paths) text += "    " + ShownText(path) + "\n";
   };
   list("gotowe", done);
   list("pominięte", passed);
   list("przerwane, bez zmian", stopped);
-  list("nietknięte", untouched);
+  list("nietknięte", notReached);
   return text;
 }
 

@@ -6,6 +6,10 @@
 // on the terminal ends at once, as a No. Later requests only say that the stop
 // is under way: nothing ever ends the program in the middle of a file.
 //
+// A signal that was ignored when the program started (SIGHUP under nohup, a
+// service manager's or a shell's ignored SIGINT) stays ignored: whoever started
+// the program said that it should not stop for it.
+//
 // A closed Windows console ends the program as soon as its handler returns (the
 // system gives it about five seconds): the handler waits until the batch has
 // ended and its report is written.
@@ -14,8 +18,10 @@
 // prepared beforehand with write(2): all async-signal-safe.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch.h"
@@ -54,19 +60,22 @@ struct FileTurn {
 
 // What the terminal says at the end of a stopped batch: the files done, the
 // ones whose turn came without a conversion (a No, a refusal, a failed copy),
-// the one given up by the stop, and the ones not touched; `files` are all of
-// the batch's, in its order.
-std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& files);
+// the one given up by the stop, and the ones never reached, as the batch's
+// summary counts them; names with their control characters escaped.
+std::string StoppedReport(const std::vector<FileTurn>& turns, const std::vector<std::string>& notReached);
 
 // The command line's batch progress: the session's, with the stop requests
-// brought to it whenever the batch asks.
+// brought to it whenever the batch asks; `fileStarted`, when given, hears of
+// each file as its turn comes, before any question about it.
 class StoppableProgress final : public app::BatchProgress {
  public:
   // `session` and `requests` must outlive the progress.
-  StoppableProgress(app::BatchSession& session, const StopRequests& requests)
-      : session_(session), requests_(requests) {}
+  StoppableProgress(app::BatchSession& session, const StopRequests& requests,
+                    std::function<void(const std::string& sourcePath)> fileStarted = {})
+      : session_(session), requests_(requests), fileStarted_(std::move(fileStarted)) {}
 
   void FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) override {
+    if (fileStarted_) fileStarted_(sourcePath);
     session_.FileStarted(index, count, sourcePath, bytes);
   }
   void FileBytesDone(std::int64_t done) override { session_.FileBytesDone(done); }
@@ -77,6 +86,7 @@ class StoppableProgress final : public app::BatchProgress {
  private:
   app::BatchSession& session_;
   const StopRequests& requests_;
+  std::function<void(const std::string&)> fileStarted_;
 };
 
 }  // namespace orvex::cli

@@ -5,16 +5,23 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/messages.h"
 #include "cli/cli_messages.h"
+#include "cli/tsv_field.h"
 
 namespace orvex::cli {
 
 std::string AsLines(const std::string& text) {
   std::string lines;
-  for (char c : text) lines += c == '\r' ? std::string("\n  ") : std::string(1, c);
-  return lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\r', from);
+    lines += ShownText(std::string_view(text).substr(from, end == std::string::npos ? end : end - from));
+    if (end == std::string::npos) return lines;
+    lines += "\n  ";
+    from = end + 1;
+  }
 }
 
 std::string OnOneLine(const std::string& text) {
@@ -54,6 +61,10 @@ app::Answer TerminalDialogs::Message(const std::string& text, const std::string&
 
 app::Answer TerminalDialogs::Ask(Question question, const std::string& shown) {
   const std::optional<app::Answer>& given = question == Question::Overwrite ? rules_.overwrite : rules_.size;
+  if (question == Question::Overwrite && inPlace_ && !given) {
+    if (rules_.showAnswered) err_ << shown << messages::kAnsweredInPlace << '\n';
+    return app::Answer::Yes;
+  }
   if (given) {
     if (rules_.showAnswered) {
       const bool yes = *given == app::Answer::Yes;

@@ -3,6 +3,12 @@
 // nobody can answer. The batch asks two questions, each with its own answer:
 // whether to overwrite an existing target (-y / -n) and whether to convert a
 // file whose size is no whole number of records (--any-size).
+//
+// In place (the target folder is the file's own) the overwrite question is
+// the backup's: the original is kept under NAZWA_210 whatever the answer, so
+// without -y or -n it is answered Yes, with or without a terminal: a script
+// that names the file's folder as the target has asked for the conversion in
+// place. -n still skips the file.
 #pragma once
 
 #include <functional>
@@ -25,7 +31,8 @@ struct QuestionRules {
   bool quiet = false;                    // -q: a question that nobody could answer is not shown
 };
 
-// A box's "\r" line breaks as terminal lines, indented under the first.
+// A box's "\r" line breaks as terminal lines, indented under the first; the
+// control characters of the names in it escaped (ShownText).
 std::string AsLines(const std::string& text);
 // A box's text on one line: its "\r" line breaks as spaces (a report line, a summary's reason).
 std::string OnOneLine(const std::string& text);
@@ -46,6 +53,9 @@ class TerminalDialogs final : public app::Dialogs {
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 
+  // Whether the file whose turn has come is converted in place; told before its questions.
+  void FileInHandInPlace(bool inPlace) { inPlace_ = inPlace; }
+
   // The last question answered No, if the last question was answered No: why a file was skipped.
   std::optional<Question> LastRefused() const { return lastRefused_; }
 
@@ -57,6 +67,7 @@ class TerminalDialogs final : public app::Dialogs {
   std::ostream& err_;
   ReplyReader readReply_;
   std::optional<Question> lastRefused_;
+  bool inPlace_ = false;
 };
 
 }  // namespace orvex::cli

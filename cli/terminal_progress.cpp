@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "app/messages.h"
+#include "cli/tsv_field.h"
 
 namespace orvex::cli {
 namespace {
@@ -69,7 +70,7 @@ void TerminalProgress::ShowProgress(const app::ProgressShown& shown) {
   if (!terminal_) return;
   const int percent = shown.permille / 10;
   std::string line = std::string(app::messages::kProgressTitle) + " " + (percent < 10 ? "  " : percent < 100 ? " " : "") +
-                     std::to_string(percent) + "%  " + shown.file;
+                     std::to_string(percent) + "%  " + ShownText(shown.file);
   std::size_t width = 0;
   line = CutToWidth(line, lineWidth_, width);
   // Spaces over what is left of a longer line before it.

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "cli/cli_messages.h"
+#include "cli/tsv_field.h"
 #include "fs/file_layer.h"
 
 namespace orvex::cli {
@@ -33,7 +34,9 @@ bool FolderWritable(const std::string& folder) {
 #endif
 }
 
-void Report(std::ostream& err, const std::string& text) { err << messages::kProgram << ": " << text << '\n'; }
+void Report(std::ostream& err, const std::string& text) {
+  err << messages::kProgram << ": " << ShownText(text) << '\n';
+}
 
 }  // namespace
 
@@ -64,6 +67,11 @@ bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& er
 
 bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
   const std::string full = fs::FullPath(WithNativeSeparators(typed));
+  // As for the files: a path too long is named for what it is, not as missing.
+  if (!fs::PathFits(full)) {
+    Report(err, messages::PathTooLong(typed));
+    return false;
+  }
   if (fs::FolderExists(full)) {
     if (FolderWritable(full)) return true;
     Report(err, messages::FolderNotWritable(typed));

@@ -16,8 +16,8 @@ std::string WithNativeSeparators(std::string path);
 // the system allows, is reported on `err`. True when there is none such.
 bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err);
 
-// The target folder exists, is a folder, and a file can be made in it; reported
-// on `err` when not.
+// The target folder's path fits the system's limits, the folder exists, is a
+// folder, and a file can be made in it; reported on `err` when not.
 bool TargetFolderUsable(const std::string& typed, std::ostream& err);
 
 }  // namespace orvex::cli

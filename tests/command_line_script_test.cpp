@@ -303,7 +303,7 @@ TEST(ScriptRun, DetectAsTabSeparatedLinesAndJson) {
   const ChildRun json = RunConvert({"--detect", in / "A.DAT", "--format", "json"});
   EXPECT_EQ(json.status, kExitDone) << json.err;
   EXPECT_EQ(json.out, "[\n  {\"name\": \"" + JsonPath(in / "A.DAT") +
-                          "\", \"entry\": \"file\", \"size\": 1370, \"records\": {\"adresy\": 2, \"sprzedaz\": 0, "
+                          "\", \"name_encoding\": \"utf-8\", \"entry\": \"file\", \"size\": 1370, \"records\": {\"adresy\": 2, \"sprzedaz\": 0, "
                           "\"magazyn\": 1, \"zakupy\": 0, \"pz\": 0, \"wyroby\": 0, \"generator\": 0}, "
                           "\"fits\": [\"adresy\"]}\n]\n");
   EXPECT_EQ(RunConvert({"--detect", in / "A.DAT", "--format=xml"}).status, kExitUsage);
@@ -399,10 +399,11 @@ TEST(ScriptRun, DetectEscapesTabsAndLineBreaksInNames) {
       << json.out;
 }
 
-// The manual page, as man shows it from the build folder, tells every option of
-// --help and every status.
+// The manual page, as man shows it from the build folder (each paragraph on one
+// line), tells every option of --help and every status, and what the help says
+// of scripts; its escapes counted right.
 TEST(ScriptRun, ManualPageTellsEveryOptionAndStatus) {
-  FILE* man = ::popen("LC_ALL=C.UTF-8 MANWIDTH=100 man -l " ORVEX_MAN_PAGE " 2>&1", "r");
+  FILE* man = ::popen("LC_ALL=C.UTF-8 MANWIDTH=1000 man -l " ORVEX_MAN_PAGE " 2>&1", "r");
   ASSERT_NE(man, nullptr);
   std::string page;
   char chunk[4096];
@@ -421,6 +422,13 @@ TEST(ScriptRun, ManualPageTellsEveryOptionAndStatus) {
   EXPECT_GT(options, 10);
   for (const char* status : {"\n       0 ", "\n       1 ", "\n       2 ", "\n       3 ", "\n       130 ", "\n       143 "})
     EXPECT_NE(page.find(status), std::string::npos) << status;
+  for (const char* said :
+       {"tabulator, znak nowego wiersza, powrót karetki i ukośnik wsteczny są zapisane jako \\t, \\n, \\r i \\\\,",
+        "brak podanego pliku", "pytanie, czy nadpisać plik, dotyczy tylko kopii", "bez -y/-n odpowiedź brzmi Tak",
+        "Po -- każde słowo jest plikiem", "name_encoding to utf-8", "wartość to null",
+        "orvex-convert: błąd (magazyn): ŚCIEŻKA: Disk full.", "nie udało się skopiować: PRZYCZYNA",
+        "SIGHUP pod nohup, ignorowany SIGINT) zostaje ignorowany", "nie jako brakująca"})
+    EXPECT_NE(page.find(said), std::string::npos) << said;
 }
 
 // A target folder that cannot be written ends the run before anything is done

@@ -177,6 +177,34 @@ TEST(CommandLineStop, AStopEndsTheBatchAtOnceInsideALargeFile) {
   }
 }
 
+// A signal ignored when the program starts (SIGHUP under nohup, SIGINT of a
+// job started in the background by a script) stays ignored: it neither stops
+// the batch nor counts as its first request; a SIGTERM after it still does.
+TEST(CommandLineStop, SignalsIgnoredAtTheStartStayIgnored) {
+  TempFolder source, logs;
+  WriteLarge(source / "A.DAT");
+  WriteBytes(source / "B.DAT", Pattern(kRecord, 41));
+  for (const int ignored : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(ignored == SIGHUP ? "nohup" : "SIGINT ignored");
+    TempFolder target;
+    // An ignored signal stays ignored across posix_spawn and exec, as under nohup.
+    struct sigaction ignore {}, earlier {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(ignored, &ignore, &earlier), 0);
+    const pid_t child = Start({"adresy", source / "A.DAT", source / "B.DAT", "-t", target.path()}, logs / "err");
+    ::sigaction(ignored, &earlier, nullptr);
+    ASSERT_GT(child, 0);
+    const auto signalled = SignalInside(child, [&] { return InsideTheLargeFile(child); }, {ignored}, SIGTERM);
+    const int status = ExitStatusOf(child);
+    ASSERT_TRUE(signalled) << "the first file was done before it could be stopped";
+    EXPECT_EQ(status, 143) << "the ignored signal counted";
+    const std::string err = ReadText(logs / "err");
+    EXPECT_NE(err.find("przerwanie przyjęte"), std::string::npos) << err;
+    EXPECT_EQ(err.find("przerwanie już przyjęte"), std::string::npos) << err;
+    EXPECT_FALSE(Exists(target / "B.DAT"));
+  }
+}
+
 // In place, two quick stops: the program ends at once as after one, and no
 // original is lost; it never claims that a file is cut.
 TEST(CommandLineStop, TwoStopsInPlaceLoseNoOriginal) {

@@ -110,14 +110,14 @@ TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
 }
 
 // A folder standing at the first file's target path: its target cannot be made,
-// and the file after it is not touched. The error names the file, says what
-// became of it and how far the batch got.
+// and the file after it is not touched. The error names its kind and the file,
+// says what became of it and how far the batch got.
 TEST_F(CommandLine, IoErrorEndsWithItsTextAndStatus1) {
   WriteBytes(in / "B.DAT", Pattern(685, 2));
   std::filesystem::create_directory(out / "B.DAT");
   const Outcome run = RunWith({"adresy", in / "B.DAT", in / "A.DAT", "-t", out.path(), "-y"});
   EXPECT_EQ(run.status, kExitFailed);
-  EXPECT_NE(run.err.find("orvex-convert: " + in / "B.DAT" +
+  EXPECT_NE(run.err.find("orvex-convert: błąd (adresy): " + in / "B.DAT" +
                          ": File access denied. Plik B.DAT nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.\n"),
             std::string::npos)
       << run.err;
@@ -191,8 +191,8 @@ TEST_F(CommandLine, AFileHeldOpenElsewhereIsNamedWithWhatToDo) {
   const Outcome run = RunWith({"adresy", in / "A.DAT", "-t", in.path(), "-y"});
   ::CloseHandle(held);
   EXPECT_EQ(run.status, kExitFailed);
-  // One line: the file, the system's text, who may hold it, and that it is unchanged.
-  EXPECT_NE(run.err.find("orvex-convert: " + path + ": I/O error 32. Plik " + path +
+  // One line: its kind, the file, the system's text, who may hold it, and that it is unchanged.
+  EXPECT_NE(run.err.find("orvex-convert: błąd (adresy): " + path + ": I/O error 32. Plik " + path +
                          " jest otwarty w innym programie, być może w programie ORVEX na innym komputerze. " +
                          "Zamknij go tam i spróbuj ponownie. Plik A.DAT nie został zmieniony.\n"),
             std::string::npos)

@@ -252,7 +252,7 @@ TEST(Polish, HelpVersionAndMessages) {
   EXPECT_EQ(help.status, kExitDone);
   EXPECT_EQ(help.out.rfind("orvex-convert " ORVEX_VERSION "\n", 0), 0u) << help.out;
   for (const char* polish : {"Użycie:", "Argumenty:", "Opcje:", "RODZAJ (słowo albo numer):", "Kod wyjścia:",
-                             "wypisuje tę pomoc", "-t,--target FOLDER", "--detect PLIK", "  auto  "})
+                             "wypisuje tę pomoc", "-t,--target FOLDER", "--detect", "  auto  "})
     EXPECT_NE(help.out.find(polish), std::string::npos) << polish;
   for (const char* english : {"Usage", "Options", "Positionals", "OPTIONS", "Print this help", "TEXT", "Excludes",
                               "KIND", "any file", "Exit status"})
@@ -289,7 +289,7 @@ TEST(Polish, HelpVersionAndMessages) {
        "orvex-convert: -y i -n wykluczają się\nPomoc: orvex-convert --help\n"},
       {{"--detect", in / "A.DAT", "-t", out.path()},
        kExitUsage,
-       "orvex-convert: --detect nie łączy się z RODZAJEM, -t, -y, -n ani opcjami konwersji\n"
+       "orvex-convert: --detect nie łączy się z -t, -y, -n ani innymi opcjami konwersji\n"
        "Pomoc: orvex-convert --help\n"},
       {{"adresy", in / "A.DAT", "-t", out.path()},
        kExitSkipped,

@@ -65,6 +65,18 @@ TEST(TerminalProgress, StaysQuietForASecondThenDrawsOverItself) {
   EXPECT_EQ(line.Written(), "\r" + std::string(36, ' ') + "\r");
 }
 
+// A name's control characters never reach the terminal raw: a line break
+// would leave the line that is drawn over, ESC would steer the terminal.
+TEST(TerminalProgress, NamesControlCharactersAreEscaped) {
+  Line line;
+  line.Batch([&](app::BatchSession& session) {
+    session.FileStarted(0, 1, line.Path("A\nB\x1b[2J.DAT"), 10);
+    line.clock.now += 2000;
+    session.FileBytesDone(5);
+    EXPECT_EQ(line.Written(), "\rKonwersja...  50%  Plik 1 z 1: A\\nB\\x1B[2J.DAT");
+  });
+}
+
 TEST(TerminalProgress, EachBoxStartsOnAnErasedLine) {
   Line line;
   line.Batch([&](app::BatchSession& session) {
