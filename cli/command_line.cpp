@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "app/backup_names.h"
 #include "app/batch.h"
+#include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/kinds.h"
 #include "app/messages.h"
@@ -30,6 +32,7 @@
 #include "cli/up_front_checks.h"
 #include "convert/backup_name.h"
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 #include "fs/io_error.h"
 #include "orvex_version.h"
 
@@ -314,6 +317,10 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   cli.add_flag("-k,--keep-going", options.keepGoing, messages::kKeepGoingHelp);
   cli.add_flag("-q,--quiet", options.quiet, messages::kQuietHelp);
   cli.add_flag("-v,--verbose", options.verbose, messages::kVerboseHelp);
+  double waitSeconds = 0;
+  cli.add_option("--wait", waitSeconds, messages::kWaitHelp)
+      ->type_name(messages::kSecondsName)
+      ->check(CLI::Range(0.0, 31'536'000.0));
   cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
   cli.add_option("--detect", detect, messages::kDetectHelp)->type_name(messages::kFileName);
   cli.add_option("--format", format, messages::kFormatHelp)->type_name("");
@@ -339,7 +346,8 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
 
   if (!detect.empty()) {
     const bool batchOptions = !kindWord.empty() || !options.targetDir.empty() || allYes || allNo || anySize ||
-                              askAnyway || options.again || options.keepGoing || !options.summaryFile.empty();
+                              askAnyway || options.again || options.keepGoing || !options.summaryFile.empty() ||
+                              waitSeconds != 0;
     if (batchOptions) return UsageError(err, messages::kDetectAlone);
     const DetectFormat detectFormat = format == "tsv" ? DetectFormat::Tsv
                                       : format == "json" ? DetectFormat::Json
@@ -362,6 +370,17 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   if (!format.empty()) return UsageError(err, messages::kFormatWithoutDetect);
   const bool operandsGood = EveryOperandIsAFile(files, err);
   if (!TargetFolderUsable(options.targetDir, err) || !operandsGood) return kExitUsage;
+  // The target folder is this run's before anything about its files is
+  // decided (`auto` looks for what was converted before): held by another run,
+  // nothing is touched, or the run waits for it as long as --wait says.
+  std::optional<fs::FolderLock> held;
+  try {
+    held = app::HoldFolder(app::FolderString(WithNativeSeparators(options.targetDir)),
+                           std::chrono::milliseconds(static_cast<std::int64_t>(waitSeconds * 1000)));
+  } catch (const app::FolderInUse& inUse) {
+    err << messages::kProgram << ": " << OnOneLine(inUse.what()) << '\n';
+    return kExitFolderInUse;
+  }
   // The summary file is made before any work: a name that cannot be written ends the run untouched.
   std::ofstream summaryFile;
   if (!options.summaryFile.empty()) {

@@ -609,7 +609,7 @@ void RecordFile::Flush() {
 
 void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {
-    if (!IsAsideName(name)) continue;
+    if (!IsWrittenAsideName(name)) continue;
     const std::string path = folder + kSeparator + name;
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     // Another run still writing it holds it; a kill left it held by no one.
