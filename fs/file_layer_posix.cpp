@@ -15,6 +15,7 @@
 
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "fs/posix_codes.h"
 #include "fs/written_aside.h"
 
 namespace orvex::fs {
@@ -161,6 +162,8 @@ int OpenRecordFile(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+int WindowsCodeOfErrno(int err) { return WindowsCode(err, {}); }
 
 bool PathFits(const std::string& path) {
   const auto slash = path.find_last_of(kSeparator);
