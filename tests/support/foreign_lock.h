@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fs/file_layer.h"
 #include "fs/folder_lock.h"
 
 #ifdef _WIN32
