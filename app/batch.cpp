@@ -207,6 +207,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
                         BatchProgress* progress) {
+  const fs::FolderLock held = HoldFolder(targetDir);
   AnswersForRest answers;
   return ConvertOneFile(fileName, sourceDir, targetDir, kind, dialogs, progress, answers);
 }

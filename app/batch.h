@@ -100,6 +100,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                              Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr,
                              OnIoError onIoError = OnIoError::EndBatch);
 
+// One file, holding its target folder as a batch does (FolderInUse when another run holds it).
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
                         BatchProgress* progress = nullptr);
