@@ -71,6 +71,22 @@ LockHolder HolderOf(int fd) {
   }
 }
 
+enum class Unwritable { Held, Free, Unknown };
+
+// The lock file that this user may read but not write: whether a run holds it.
+Unwritable LockOfUnwritable(int dir, LockHolder* holder) {
+  const int fd = ::openat(dir, kFolderLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Unwritable::Unknown;
+  struct flock asked {};
+  asked.l_type = F_RDLCK;
+  asked.l_whence = SEEK_SET;
+  Unwritable state = Unwritable::Unknown;
+  if (::fcntl(fd, F_OFD_GETLK, &asked) == 0) state = asked.l_type == F_UNLCK ? Unwritable::Free : Unwritable::Held;
+  if (state == Unwritable::Held && holder != nullptr) *holder = HolderOf(fd);
+  ::close(fd);
+  return state;
+}
+
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 }  // namespace
@@ -96,6 +112,22 @@ std::shared_ptr<FolderLock::State> TakeFolderLock(const std::string& folder, Loc
   // a few times; a name that keeps moving is not waited on for ever.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::openat(dir, kFolderLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES) {
+      // Another user's file, not yet opened to all (it is, once its taker
+      // holds it) or left so: its lock is asked about through a read.
+      switch (LockOfUnwritable(dir, holder)) {
+        case Unwritable::Held: ::close(dir); return nullptr;
+        case Unwritable::Free:
+          if (attempt < 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+          }
+          // Left by a run that could not open it to all: out of the way.
+          if (::unlinkat(dir, kFolderLockName, 0) == 0) continue;
+          break;
+        case Unwritable::Unknown: break;
+      }
+    }
     // No file can be made here (a folder without write permission, a read-only
     // file system): nor can any conversion write here, which says so itself.
     if (fd < 0) return std::make_shared<PosixHold>(dir, -1);

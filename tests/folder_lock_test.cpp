@@ -213,6 +213,40 @@ TEST(FolderLock, AFolderRenamedWhileHeldIsLeftClean) {
   EXPECT_EQ(testing::EntryCount(after), 0u);
 }
 
+// Another user's lock file that this user may not write (its taker opens it to
+// all only once it holds it): held, it is told as held; left so by a run that
+// is gone, it is taken out of the way.
+TEST(FolderLock, AnotherUsersFileIsAskedAboutThroughARead) {
+  if (::geteuid() != 0) ORVEX_CANNOT_STAGE_FAULT("only root can make another user's file");
+  TempFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  const auto asUser = [&](const auto& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  {
+    const ForeignLock other(folder.path(), OtherComputersRun());
+    ASSERT_TRUE(other.Held());
+    ASSERT_EQ(::chmod((folder / kFolderLockName).c_str(), 0644), 0);
+    EXPECT_TRUE(asUser([&] {
+      LockHolder holder;
+      return !FolderLock::TryTake(folder.path(), &holder) && holder.computer == "BIURO-2";
+    }));
+  }
+  WriteBytes(folder / kFolderLockName, {'x'});
+  ASSERT_EQ(::chmod((folder / kFolderLockName).c_str(), 0644), 0);
+  EXPECT_TRUE(asUser([&] {
+    const std::optional<FolderLock> lock = FolderLock::TryTake(folder.path());
+    return lock && lock->Held();
+  }));
+}
+
 // Two mounts of one folder (a share mounted twice, here a bind mount in a
 // mount namespace of its own): a run through one sees the lock taken through
 // the other, in another process.
