@@ -48,8 +48,14 @@ int KeepOriginalOnWindows(Calls& calls) {
     descriptor = calls.ReadSecurity(parts);
   }
   if (!descriptor) return 5;  // ERROR_ACCESS_DENIED: the original's list unread is no list to lose
-  const std::uint32_t protection = descriptor->accessListProtected ? kProtectedAccessList : kUnprotectedAccessList;
+  std::uint32_t protection = descriptor->accessListProtected ? kProtectedAccessList : kUnprotectedAccessList;
   int code = calls.WriteSecurity(*descriptor, parts | protection);
+  // A system that takes no protection flags with the raw descriptor reads the
+  // protection from the descriptor's own control bits instead.
+  if (code == 87) {  // ERROR_INVALID_PARAMETER
+    protection = 0;
+    code = calls.WriteSecurity(*descriptor, parts);
+  }
   for (const std::uint32_t without : {std::uint32_t{kAuditListPart}, std::uint32_t{kOwnerPart}}) {
     if (code == 0 || (parts & without) == 0) continue;
     parts &= ~without;

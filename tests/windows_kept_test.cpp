@@ -13,7 +13,7 @@ namespace orvex::fs {
 namespace {
 
 constexpr std::uint32_t kOwner = kOwnerPart, kGroup = kGroupPart, kAccess = kAccessListPart, kAudit = kAuditListPart;
-constexpr int kInvalidOwner = 1307, kPrivilegeNotHeld = 1314, kAccessDenied = 5;
+constexpr int kInvalidOwner = 1307, kPrivilegeNotHeld = 1314, kAccessDenied = 5;  // the system's codes
 
 class FakeCalls {
  public:
@@ -61,6 +61,8 @@ TEST(WindowsKept, TheDescriptorIsWrittenAsReadWithLessOnlyWhereRefused) {
        {kOwner | kGroup | kAccess | kAudit | kUnprotectedAccessList, kOwner | kGroup | kAccess | kUnprotectedAccessList,
         kGroup | kAccess | kUnprotectedAccessList},
        0},
+      {"no protection flags taken: the descriptor's own bits",
+       true, true, {87}, {kOwner | kGroup | kAccess | kAudit | kProtectedAccessList, kOwner | kGroup | kAccess | kAudit}, 0},
       {"no list can be written at all: an error, nothing else done",
        false, true, {kAccessDenied, kAccessDenied},
        {kOwner | kGroup | kAccess | kProtectedAccessList, kGroup | kAccess | kProtectedAccessList}, kAccessDenied},
