@@ -147,9 +147,14 @@ std::shared_ptr<FolderLock::State> TakeFolderLock(const std::string& folder, Loc
         ::close(dir);
         return nullptr;
       }
-      // A file system without locks (NFS mounted without them): none to be had.
       ::close(fd);
-      return std::make_shared<PosixHold>(dir, -1);
+      // A file system without locks (NFS mounted without them): none to be had.
+      if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == ENOSYS)
+        return std::make_shared<PosixHold>(dir, -1);
+      // The file went while it was opened (ESTALE: removed on the server by
+      // the run that let go), or the call was interrupted: tried anew.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
     }
     if (!PosixHold::StillNamed(dir, fd)) {
       ::close(fd);  // let go by the run before, and removed: the name has a new file
