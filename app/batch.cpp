@@ -7,11 +7,13 @@
 
 #include "app/batch_texts.h"
 #include "app/error_explanation.h"
+#include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "app/target_names.h"
 #include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 #include "fs/io_error.h"
 
 namespace orvex::app {
@@ -125,6 +127,11 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     if (source.RowSelected(row)) paths.push_back(source.RowPath(row));
 
   const BatchEnd end(paths.empty() ? nullptr : progress);
+  // The folder written into is this batch's until it ends (in place the one
+  // folder of both sides); held by another run, nothing is done (FolderInUse).
+  std::string heldFolder = paths.empty() ? std::string() : FolderString(target.Root());
+  std::optional<fs::FolderLock> held;
+  if (!paths.empty()) held = HoldFolder(heldFolder);
   BatchSummary summary;
   AnswersForRest answers;
   TargetNames targetNames;
@@ -140,6 +147,11 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
     const std::string targetDir = FolderString(target.Root());
     const std::string targetPath = targetDir + file.fileName;
+    if (targetDir != heldFolder) {
+      held.reset();
+      held = HoldFolder(targetDir);
+      heldFolder = targetDir;
+    }
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
     if (fs::PathFits(file.sourceDir + file.fileName) && !fs::FileExists(file.sourceDir + file.fileName)) {
@@ -198,6 +210,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
                         BatchProgress* progress) {
+  const fs::FolderLock held = HoldFolder(targetDir);
   AnswersForRest answers;
   return ConvertOneFile(fileName, sourceDir, targetDir, kind, dialogs, progress, answers);
 }

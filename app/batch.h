@@ -10,7 +10,9 @@
 // end the batch. A stop asked for through the progress ends the batch at once:
 // the file in hand is given up between two blocks (its conversion is never put
 // in place), the files before it stay done and none after it is touched; a
-// question answered after the stop counts as a No.
+// question answered after the stop counts as a No. The target folder's lock is
+// held for the whole batch (app/folder_in_use.h): when another run holds it,
+// FolderInUse ends the batch before any file is touched.
 #pragma once
 
 #include <cstdint>
@@ -102,6 +104,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                              Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr,
                              OnIoError onIoError = OnIoError::EndBatch);
 
+// One file, holding its target folder as a batch does (FolderInUse when another run holds it).
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
                         const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
                         BatchProgress* progress = nullptr);

@@ -6,9 +6,11 @@
 #include "app/backup_name.h"
 #include "app/batch.h"
 #include "app/batch_texts.h"
+#include "app/folder_in_use.h"
 #include "app/messages.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 #include "fs/io_error.h"
 
 namespace orvex::app {
@@ -101,6 +103,10 @@ void Workbench::ShowStandardError(const std::string& text) {
                    Buttons::Ok);
 }
 
+void Workbench::ShowFolderInUse(const FolderInUse& inUse) {
+  dialogs_.Message(inUse.what(), kTitleFolderInUse, Icon::Warning, Buttons::Ok);
+}
+
 void Workbench::btn_1Click() {
   Guarded([this] { view_.SetDataFolderLabel(view_.SelectedFolder()); });
 }
@@ -134,6 +140,15 @@ void Workbench::btn_2Click() {
     if (dialogs_.Message(messages::ConfirmBackup(backup, dataFolder), messages::kTitleConfirm, Icon::Question,
                          Buttons::YesNo) != Answer::Yes)
       return;
+    // No other run converts in the folder while it moves: the lock goes with it.
+    std::optional<fs::FolderLock> held;
+    try {
+      held = HoldFolder(dataFolder);
+    } catch (const FolderInUse& inUse) {
+      ShowFolderInUse(inUse);
+      return;
+    }
+    held->BeforeFolderRenamed();
     // The data folder is made anew only when its content stands safely under
     // the backup name; the step is all or nothing: when the folder cannot be
     // made, the data moves back, and only when that fails too does it stay
@@ -145,6 +160,7 @@ void Workbench::btn_2Click() {
       failure = fs::Rename(backup, dataFolder) == 0
                     ? messages::BackupMovedBack(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder)
                     : messages::BackupLeftMoved(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder);
+    held.reset();  // the step's changes are done
     if (!failure.empty()) {
       dialogs_.Message(failure, messages::kTitleError, Icon::Warning, Buttons::Ok);
       return;
@@ -238,7 +254,12 @@ void Workbench::ConvertSelected(TConversionKind kind) {
   const auto batch = [&] {
     Guarded([&] {
       const ViewTargetRoot target(view_);
-      summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      try {
+        summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      } catch (const FolderInUse& inUse) {
+        ShowFolderInUse(inUse);
+        return;
+      }
       // A stopped batch says how far it got, unless the window is closing.
       if (summary->stopped && (session_ == nullptr || !session_->CloseTaken())) {
         const std::string& file = summary->stoppedIn;

@@ -19,6 +19,8 @@ namespace orvex::app {
 
 enum class Pane { Source, Target };  // lv_1, lv_2
 
+class FolderInUse;  // app/folder_in_use.h
+
 // What the workbench reads and sets in a window. Paths and texts are the core's
 // strings: the platform's form (backslashes and drive letters on Windows), in
 // the encoding that the file-system layer takes.
@@ -103,6 +105,8 @@ class Workbench {
       ShowStandardError(error.what());
     }
   }
+  // Another run holds the folder that a step or a batch would change: the box that says who.
+  void ShowFolderInUse(const FolderInUse& inUse);
   // Steps 3a and 3b need an existing data folder; without one the user is told to choose it.
   bool DataFolderChosen(const std::string& dataFolder);
   void TypeRoot(const char* caption, Pane pane);

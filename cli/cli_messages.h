@@ -58,6 +58,8 @@ inline constexpr const char* kAgainHelp = "auto w miejscu także pliki, obok kt�
 inline constexpr const char* kKeepGoingHelp = "po błędzie wejścia/wyjścia idzie do następnego pliku";
 inline constexpr const char* kQuietHelp = "wypisuje tylko błędy";
 inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku i odpowiedzi -y/-n";
+inline constexpr const char* kWaitHelp = "czeka SEKUNDY, aż inny program skończy z folderem";
+inline constexpr const char* kSecondsName = "SEKUNDY";
 inline constexpr const char* kSummaryHelp = "zapisuje podsumowanie do PLIKU (wiersze z tabulatorami)";
 inline constexpr const char* kFormatHelp = "postać wyniku --detect: text, tsv albo json";
 inline constexpr const char* kKindsHelp = "wypisuje rodzaje z rozmiarami ich rekordów";
@@ -100,6 +102,7 @@ inline constexpr const char* kExitStatuses =
     "  2    błędne argumenty, brak podanego pliku albo zły folder docelowy\n"
     "       (nic nie ruszono)\n"
     "  3    jakiś plik pominięty, odrzucony albo nieruszony\n"
+    "  4    folder docelowy zmienia inny program (nic nie ruszono; zob. --wait)\n"
     "  129  przerwano sygnałem SIGHUP (terminal zamknięty)\n"
     "  130  przerwano (Ctrl+C)\n"
     "  143  przerwano sygnałem SIGTERM";

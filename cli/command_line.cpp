@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "app/backup_names.h"
 #include "app/batch.h"
+#include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/kinds.h"
 #include "app/messages.h"
@@ -33,6 +35,7 @@
 #include "convert/backup_name.h"
 #include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 #include "fs/io_error.h"
 #include "orvex_version.h"
 
@@ -131,6 +134,7 @@ struct BatchOptions {
   bool verbose = false;
   bool quiet = false;
   std::string summaryFile;
+  double waitSeconds = 0;  // --wait: how long a folder held by another run is waited for
 };
 
 // The command line as CLI11 read it. Options may stand before the files, after
@@ -176,6 +180,9 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   cli.add_flag("-k,--keep-going", options.keepGoing, messages::kKeepGoingHelp);
   cli.add_flag("-q,--quiet", options.quiet, messages::kQuietHelp);
   cli.add_flag("-v,--verbose", options.verbose, messages::kVerboseHelp);
+  cli.add_option("--wait", options.waitSeconds, messages::kWaitHelp)
+      ->type_name(messages::kSecondsName)
+      ->check(CLI::Range(0.0, 31'536'000.0));
   cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
   cli.add_flag("--detect", request.detect, messages::kDetectHelp);
   cli.add_option("--format", request.format, messages::kFormatHelp)->type_name("");
@@ -205,7 +212,8 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
 int RunDetect(const Request& request, std::ostream& out, std::ostream& err) {
   const BatchOptions& options = request.options;
   const bool batchOptions = !options.targetDir.empty() || request.allYes || request.allNo || request.anySize ||
-                            request.askAnyway || options.again || options.keepGoing || !options.summaryFile.empty();
+                            request.askAnyway || options.again || options.keepGoing || !options.summaryFile.empty() ||
+                            options.waitSeconds != 0;
   if (batchOptions) return UsageError(err, messages::kDetectAlone);
   const DetectFormat detectFormat = request.format == "tsv"    ? DetectFormat::Tsv
                                     : request.format == "json" ? DetectFormat::Json
@@ -429,6 +437,17 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
 int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& options, std::istream& in,
                      std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                      const std::vector<std::string>& backupsLeftOut) {
+  // The target folder is this run's before anything about its files is
+  // decided (`auto` looks for what was converted before): held by another run,
+  // nothing is touched, or the run waits for it as long as --wait says.
+  std::optional<fs::FolderLock> held;
+  try {
+    held = app::HoldFolder(app::FolderString(WithNativeSeparators(options.targetDir)),
+                           std::chrono::milliseconds(static_cast<std::int64_t>(options.waitSeconds * 1000)));
+  } catch (const app::FolderInUse& inUse) {
+    err << messages::kProgram << ": " << OnOneLine(inUse.what()) << '\n';
+    return kExitFolderInUse;
+  }
   // The summary file is made before any work: a name that cannot be written ends the run untouched.
   std::ofstream summaryFile;
   if (!options.summaryFile.empty()) {

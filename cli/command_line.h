@@ -12,6 +12,7 @@ enum ExitStatus : int {
   kExitFailed = 1,    // an I/O error (one file's with -k), a failed copy, or standard output failed
   kExitUsage = 2,     // bad arguments: nothing touched
   kExitSkipped = 3,   // no error, but some file was skipped or refused
+  kExitFolderInUse = 4,  // another run changes the target folder: nothing touched
 };
 
 // Runs the command line; `interactive` tells whether questions can be asked on

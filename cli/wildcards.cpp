@@ -98,7 +98,10 @@ ExpandedWords ExpandWildcards(const std::vector<CommandLineWord>& words) {
     std::sort(names.begin(), names.end());
     std::vector<std::string> matched;
     for (const std::string& name : names) {
-      if (!MatchesWildcard(name, namePattern) || fs::FolderExists(fs::FullPath(typedFolder + name))) continue;
+      // The program's own files (written aside, a folder's lock) are no data.
+      if (fs::IsAsideName(name) || !MatchesWildcard(name, namePattern) ||
+          fs::FolderExists(fs::FullPath(typedFolder + name)))
+        continue;
       (app::IsBackupName(name) ? expanded.backupsLeftOut : matched).push_back(typedFolder + name);
     }
     if (matched.empty())

@@ -6,6 +6,7 @@
 #include "convert/record_blocks.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "fs/kept_in_place.h"
 #include "fs/written_aside.h"
 
 namespace orvex::convert {
@@ -53,6 +54,8 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   ConvertRecords(source, aside.file(), map, build, progress);
   // The result keeps the permissions of the file whose name it takes; a new
   // name gets the source's less the umask, as `cp` gives them.
+  // In place it keeps what the original is besides: owner, ACL, attributes.
+  if (paths.inPlace) fs::KeepWhatTheOriginalWas(source, aside.file());
   const auto replaced = paths.inPlace ? source.FilePermissions() : fs::PermissionsOf(paths.target);
   aside.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
   source.Close();  // Windows renames no file held open without delete sharing

@@ -193,14 +193,21 @@ struct Permissions {
 // no file or they cannot be read.
 std::optional<Permissions> PermissionsOf(const std::string& path);
 
-// The names of files being written aside: they start with this prefix (a dot:
-// hidden here; the files are also marked hidden on Windows) and are no data
-// file's names, so no listing, wildcard such as *.DAT or `auto` takes them.
+// The names of files being written aside: this prefix, the number of the
+// process and a number of its own ".~orvex-4711-3" (a dot: hidden here; the
+// files are also marked hidden on Windows), no data file's names.
 inline constexpr const char* kAsidePrefix = ".~orvex-";
+bool IsWrittenAsideName(const std::string& name);
+// The program's own files in a data folder: the files written aside and the
+// folder's lock file (fs/folder_lock.h). No listing, wildcard such as *.DAT or
+// `auto` takes them; a user's file that merely starts alike is a file like any.
 bool IsAsideName(const std::string& name);
 
 // Removes the files written aside in `folder` that no running program holds:
-// what a kill or a power failure left there. Ones being written stay.
+// what a kill or a power failure left there. Ones being written stay, and so
+// does every name that is not exactly of a file written aside. Called only by
+// the holder of the folder's lock (fs/folder_lock.h), under which no other run
+// writes there.
 void RemoveAsideLeftovers(const std::string& folder);
 
 // Removes a file written aside, also once it is marked read-only (Windows).

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 
 namespace orvex::fs {
 
@@ -18,7 +19,18 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == kSeparator ? folder + name : folder + kSeparator + name;
 }
 
-bool IsAsideName(const std::string& name) { return name.rfind(kAsidePrefix, 0) == 0; }
+bool IsWrittenAsideName(const std::string& name) {
+  if (name.rfind(kAsidePrefix, 0) != 0) return false;
+  // Two numbers with a dash between them, and nothing else.
+  const std::string numbers = name.substr(std::string(kAsidePrefix).size());
+  const auto dash = numbers.find('-');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return dash != std::string::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
+}
+
+bool IsAsideName(const std::string& name) { return IsWrittenAsideName(name) || name == kFolderLockName; }
 
 bool IndexesDiffer(const std::string& a, const std::string& b) {
   const auto indexA = IndexOf(a);

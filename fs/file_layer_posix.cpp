@@ -16,6 +16,7 @@
 #include "fs/file_layer.h"
 #include "fs/file_time.h"
 #include "fs/io_error.h"
+#include "fs/posix_codes.h"
 #include "fs/written_aside.h"
 
 namespace orvex::fs {
@@ -162,6 +163,8 @@ int OpenRecordFile(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+int WindowsCodeOfErrno(int err) { return WindowsCode(err, {}); }
 
 bool PathFits(const std::string& path) {
   const auto slash = path.find_last_of(kSeparator);
@@ -610,7 +613,7 @@ void RecordFile::Flush() {
 
 void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {
-    if (!IsAsideName(name)) continue;
+    if (!IsWrittenAsideName(name)) continue;
     const std::string path = folder + kSeparator + name;
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     // Another run still writing it holds it; a kill left it held by no one.

@@ -436,7 +436,7 @@ void RemoveAsideLeftovers(const std::string& folder) {
   do {
     // One that another run is writing is held without delete sharing: its
     // removal fails and it stays.
-    RemoveAside(base + NarrowText(data.cFileName));
+    if (IsWrittenAsideName(NarrowText(data.cFileName))) RemoveAside(base + NarrowText(data.cFileName));
   } while (::FindNextFileW(search, &data));
   ::FindClose(search);
 }

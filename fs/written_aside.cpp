@@ -1,8 +1,6 @@
 #include "fs/written_aside.h"
 
 #include <atomic>
-#include <mutex>
-#include <set>
 
 #include "fs/io_error.h"
 
@@ -28,18 +26,6 @@ unsigned long ProcessNumber() {
 #endif
 }
 
-// Removes the leftovers of killed runs from a folder once per run: a batch of
-// 20,000 files into one folder reads it once, not 20,000 times.
-void RemoveLeftoversOnce(const std::string& folder) {
-  static std::mutex guard;
-  static std::set<std::string> cleaned;
-  {
-    const std::lock_guard lock(guard);
-    if (!cleaned.insert(folder).second) return;
-  }
-  RemoveAsideLeftovers(folder.empty() ? "." : folder);
-}
-
 // The file's own name: the prefix, this process and a number of this run,
 // so that two runs writing into one folder never pick one name.
 RecordFile CreateUniquelyNamed(const std::string& folder, std::string& path) {
@@ -60,7 +46,6 @@ RecordFile CreateUniquelyNamed(const std::string& folder, std::string& path) {
 
 WrittenAside::WrittenAside(const std::string& targetPath) {
   const std::string folder = FolderOf(targetPath);
-  RemoveLeftoversOnce(folder);
   file_ = CreateUniquelyNamed(folder, path_);
 }
 

@@ -15,9 +15,8 @@ namespace orvex::fs {
 
 class WrittenAside {
  public:
-  // Creates the file in the folder of `targetPath`. The first time in a run
-  // that a folder is written into, what killed runs left there is removed.
-  // Throws convert::IoError with the system's code.
+  // Creates the file in the folder of `targetPath` (what killed runs left
+  // there is removed by the folder's lock, fs/folder_lock.h). Throws convert::IoError with the system's code.
   explicit WrittenAside(const std::string& targetPath);
   // Removes the file unless it was given a name.
   ~WrittenAside();

@@ -21,6 +21,7 @@
 #include "app/messages.h"
 #include "app/pane_listing.h"
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
 #include "records/transfer.h"
@@ -430,9 +431,13 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
       // The next run, started afresh, clears what was left aside and ends whole
       // (a file already converted in place is converted again: its backup then
       // takes the next number, so only the names the first run left are compared).
+      // It holds the folders' locks, as every run that writes does: leftovers
+      // are removed only under them.
       const pid_t next = ::fork();
       if (next == 0) {
         try {
+          const auto inHeld = fs::FolderLock::TryTake(in.path()), outHeld = fs::FolderLock::TryTake(out.path());
+          if (!inHeld || !outHeld) ::_exit(1);
           run.run(in, out);
         } catch (...) {
           ::_exit(1);

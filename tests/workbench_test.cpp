@@ -18,6 +18,7 @@
 #include "app/messages.h"
 #include "app/pane_root.h"
 #include "app/workbench.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
@@ -684,6 +685,41 @@ TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
   EXPECT_EQ(fixture.progress.ended, 1);
   EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);
   EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
+}
+
+// A data folder that another run changes (another window, the command line,
+// another computer on the share): the box says who, and nothing changes, in
+// a batch in place as in the backup of step 3a.
+TEST(Workbench, AFolderInUseElsewhereShowsWhoAndChangesNothing) {
+  for (const bool backup : {false, true}) {
+    SCOPED_TRACE(backup ? "step 3a" : "a batch in place");
+    Bench bench;
+    bench.Confirm(bench.data);
+    if (!backup) {
+      bench.workbench.btn_33Click();
+      bench.view.Select({"ADRESY.DAT"});
+    }
+    const testing::ForeignLock other(bench.data, testing::OtherComputersRun());
+    ASSERT_TRUE(other.Held());
+    if (backup)
+      bench.workbench.btn_2Click();
+    else
+      bench.workbench.ConvertSelected(ckAdresy);
+    ASSERT_FALSE(bench.dialogs.shown.empty());
+    const Box& box = bench.dialogs.shown.back();
+    EXPECT_EQ(box.title, "Folder zajęty");
+    EXPECT_EQ(box.icon, Icon::Warning);
+    EXPECT_EQ(box.buttons, Buttons::Ok);
+    EXPECT_EQ(box.text.rfind("Folder " + bench.data, 0), 0u) << box.text;
+    EXPECT_NE(box.text.find(" jest teraz zmieniany przez inny program: orvex-workbench.exe (4711), użytkownik jan, "
+                            "komputer BIURO-2, od "),
+              std::string::npos)
+        << box.text;
+    EXPECT_NE(box.text.find(".\rNic nie zostało zmienione. Spróbuj ponownie, gdy tamten skończy."), std::string::npos);
+    EXPECT_FALSE(Exists(bench.data + ".210"));
+    EXPECT_FALSE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT_210"));
+    EXPECT_EQ(testing::ReadBytes(bench.data + fs::kSeparator + "ADRESY.DAT"), Pattern(2 * 685, 1));
+  }
 }
 
 }  // namespace

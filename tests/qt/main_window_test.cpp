@@ -31,6 +31,7 @@
 #include "app/window_layout.h"
 #include "qt/polish_translation.h"
 #include "qt/qt_dialogs.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/system_call_faults.h"
 #include "tests/support/temp_folder.h"
@@ -482,6 +483,48 @@ class MainWindowTest : public QObject {
     QVERIFY(!Exists(folder.data + ".210"));
     QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
     QCOMPARE(bench.Source().Root(), QString("/"));
+  }
+
+  // Another run converts in the data folder (another window, the command line,
+  // another computer): step 3a's box says who, in the window's own box, and
+  // nothing moves.
+  void backupOfAFolderInUseElsewhereShowsWhoAndMovesNothing() {
+    DataFolder folder;
+    orvex::qt::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.ConfirmFolder(folder.data);
+    const orvex::testing::ForeignLock other(folder.data, orvex::testing::OtherComputersRun());
+    QVERIFY(other.Held());
+    QStringList titles, messages;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || widget->property("answered").toBool()) continue;
+        if (auto* input = qobject_cast<QInputDialog*>(widget)) {
+          input->setProperty("answered", true);
+          input->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+          box->setProperty("answered", true);
+          titles << box->windowTitle();
+          messages << box->text();
+          QAbstractButton* yes = box->button(QMessageBox::Yes);
+          (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
+        }
+      }
+    });
+    answer.start(10);
+    bench.Click("btn_2");
+    answer.stop();
+
+    QCOMPARE(titles.size(), 2);  // the confirmation, then the folder in use
+    QCOMPARE(titles[1], QString("Folder zajęty"));
+    QVERIFY2(messages[1].contains(" jest teraz zmieniany przez inny program: orvex-workbench.exe (4711), "
+                                  "użytkownik jan, komputer BIURO-2, od "),
+             qPrintable(messages[1]));
+    QVERIFY(messages[1].contains(".\nNic nie zostało zmienione."));
+    QVERIFY(!Exists(folder.data + ".210"));
+    QVERIFY(Exists(folder.data + "/ADRESY.DAT"));
   }
 
   // The data folder moved to its backup name, but not made anew (the system

@@ -26,6 +26,7 @@
 #include "win32/text.h"
 #include "fs/file_layer.h"
 #include "fs/folder_watch.h"
+#include "tests/support/foreign_lock.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -387,6 +388,49 @@ TEST_F(WindowTest, RealBoxesHavePolishButtonsAndNoLeavesTheFolder) {
   EXPECT_EQ(seen.yes, L"&Tak");  // Alt+T
   EXPECT_EQ(seen.no, L"&Nie");   // Alt+N
   EXPECT_TRUE(testing::Exists(data));
+  EXPECT_FALSE(testing::Exists(data + ".210"));
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+}
+
+// Another run converts in the data folder (another window, the command line,
+// another computer on the share): step 3a's real box says who, and nothing moves.
+TEST_F(WindowTest, AFolderInUseElsewhereShowsItsBoxAndNothingMoves) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string data = folder / "DANE";
+  ASSERT_TRUE(::CreateDirectoryA(data.c_str(), nullptr));
+  window->SetDataFolderLabel(data);
+  const testing::ForeignLock other(data, testing::OtherComputersRun());
+  ASSERT_TRUE(other.Held());
+
+  struct Seen {
+    std::vector<std::wstring> titles;
+    std::wstring text;
+  };
+  static Seen seen;
+  seen = {};
+  // OK in the input box, "Tak" in the question, OK in the last box.
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
+    seen.titles.push_back(WindowText(box));
+    if (const HWND yes = ::GetDlgItem(box, IDYES); yes != nullptr) {
+      ::SendMessageW(yes, BM_CLICK, 0, 0);
+    } else {
+      if (::GetDlgItem(box, IDC_INPUT_TEXT) == nullptr) seen.text = WindowText(::GetDlgItem(box, 0xFFFF));
+      ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    }
+  });
+  Click(btn_2);
+  ::KillTimer(nullptr, answering);
+
+  EXPECT_EQ(seen.titles,
+            (std::vector<std::wstring>{L"Podaj nazwę nowego folderu", L"Potwierdzenie", L"Folder zajęty"}));
+  EXPECT_NE(seen.text.find(L" jest teraz zmieniany przez inny program: orvex-workbench.exe (4711), użytkownik jan, "
+                           L"komputer BIURO-2, od "),
+            std::wstring::npos);
   EXPECT_FALSE(testing::Exists(data + ".210"));
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
