@@ -6,6 +6,7 @@
 #include "app/backup_name.h"
 #include "app/batch.h"
 #include "app/batch_texts.h"
+#include "app/cut_list.h"
 #include "app/messages.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
@@ -235,10 +236,12 @@ void Workbench::ConvertSelected(TConversionKind kind) {
     return;
   }
   std::optional<BatchSummary> summary;
+  TextCuts cuts;
+  bool closing = false;  // the window closes once the batch has ended
   const auto batch = [&] {
     Guarded([&] {
       const ViewTargetRoot target(view_);
-      summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+      summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_, &cuts);
       // A stopped batch says how far it got, unless the window is closing.
       if (summary->stopped && (session_ == nullptr || !session_->CloseTaken())) {
         const std::string& file = summary->stoppedIn;
@@ -247,6 +250,7 @@ void Workbench::ConvertSelected(TConversionKind kind) {
                          messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
     });
+    closing = session_ != nullptr && session_->CloseTaken();
   };
   if (session_ != nullptr)
     session_->Run(batch);
@@ -258,6 +262,8 @@ void Workbench::ConvertSelected(TConversionKind kind) {
         !notice.empty())
       dialogs_.Message(notice, messages::kTitleInformation, Icon::Information, Buttons::Ok);
   }
+  // Last, the texts the batch cut, unless the window is closing.
+  if (!closing) OfferCutList(cuts, dialogs_);
 }
 
 bool Workbench::Click(std::string_view button) {

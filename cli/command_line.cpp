@@ -20,6 +20,8 @@
 #include "app/batch.h"
 #include "app/folder_strings.h"
 #include "app/kinds.h"
+#include "app/text_cuts.h"
+#include "app/windows_1250.h"
 #include "app/messages.h"
 #include "cli/batch_summary.h"
 #include "cli/cli_messages.h"
@@ -27,6 +29,7 @@
 #include "cli/stop_requests.h"
 #include "cli/terminal_dialogs.h"
 #include "cli/terminal_progress.h"
+#include "cli/tsv_field.h"
 #include "cli/up_front_checks.h"
 #include "convert/backup_name.h"
 #include "fs/file_layer.h"
@@ -128,7 +131,15 @@ struct BatchOptions {
   bool verbose = false;
   bool quiet = false;
   std::string summaryFile;
+  std::string cutsFile;
 };
+
+// --cuts FILE: one line per text cut, under the heading, texts in UTF-8.
+void WriteCutLine(std::ostream& out, const app::CutText& cut) {
+  out << TsvField(cut.path) << '\t' << cut.record << '\t' << cut.offset << '\t' << cut.capacity << '\t'
+      << TsvField(app::Windows1250ToUtf8(cut.text)) << '\t' << TsvField(app::Windows1250ToUtf8(cut.Kept()))
+      << '\n';
+}
 
 // The key by which one file named twice is known: its full path, on Windows in
 // any letter case.
@@ -193,7 +204,7 @@ void ReportIoError(std::ostream& err, const std::string& path, const std::string
 // Gives the status when the batch was stopped, none when it ran to its end.
 std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
                             std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
-                            BatchSummaryLines& summary) {
+                            BatchSummaryLines& summary, std::ostream* cutsOut) {
   // Ctrl+C and its kin end the batch at once, through the session, and end a
   // question waiting on the terminal.
   StopRequests stops;
@@ -255,11 +266,20 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     for (std::size_t i = from; i < files.size(); ++i)
       summary.Add({SummaryStatus::NotTouched, files[i], "", messages::kNotReached, false});
   };
+  // Every text cut is counted for the summary, and written out with --cuts.
+  app::TextCuts cuts([cutsOut](const app::CutText& cut) {
+    if (cutsOut != nullptr) WriteCutLine(*cutsOut, cut);
+  });
+  struct CountedAtEnd {
+    const app::TextCuts& cuts;
+    BatchSummaryLines& summary;
+    ~CountedAtEnd() { summary.CountCuts(cuts.Count(), cuts.Files()); }
+  } counted{cuts, summary};
   app::BatchSummary done;
   try {
     progress.Session().Run([&] {
       done = app::ConvertSelected(kindOf, sources, target, progress, report, &stoppable,
-                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch);
+                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch, &cuts);
     });
   } catch (const app::BatchError& e) {
     // An input/output error ends the batch at the file in hand; its line names
@@ -315,6 +335,7 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   cli.add_flag("-q,--quiet", options.quiet, messages::kQuietHelp);
   cli.add_flag("-v,--verbose", options.verbose, messages::kVerboseHelp);
   cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
+  cli.add_option("--cuts", options.cutsFile, messages::kCutsHelp)->type_name(messages::kFileName);
   cli.add_option("--detect", detect, messages::kDetectHelp)->type_name(messages::kFileName);
   cli.add_option("--format", format, messages::kFormatHelp)->type_name("");
   cli.add_flag_callback("--kinds", [&out] {
@@ -339,7 +360,8 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
 
   if (!detect.empty()) {
     const bool batchOptions = !kindWord.empty() || !options.targetDir.empty() || allYes || allNo || anySize ||
-                              askAnyway || options.again || options.keepGoing || !options.summaryFile.empty();
+                              askAnyway || options.again || options.keepGoing || !options.summaryFile.empty() ||
+                              !options.cutsFile.empty();
     if (batchOptions) return UsageError(err, messages::kDetectAlone);
     const DetectFormat detectFormat = format == "tsv" ? DetectFormat::Tsv
                                       : format == "json" ? DetectFormat::Json
@@ -368,6 +390,12 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
     summaryFile.open(fs::FullPath(WithNativeSeparators(options.summaryFile)), std::ios::binary | std::ios::trunc);
     if (!summaryFile) return UsageError(err, messages::CannotWriteSummary(options.summaryFile));
   }
+  std::ofstream cutsFile;
+  if (!options.cutsFile.empty()) {
+    cutsFile.open(fs::FullPath(WithNativeSeparators(options.cutsFile)), std::ios::binary | std::ios::trunc);
+    if (!cutsFile) return UsageError(err, messages::CannotWriteCuts(options.cutsFile));
+    cutsFile << messages::kCutsHeading;
+  }
 
   // -y / -n answer the overwrite question only. The size question is answered
   // by --any-size; a run that answers by options is a script's, so without
@@ -384,7 +412,8 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   std::optional<int> stopped;
   try {
     const std::vector<std::string> batchFiles = FilesForTheBatch(files, backupsLeftOut, options, summary);
-    stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary);
+    stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary,
+                       cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
     ReportIoError(err, "", e.what());
@@ -396,6 +425,13 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
     summaryFile.close();
     if (!summaryFile) {
       err << messages::kProgram << ": " << messages::CannotWriteSummary(options.summaryFile) << '\n';
+      return stopped.value_or(kExitFailed);
+    }
+  }
+  if (cutsFile.is_open()) {
+    cutsFile.close();
+    if (!cutsFile) {
+      err << messages::kProgram << ": " << messages::CannotWriteCuts(options.cutsFile) << '\n';
       return stopped.value_or(kExitFailed);
     }
   }

@@ -4,9 +4,12 @@
 #include <ostream>
 
 #include "app/batch.h"
+#include "app/cut_list.h"
+#include "app/text_cuts.h"
 #include "cli/cli_messages.h"
 #include "cli/tsv_field.h"
 #include "fs/file_layer.h"
+#include "fs/io_error.h"
 
 namespace orvex::cli {
 
@@ -34,13 +37,27 @@ namespace {
 
 constexpr std::array<const char*, 3> kEntryWords = {"file", "special", "dangling-link"};
 
-void PrintText(const std::string& path, EntryKind entry, std::int64_t size, std::ostream& out) {
+// How many texts the conversion of the file's kind would cut: none when its
+// size tells no one kind, or when it cannot be read.
+std::optional<std::int64_t> CutTexts(const std::string& path, EntryKind entry, std::int64_t size) {
+  const std::optional<app::TConversionKind> kind = entry == EntryKind::File ? app::KindBySize(size) : std::nullopt;
+  if (!kind || *kind == app::ckCopy) return std::nullopt;
+  try {
+    return app::TextCutsInFile(path, *kind);
+  } catch (const convert::IoError&) {
+    return std::nullopt;
+  }
+}
+
+void PrintText(const std::string& path, EntryKind entry, std::int64_t size, std::optional<std::int64_t> cuts,
+               std::ostream& out) {
   out << path << ": ";
   switch (entry) {
     case EntryKind::Special: out << messages::kNotARegularFile; break;
     case EntryKind::DanglingLink: out << messages::kDanglingLink; break;
     case EntryKind::File: out << messages::Bytes(size) << ": " << FittingKindsText(size); break;
   }
+  if (cuts.value_or(0) > 0) out << " (" << app::TextsWillBeCut(*cuts) << ")";
   out << '\n';
 }
 
@@ -59,7 +76,8 @@ std::string FittingWords(std::int64_t size, const char* separator) {
   return words;
 }
 
-void PrintTsv(const std::string& path, EntryKind entry, std::int64_t size, std::ostream& out) {
+void PrintTsv(const std::string& path, EntryKind entry, std::int64_t size, std::optional<std::int64_t> cuts,
+              std::ostream& out) {
   out << TsvField(path) << '\t' << kEntryWords[static_cast<std::size_t>(entry)] << '\t';
   const bool file = entry == EntryKind::File;
   if (file) out << size;
@@ -67,7 +85,7 @@ void PrintTsv(const std::string& path, EntryKind entry, std::int64_t size, std::
     out << '\t';
     if (file) out << size / static_cast<std::int64_t>(kind->sourceRecordSize);
   }
-  out << '\t' << (file ? FittingWords(size, ",") : "") << '\n';
+  out << '\t' << (file ? FittingWords(size, ",") : "") << '\t' << (cuts ? std::to_string(*cuts) : "") << '\n';
 }
 
 // A JSON string: quotes, backslashes and control characters escaped; the
@@ -87,7 +105,8 @@ std::string JsonString(const std::string& text) {
   return quoted + "\"";
 }
 
-void PrintJson(const std::string& path, EntryKind entry, std::int64_t size, bool first, std::ostream& out) {
+void PrintJson(const std::string& path, EntryKind entry, std::int64_t size, std::optional<std::int64_t> cuts,
+               bool first, std::ostream& out) {
   out << (first ? "[\n" : ",\n") << "  {\"name\": " << JsonString(path) << ", \"entry\": \""
       << kEntryWords[static_cast<std::size_t>(entry)] << '"';
   if (entry == EntryKind::File) {
@@ -99,6 +118,7 @@ void PrintJson(const std::string& path, EntryKind entry, std::int64_t size, bool
     }
     const std::string fitting = FittingWords(size, "\", \"");
     out << "}, \"fits\": [" << (fitting.empty() ? "" : "\"" + fitting + "\"") << "]";
+    out << ", \"cut_texts\": " << (cuts ? std::to_string(*cuts) : "null");
   }
   out << '}';
 }
@@ -109,16 +129,17 @@ bool PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out
   if (format == DetectFormat::Tsv) {
     out << "name\tentry\tsize";
     for (const app::KindInfo* kind : RecordKinds()) out << '\t' << kind->name;
-    out << "\tfits\n";
+    out << "\tfits\tcut_texts\n";
   }
   bool first = true;
   for (const std::string& path : paths) {
     const EntryKind entry = EntryKindAt(path);
     const std::int64_t size = entry == EntryKind::File ? app::GetFileSize64(path) : 0;
+    const std::optional<std::int64_t> cuts = CutTexts(path, entry, size);
     switch (format) {
-      case DetectFormat::Text: PrintText(path, entry, size, out); break;
-      case DetectFormat::Tsv: PrintTsv(path, entry, size, out); break;
-      case DetectFormat::Json: PrintJson(path, entry, size, first, out); break;
+      case DetectFormat::Text: PrintText(path, entry, size, cuts, out); break;
+      case DetectFormat::Tsv: PrintTsv(path, entry, size, cuts, out); break;
+      case DetectFormat::Json: PrintJson(path, entry, size, cuts, first, out); break;
     }
     first = false;
     // A closed pipe or a full disk ends the listing: nobody reads the rest.
