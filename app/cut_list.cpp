@@ -58,11 +58,12 @@ std::string TextsInFiles(std::int64_t texts, int files) {
   return std::to_string(texts) + " w " + std::to_string(files) + (files == 1 ? " pliku" : " plikach");
 }
 
-std::string CutNotice(std::int64_t texts, int files) {
+std::string CutNotice(std::int64_t texts, int files, std::int64_t listed) {
   return "Konwersja obcięła " + Counted(texts, "tekst", "teksty", "tekstów") + " w " +
          std::to_string(files) + (files == 1 ? " pliku" : " plikach") +
          ": ORVEX-A mieści w tych polach mniej znaków niż ORVEX-B.\r"
-         "Lista podaje plik, rekord, pole i cały tekst obok części, która została.";
+         "Lista podaje plik, rekord, pole i cały tekst obok części, która została" +
+         (listed < texts ? " (pierwsze " + messages::Thousands(listed) + ")." : ".");
 }
 
 std::string CutListCsv(const std::vector<CutText>& cuts) {
@@ -76,7 +77,8 @@ std::string CutListCsv(const std::vector<CutText>& cuts) {
 
 void OfferCutList(const TextCuts& cuts, Dialogs& dialogs) {
   if (cuts.Count() == 0) return;
-  const std::string notice = CutNotice(cuts.Count(), cuts.Files());
+  const std::string notice =
+      CutNotice(cuts.Count(), cuts.Files(), static_cast<std::int64_t>(cuts.Cuts().size()));
   while (dialogs.OfferToSave(notice, kTitle) == Answer::Yes) {
     const std::optional<std::string> path = dialogs.SavePath(kSaveTitle, kSuggestedName, kCsvFilter, "csv");
     if (!path) continue;  // Cancel in the save dialog: back to the box

@@ -20,8 +20,9 @@ inline constexpr const char* kSaveListButton = "&Zapisz listę...";
 std::string TextsWillBeCut(std::int64_t texts);
 // "12 w 3 plikach", "1 w 1 pliku": the cut texts and the files that held them.
 std::string TextsInFiles(std::int64_t texts, int files);
-// The box's text: how many texts, in how many files, and what the list holds.
-std::string CutNotice(std::int64_t texts, int files);
+// The box's text: how many texts, in how many files, and what the list holds
+// (`listed` of them, when that is fewer).
+std::string CutNotice(std::int64_t texts, int files, std::int64_t listed);
 
 // The list as a spreadsheet opens it: UTF-8 with a byte order mark, fields
 // apart by semicolons, one line per cut under a heading (file, record, field,

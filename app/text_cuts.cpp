@@ -8,20 +8,25 @@ namespace orvex::app {
 
 convert::CutHook TextCuts::HookFor(const std::string& sourcePath, TConversionKind kind) {
   pending_.clear();
+  pendingCount_ = 0;
   return [this, sourcePath, kind](const convert::TextCut& cut) {
-    pending_.push_back({sourcePath, kind, cut.record, cut.offset, cut.capacity, std::string(cut.text)});
+    ++pendingCount_;
+    const bool room = listed_ && cuts_.size() + pending_.size() < kListedAtMost;
+    if (!room && !stream_.cut) return;
+    CutText text{sourcePath, kind, cut.record, cut.offset, cut.capacity, std::string(cut.text)};
+    if (stream_.cut) stream_.cut(text);
+    if (room) pending_.push_back(std::move(text));
   };
 }
 
 void TextCuts::FileEnded(bool placed) {
   std::vector<CutText> pending = std::exchange(pending_, {});
-  if (!placed || pending.empty()) return;
+  const std::int64_t count = std::exchange(pendingCount_, 0);
+  if (count == 0) return;
+  if (stream_.fileEnded) stream_.fileEnded(placed);
+  if (!placed) return;
   ++files_;
-  count_ += static_cast<std::int64_t>(pending.size());
-  if (kept_) {
-    for (const CutText& cut : pending) kept_(cut);
-    return;
-  }
+  count_ += count;
   cuts_.insert(cuts_.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
 }
 

@@ -27,9 +27,19 @@ struct CutText {
 
 class TextCuts {
  public:
-  // Told of every cut that counts, in order; where none is given, the cuts are kept in Cuts().
-  using KeptCut = std::function<void(const CutText&)>;
-  explicit TextCuts(KeptCut kept = {}) : kept_(std::move(kept)) {}
+  // The texts kept for the list at most: a damaged file cuts every text of
+  // every record, millions of them, and the list must not take the memory.
+  static constexpr std::size_t kListedAtMost = 100'000;
+
+  // Told of every cut as it comes, and of the end of each file that had some:
+  // whether its result was put in place (its cuts count) or not (they do not).
+  struct Stream {
+    std::function<void(const CutText&)> cut;
+    std::function<void(bool placed)> fileEnded;
+  };
+
+  // `listed`: the texts are kept in Cuts() (up to kListedAtMost), else only counted.
+  explicit TextCuts(bool listed = true, Stream stream = {}) : listed_(listed), stream_(std::move(stream)) {}
 
   // The hook for the conversion of the file at `sourcePath` as `kind`.
   convert::CutHook HookFor(const std::string& sourcePath, TConversionKind kind);
@@ -38,11 +48,14 @@ class TextCuts {
 
   std::int64_t Count() const { return count_; }
   int Files() const { return files_; }
+  // The first kListedAtMost of them, in order; Count() may be more.
   const std::vector<CutText>& Cuts() const { return cuts_; }
 
  private:
-  KeptCut kept_;
-  std::vector<CutText> pending_;  // the file in hand's
+  bool listed_;
+  Stream stream_;
+  std::int64_t pendingCount_ = 0;  // the file in hand's
+  std::vector<CutText> pending_;   // the file in hand's texts, while the list has room
   std::vector<CutText> cuts_;
   std::int64_t count_ = 0;
   int files_ = 0;

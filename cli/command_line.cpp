@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iomanip>
@@ -266,10 +267,22 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     for (std::size_t i = from; i < files.size(); ++i)
       summary.Add({SummaryStatus::NotTouched, files[i], "", messages::kNotReached, false});
   };
-  // Every text cut is counted for the summary, and written out with --cuts.
-  app::TextCuts cuts([cutsOut](const app::CutText& cut) {
-    if (cutsOut != nullptr) WriteCutLine(*cutsOut, cut);
-  });
+  // Every text cut is counted for the summary, and with --cuts written out as
+  // it comes; the lines of a file whose result was not put in place are
+  // written over by the next file's and cut off at the end.
+  app::TextCuts::Stream lines;
+  std::streampos fileStart = -1;
+  if (cutsOut != nullptr) {
+    lines.cut = [cutsOut, &fileStart](const app::CutText& cut) {
+      if (fileStart == std::streampos(-1)) fileStart = cutsOut->tellp();
+      WriteCutLine(*cutsOut, cut);
+    };
+    lines.fileEnded = [cutsOut, &fileStart](bool placed) {
+      if (!placed) cutsOut->seekp(fileStart);
+      fileStart = -1;
+    };
+  }
+  app::TextCuts cuts(false, lines);
   struct CountedAtEnd {
     const app::TextCuts& cuts;
     BatchSummaryLines& summary;
@@ -429,7 +442,14 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
     }
   }
   if (cutsFile.is_open()) {
+    // Lines of a file given up at the end lie after the last kept line.
+    const std::streampos kept = cutsFile.tellp();
     cutsFile.close();
+    std::error_code cutOff;
+    if (kept != std::streampos(-1))
+      std::filesystem::resize_file(fs::FullPath(WithNativeSeparators(options.cutsFile)),
+                                   static_cast<std::uintmax_t>(static_cast<std::streamoff>(kept)), cutOff);
+    if (cutOff) cutsFile.setstate(std::ios::failbit);
     if (!cutsFile) {
       err << messages::kProgram << ": " << messages::CannotWriteCuts(options.cutsFile) << '\n';
       return stopped.value_or(kExitFailed);

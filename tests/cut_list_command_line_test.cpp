@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "cli/command_line.h"
 #include "tests/support/command_line_run.h"
 #include "tests/support/cut_address_file.h"
+#include "tests/support/fault_test_means.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::cli {
@@ -73,6 +81,49 @@ TEST(CutList, AListThatCannotBeMadeEndsTheRunUntouchedAndDetectTakesNoCuts) {
   EXPECT_EQ(testing::EntryCount(out.path()), 0u);
   EXPECT_EQ(RunWith({"--detect", in / "ADRESY.DAT", "--cuts", out / "x.tsv"}).status, kExitUsage);
 }
+
+#ifndef _WIN32
+// A file that fails after its texts were listed (-k: the batch goes on) leaves
+// no line in the list: a full disk, staged as a small file system in a mount
+// namespace of its own, takes the big file's result; the small ones around it
+// are converted and listed.
+TEST(CutList, AFileThatFailsLeavesNoLineAndTheFilesAroundItKeepTheirs) {
+  TempFolder in, out, lists;
+  WriteBytes(in / "A.DAT", testing::AddressFileWithCuts());
+  Bytes big;
+  for (int i = 0; i < 40; ++i) {  // 120 records, 67 kB of ORVEX-A records: more than the disk holds
+    const Bytes three = testing::AddressFileWithCuts();
+    big.insert(big.end(), three.begin(), three.end());
+  }
+  WriteBytes(in / "B.DAT", big);
+  WriteBytes(in / "C.DAT", testing::AddressFileWithCuts());
+  constexpr int kCannotStage = 77, kAsExpected = 0, kNot = 1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", out.path().c_str(), "tmpfs", 0, "size=48k") != 0)
+      ::_exit(kCannotStage);
+    const auto run = RunWith({"adresy", in / "A.DAT", in / "B.DAT", in / "C.DAT", "-t", out.path(), "-k", "--cuts",
+                              lists / "obciete.tsv"});
+    const bool failedB = run.err.find("błąd (adresy): " + (in / "B.DAT")) != std::string::npos;
+    const bool counted = run.err.find("orvex-convert: obcięte teksty: 8 w 2 plikach\n") != std::string::npos;
+    ::_exit(run.status == kExitFailed && failedB && counted ? kAsExpected : kNot);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotStage) ORVEX_CANNOT_STAGE_FAULT("no file system of its own can be mounted here");
+  EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
+  std::string expected = "plik\trekord\tpole\tpojemność\ttekst\tzostaje\n";
+  for (const char* name : {"A.DAT", "C.DAT"})
+    for (const testing::ExpectedCut& cut : testing::kAddressFileCuts)
+      expected += (in / name) + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) + "\t" +
+                  std::to_string(cut.capacity) + "\t" + cut.text + "\t" + cut.kept + "\n";
+  const Bytes list = ReadBytes(lists / "obciete.tsv");
+  EXPECT_EQ(std::string(list.begin(), list.end()), expected);
+}
+#endif
 
 }  // namespace
 }  // namespace orvex::cli

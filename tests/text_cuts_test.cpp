@@ -179,6 +179,38 @@ TEST(TextCuts, CutsOfAFileWhoseResultWasNotPutInPlaceAreDropped) {
   EXPECT_EQ(cuts.Cuts()[1].Kept(), std::string(40, 'y'));
 }
 
+TEST(TextCuts, TheListKeepsItsFirstTextsAndCountsTheRestAndTheBoxSaysSo) {
+  TextCuts cuts;
+  const convert::CutHook hook = cuts.HookFor("A.DAT", ckAdresy);
+  const std::int64_t many = static_cast<std::int64_t>(TextCuts::kListedAtMost) + 5;
+  for (std::int64_t record = 1; record <= many; ++record) hook({record, 165, 13, "0123456789abcdef"});
+  cuts.FileEnded(true);
+  EXPECT_EQ(cuts.Count(), many);
+  ASSERT_EQ(cuts.Cuts().size(), TextCuts::kListedAtMost);
+  EXPECT_EQ(cuts.Cuts().back().record, static_cast<std::int64_t>(TextCuts::kListedAtMost));
+  const std::string notice = CutNotice(cuts.Count(), cuts.Files(), static_cast<std::int64_t>(cuts.Cuts().size()));
+  EXPECT_NE(notice.find("została (pierwsze 100\u00A0000)."), std::string::npos) << notice;
+  EXPECT_EQ(CutNotice(4, 1, 4).find("pierwsze"), std::string::npos);
+}
+
+TEST(TextCuts, OnlyCountedTheyKeepNoTextAndAStreamHearsEveryFileThatHadCuts) {
+  std::vector<std::string> heard;
+  TextCuts::Stream stream;
+  stream.cut = [&](const CutText& cut) { heard.push_back(cut.path + " " + std::to_string(cut.record)); };
+  stream.fileEnded = [&](bool placed) { heard.push_back(placed ? "placed" : "dropped"); };
+  TextCuts cuts(false, stream);
+  cuts.HookFor("A.DAT", ckAdresy)({1, 165, 13, "0123456789abcdef"});
+  cuts.FileEnded(false);
+  cuts.HookFor("B.DAT", ckAdresy);
+  cuts.FileEnded(true);  // no cuts: nothing to hear
+  cuts.HookFor("C.DAT", ckAdresy)({7, 165, 13, "0123456789abcdef"});
+  cuts.FileEnded(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"A.DAT 1", "dropped", "C.DAT 7", "placed"}));
+  EXPECT_EQ(cuts.Count(), 1);
+  EXPECT_EQ(cuts.Files(), 1);
+  EXPECT_TRUE(cuts.Cuts().empty());
+}
+
 TEST(Windows1250, PolishLettersAndEveryOtherByteDecodeToUtf8) {
   EXPECT_EQ(Windows1250ToUtf8("\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF \xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF"),
             "ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż");
@@ -209,8 +241,8 @@ TEST(CutTexts, PolishPluralsOfTheCounts) {
   const auto startsWith = [](const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
   };
-  EXPECT_TRUE(startsWith(CutNotice(1, 1), "Konwersja obcięła 1 tekst w 1 pliku:"));
-  EXPECT_TRUE(startsWith(CutNotice(12, 3), "Konwersja obcięła 12 tekstów w 3 plikach:"));
+  EXPECT_TRUE(startsWith(CutNotice(1, 1, 1), "Konwersja obcięła 1 tekst w 1 pliku:"));
+  EXPECT_TRUE(startsWith(CutNotice(12, 3, 12), "Konwersja obcięła 12 tekstów w 3 plikach:"));
 }
 
 TEST(CutTexts, TheSavedListKeepsEveryCutOnOneLineAndNoTextRunsAsAFormula) {

@@ -582,8 +582,8 @@ struct ProgressBench {
   }
   // The box at the end of a batch that converted only A.DAT, whose patterned texts are cut.
   Box CutBoxOfA() const {
-    return {CutNotice(TextCutsInFile(source("A.DAT"), ckAdresy), 1), "Obcięte teksty", Icon::Information,
-            Buttons::Ok};
+    const std::int64_t cut = TextCutsInFile(source("A.DAT"), ckAdresy);
+    return {CutNotice(cut, 1, cut), "Obcięte teksty", Icon::Information, Buttons::Ok};
   }
 
   RecordingProgress progress;
