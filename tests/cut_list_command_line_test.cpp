@@ -13,6 +13,7 @@
 #endif
 
 #include "cli/command_line.h"
+#include "cli/tsv_field.h"
 #include "tests/support/command_line_run.h"
 #include "tests/support/cut_address_file.h"
 #include "tests/support/fault_test_means.h"
@@ -39,7 +40,8 @@ TEST(CutList, DetectCountsTheTextsTheConversionOfTheFilesKindWouldCut) {
                           ": 699 bajtów: magazyn (1 rekord)\n");
   const auto tsv = RunWith({"--detect", in / "ADRESY.DAT", in / "MAGAZYN.DAT", "--format=tsv"});
   EXPECT_EQ(tsv.out, "name\tentry\tsize\tadresy\tsprzedaz\tmagazyn\tzakupy\tpz\twyroby\tgenerator\tfits\tcut_texts\n" +
-                         (in / "ADRESY.DAT") + "\tfile\t2055\t3\t0\t2\t0\t0\t0\t0\tadresy\t4\n" + (in / "MAGAZYN.DAT") +
+                         TsvField(in / "ADRESY.DAT") + "\tfile\t2055\t3\t0\t2\t0\t0\t0\t0\tadresy\t4\n" +
+                         TsvField(in / "MAGAZYN.DAT") +
                          "\tfile\t699\t1\t0\t1\t0\t0\t0\t0\tmagazyn\t0\n");
   const auto json = RunWith({"--detect", in / "ADRESY.DAT", "--format=json"});
   EXPECT_NE(json.out.find("\"fits\": [\"adresy\"], \"cut_texts\": 4}"), std::string::npos) << json.out;
@@ -57,7 +59,7 @@ TEST(CutList, CutsWritesEveryCutInUtf8AndTheSummaryCountsThem) {
                          "orvex-convert: obcięte teksty: 4 w 1 pliku\n");
   std::string expected = "plik\trekord\tpole\tpojemność\ttekst\tzostaje\n";
   for (const testing::ExpectedCut& cut : testing::kAddressFileCuts)
-    expected += (in / "ADRESY.DAT") + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) + "\t" +
+    expected += TsvField(in / "ADRESY.DAT") + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) + "\t" +
                 std::to_string(cut.capacity) + "\t" + cut.text + "\t" + cut.kept + "\n";
   const Bytes list = ReadBytes(lists / "obciete.tsv");
   EXPECT_EQ(std::string(list.begin(), list.end()), expected);
@@ -118,7 +120,7 @@ TEST(CutList, AFileThatFailsLeavesNoLineAndTheFilesAroundItKeepTheirs) {
   std::string expected = "plik\trekord\tpole\tpojemność\ttekst\tzostaje\n";
   for (const char* name : {"A.DAT", "C.DAT"})
     for (const testing::ExpectedCut& cut : testing::kAddressFileCuts)
-      expected += (in / name) + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) + "\t" +
+      expected += TsvField(in / name) + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) + "\t" +
                   std::to_string(cut.capacity) + "\t" + cut.text + "\t" + cut.kept + "\n";
   const Bytes list = ReadBytes(lists / "obciete.tsv");
   EXPECT_EQ(std::string(list.begin(), list.end()), expected);
