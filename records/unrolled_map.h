@@ -66,10 +66,10 @@ inline void CopyMaskedWords(const Byte* source, Byte* target, Byte n) {
   piece(count - 4);
 }
 
-// True when the text was cut: the length byte is read here anyway, so telling
-// costs one compare and no branch.
+// 1 when the text was cut, else 0: the length byte is read here anyway, so
+// telling costs one compare and no branch (the results join with a bitwise or).
 template <std::size_t capacity>
-inline bool String(const Byte* source, Byte* target) {
+inline unsigned String(const Byte* source, Byte* target) {
   const Byte length = source[0] < capacity ? source[0] : static_cast<Byte>(capacity);
   target[0] = length;
   if constexpr (capacity >= 16) {
@@ -81,7 +81,7 @@ inline bool String(const Byte* source, Byte* target) {
   } else {
     for (std::size_t i = 0; i < capacity; ++i) target[1 + i] = i < length ? source[1 + i] : Byte{0};
   }
-  return source[0] > capacity;
+  return source[0] > capacity ? 1u : 0u;
 }
 
 // In whole words, not byte by byte: a byte loop over a stored word stalls the
@@ -99,7 +99,7 @@ inline void Real(const Byte* source, Byte* target) {
 }
 
 template <Transfer row>
-inline bool Apply(const Byte* source, Byte* target) {
+inline unsigned Apply(const Byte* source, Byte* target) {
   if constexpr (row.rule == Rule::String)
     return String<row.size>(source + row.source, target + row.target);
   else if constexpr (row.rule == Rule::Real)
@@ -108,7 +108,7 @@ inline bool Apply(const Byte* source, Byte* target) {
     std::memcpy(target + row.target, source + row.source, row.size);
   else
     std::memmove(target + row.target, source + row.source, row.size);
-  return false;
+  return 0;
 }
 
 // Byte runs that follow each other on both sides move as one run; the result is
@@ -145,7 +145,7 @@ template <const FieldMap& map, std::size_t g>
 inline constexpr auto kJoinedRows = JoinRows<map, g>();
 
 template <const FieldMap& map, std::size_t g>
-inline bool ApplyGroup(const Byte* source, Byte* target) {
+inline unsigned ApplyGroup(const Byte* source, Byte* target) {
   static constexpr Group group = map.groups[g];
   static constexpr auto& rows = kJoinedRows<map, g>;
   const Byte* from = source + group.sourceBase;
@@ -154,13 +154,13 @@ inline bool ApplyGroup(const Byte* source, Byte* target) {
                 (group.count == 1 || (group.sourceStride == rows[0].size && group.targetStride == rows[0].size))) {
     // Items of one byte run each, back to back on both sides: one run for all.
     std::memmove(to, from, group.count * rows[0].size);
-    return false;
+    return 0;
   } else {
     // `|`, not `||`: every row runs, and the results join without a branch.
     return [&]<std::size_t... r>(std::index_sequence<r...>) {
-      bool cut = false;
+      unsigned cut = 0;
       for (std::size_t i = 0; i < group.count; ++i)
-        cut |= (false | ... | Apply<rows[r]>(from + i * group.sourceStride, to + i * group.targetStride));
+        cut |= (0u | ... | Apply<rows[r]>(from + i * group.sourceStride, to + i * group.targetStride));
       return cut;
     }(std::make_index_sequence<rows.size()>());
   }
@@ -175,7 +175,7 @@ bool ApplyUnrolledMap(std::span<const Byte> source, std::span<Byte> target) {
   if (source.size() < map.sourceSize || target.size() < map.targetSize)
     throw std::length_error("record buffer smaller than the field map's record");
   return [&]<std::size_t... g>(std::index_sequence<g...>) {
-    return (false | ... | unrolled::ApplyGroup<map, g>(source.data(), target.data()));
+    return (0u | ... | unrolled::ApplyGroup<map, g>(source.data(), target.data())) != 0;
   }(std::make_index_sequence<map.groups.size()>());
 }
 
