@@ -11,6 +11,7 @@
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "app/target_names.h"
+#include "app/text_cuts.h"
 #include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
 #include "fs/folder_lock.h"
@@ -69,16 +70,17 @@ struct AnswersForRest {
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                            TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers,
-                           fs::TargetName targetName = fs::TargetName::Unknown);
+                           fs::TargetName targetName = fs::TargetName::Unknown, const convert::CutHook& cuts = {});
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
-                          const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName);
+                          const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName,
+                          const convert::CutHook& cuts);
 
 // One file's turn in a batch: no kind, a copy onto itself, the overwrite
 // question, then the file's own checks and its copy or conversion.
 FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
                        const std::optional<TConversionKind>& kind, Dialogs& dialogs, BatchProgress* progress,
-                       AnswersForRest& answers, TargetNames& targetNames) {
+                       AnswersForRest& answers, TargetNames& targetNames, TextCuts* cuts) {
   if (!kind) return FileOutcome::NoKind;
   // A copy looks at its target's name in the names the folder held (it takes
   // a name it finds free only while it is still free); a conversion looks anew.
@@ -95,7 +97,8 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
           messages::kTitleQuestion) == Answer::No)
     return FileOutcome::Skipped;
   return ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers,
-                        targetThere ? fs::TargetName::Unknown : fs::TargetName::Free);
+                        targetThere ? fs::TargetName::Unknown : fs::TargetName::Free,
+                        cuts != nullptr ? cuts->HookFor(file.sourceDir + file.fileName, *kind) : convert::CutHook{});
 }
 
 }  // namespace
@@ -111,14 +114,14 @@ BatchError::BatchError(const convert::IoError& error, const std::string& sourceP
       untouched_(untouched) {}
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
+                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress, TextCuts* cuts) {
   return ConvertSelected([kind](const std::string&) { return std::optional(kind); }, source, target, dialogs,
-                         report, progress);
+                         report, progress, OnIoError::EndBatch, cuts);
 }
 
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress,
-                             OnIoError onIoError) {
+                             OnIoError onIoError, TextCuts* cuts) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
   std::vector<std::string> paths;
@@ -170,8 +173,9 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     FileOutcome outcome = FileOutcome::Done;
     std::string failure;
     try {
-      outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames);
+      outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames, cuts);
     } catch (const convert::IoError& error) {
+      if (cuts != nullptr) cuts->FileEnded(false);
       if (onIoError == OnIoError::EndBatch)
         throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
       outcome = FileOutcome::Failed;
@@ -195,6 +199,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
         break;
     }
     ++turns;
+    if (cuts != nullptr) cuts->FileEnded(outcome == FileOutcome::Done);
     if (report) report(outcome, file.sourceDir + file.fileName, targetPath, failure);
     if (std::exchange(answers.failedCopyUnasked, false)) ++summary.copyFailedUnasked;
     if (outcome == FileOutcome::Stopped) break;
@@ -219,7 +224,7 @@ namespace {
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                            TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers,
-                           fs::TargetName targetName) {
+                           fs::TargetName targetName, const convert::CutHook& cuts) {
   const std::string sourcePath = sourceDir + fileName;
   // A path too long for the system is refused before its size is looked up,
   // which would fail and ask the size question about a file that is there.
@@ -241,7 +246,8 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
       if (progress->StopRequested()) throw FileStopped{};
     };
   try {
-    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone, answers, targetName);
+    return CopyOrConvert(fileName, sourceDir, targetDir, *info, dialogs, progress, bytesDone, answers, targetName,
+                         cuts);
   } catch (const FileStopped&) {
     return FileOutcome::Stopped;
   }
@@ -249,7 +255,8 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
 
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
-                          const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName) {
+                          const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName,
+                          const convert::CutHook& cuts) {
   const std::string sourcePath = sourceDir + fileName;
   if (info.kind == ckCopy) {
     int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone, targetName);
@@ -274,7 +281,7 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     return FileOutcome::CopyFailed;
   }
   try {
-    info.convert(fileName, sourceDir, targetDir, bytesDone);
+    info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
   } catch (const convert::IoError& error) {
     if (ErrorExplanation(error.code(), sourcePath).empty()) throw;
     throw ExplainedIoError(error, sourcePath);

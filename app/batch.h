@@ -29,6 +29,8 @@
 
 namespace orvex::app {
 
+class TextCuts;
+
 enum class FileOutcome {
   Done,        // copied or converted
   Refused,     // a copy onto itself
@@ -91,8 +93,10 @@ enum class OnIoError {
 
 // `progress`, when given, hears of every file as its turn comes and of the bytes
 // done in it, and is asked before every file whether the user wants to stop.
+// `cuts`, when given, gathers the texts the conversions cut (app/text_cuts.h).
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr);
+                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr,
+                             TextCuts* cuts = nullptr);
 
 // Chooses the kind of one file of a batch when its turn comes, from its source
 // path; none leaves the file untouched (no question, nothing written).
@@ -102,7 +106,7 @@ using KindChoice = std::function<std::optional<TConversionKind>(const std::strin
 // question about the file, instead of one kind for every file.
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr,
-                             OnIoError onIoError = OnIoError::EndBatch);
+                             OnIoError onIoError = OnIoError::EndBatch, TextCuts* cuts = nullptr);
 
 // One file, holding its target folder as a batch does (FolderInUse when another run holds it).
 FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,

@@ -39,6 +39,22 @@ class Dialogs {
     Message(text, title, Icon::Warning, Buttons::Ok);
     return {Answer::Yes, false};
   }
+  // The box at the end of a batch that cut texts: "Zapisz listę..." (Yes: the
+  // user wants the list saved) and OK (Ok; Escape and closing the box too).
+  // Where there is no such box, the text is shown with OK.
+  virtual Answer OfferToSave(const std::string& text, const std::string& title) {
+    Message(text, title, Icon::Information, Buttons::Ok);
+    return Answer::Ok;
+  }
+  // The system's file dialog for saving, starting in the user's Documents
+  // folder with `suggestedName` filled in and files of `extension` ("csv",
+  // described as `filterName`) shown; the system asks before an existing file
+  // is replaced. The path chosen, none after Cancel. Where there is none, none.
+  virtual std::optional<std::string> SavePath(const std::string& title, const std::string& suggestedName,
+                                              const std::string& filterName, const std::string& extension) {
+    (void)title, (void)suggestedName, (void)filterName, (void)extension;
+    return std::nullopt;
+  }
   // A modal input box with OK and Cancel: the edited text after OK, none after
   // Cancel, Esc or closing the box. Where there is nobody to cancel (the command
   // line), the default text.

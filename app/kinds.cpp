@@ -20,20 +20,20 @@ using namespace orvex::convert;
 using namespace orvex::records;
 
 constexpr std::array<KindInfo, 8> kKinds = {{
-    {ckCopy, "copy", "btn_Copy", messages::kCopyButton, 0, 0, nullptr},
+    {ckCopy, "copy", "btn_Copy", messages::kCopyButton, 0, 0, nullptr, nullptr},
     {ckAdresy, "adresy", "btn_Adresy", messages::kAdresyButton, kAdresyMap.sourceSize, kAdresyMap.targetSize,
-     &ConvertAdresy},
+     &ConvertAdresy, &kAdresyMap},
     {ckSprzedaz, "sprzedaz", "btn_Sprzedaz", messages::kSprzedazButton, kSprzedazMap.sourceSize,
-     kSprzedazMap.targetSize, &ConvertSprzedaz},
+     kSprzedazMap.targetSize, &ConvertSprzedaz, &kSprzedazMap},
     {ckMagazyn, "magazyn", "btn_Magazyn", messages::kMagazynButton, kMagazynMap.sourceSize, kMagazynMap.targetSize,
-     &ConvertMagazyn},
+     &ConvertMagazyn, &kMagazynMap},
     {ckZakupy, "zakupy", "btn_Zakupy", messages::kZakupyButton, kZakupyMap.sourceSize, kZakupyMap.targetSize,
-     &ConvertZakupy},
-    {ckPZ, "pz", "btn_PZ", messages::kPZButton, kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ},
+     &ConvertZakupy, &kZakupyMap},
+    {ckPZ, "pz", "btn_PZ", messages::kPZButton, kPZMap.sourceSize, kPZMap.targetSize, &ConvertPZ, &kPZMap},
     {ckWyroby, "wyroby", "btn_Wyroby", messages::kWyrobyButton, kWyrobyMap.sourceSize, kWyrobyMap.targetSize,
-     &ConvertWyroby},
+     &ConvertWyroby, &kWyrobyMap},
     {ckGenerator, "generator", "btn_Generator", messages::kGeneratorButton, kGeneratorMap.sourceSize,
-     kGeneratorMap.targetSize, &ConvertGenerator},
+     kGeneratorMap.targetSize, &ConvertGenerator, &kGeneratorMap},
 }};
 
 constexpr bool NumberedInOrder() {
@@ -45,7 +45,7 @@ static_assert(NumberedInOrder(), "the kinds table is indexed by kind number");
 
 constexpr bool EveryRecordKindConverts() {
   for (const KindInfo& k : kKinds)
-    if (k.kind != ckCopy && (k.convert == nullptr || k.sourceRecordSize == 0 || k.targetRecordSize == 0))
+    if (k.kind != ckCopy && (k.convert == nullptr || k.map == nullptr || k.sourceRecordSize == 0 || k.targetRecordSize == 0))
       return false;
   return true;
 }

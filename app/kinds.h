@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/cut_hook.h"
 #include "convert/progress_hook.h"
+#include "records/field_map.h"
 
 namespace orvex::app {
 
@@ -26,7 +28,8 @@ enum TConversionKind : std::uint8_t {
 };
 
 using Converter = void (*)(const std::string& fileName, const std::string& sourceDir,
-                           const std::string& targetDir, const convert::ProgressHook& progress);
+                           const std::string& targetDir, const convert::ProgressHook& progress,
+                           const convert::CutHook& cuts);
 
 struct KindInfo {
   TConversionKind kind;
@@ -36,6 +39,7 @@ struct KindInfo {
   std::size_t sourceRecordSize;  // ORVEX-B; 0: no size check (copy)
   std::size_t targetRecordSize;  // ORVEX-A
   Converter convert;      // none for the copy
+  const records::FieldMap* map;  // none for the copy
 };
 
 // All kinds, in the order of their numbers.

@@ -7,6 +7,7 @@
 #include "app/batch.h"
 #include "app/batch_texts.h"
 #include "app/folder_in_use.h"
+#include "app/cut_list.h"
 #include "app/messages.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
@@ -251,11 +252,13 @@ void Workbench::ConvertSelected(TConversionKind kind) {
     return;
   }
   std::optional<BatchSummary> summary;
+  TextCuts cuts;
+  bool closing = false;  // the window closes once the batch has ended
   const auto batch = [&] {
     Guarded([&] {
       const ViewTargetRoot target(view_);
       try {
-        summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_);
+        summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_, &cuts);
       } catch (const FolderInUse& inUse) {
         ShowFolderInUse(inUse);
         return;
@@ -268,6 +271,7 @@ void Workbench::ConvertSelected(TConversionKind kind) {
                          messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
     });
+    closing = session_ != nullptr && session_->CloseTaken();
   };
   if (session_ != nullptr)
     session_->Run(batch);
@@ -279,6 +283,8 @@ void Workbench::ConvertSelected(TConversionKind kind) {
         !notice.empty())
       dialogs_.Message(notice, messages::kTitleInformation, Icon::Information, Buttons::Ok);
   }
+  // Last, the texts the batch cut, unless the window is closing.
+  if (!closing) OfferCutList(cuts, dialogs_);
 }
 
 bool Workbench::Click(std::string_view button) {

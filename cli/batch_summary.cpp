@@ -4,6 +4,7 @@
 #include <array>
 #include <ostream>
 
+#include "app/cut_list.h"
 #include "cli/cli_messages.h"
 #include "cli/tsv_field.h"
 
@@ -52,6 +53,8 @@ void BatchSummaryLines::Print(std::ostream& err) const {
   for (std::size_t i = 0; i < kWords.size(); ++i)
     err << (i == 0 ? " " : ", ") << kWords[i].plural << " " << counts[i];
   err << '\n';
+  if (cutTexts_ > 0)
+    err << messages::kProgram << ": " << messages::kCutTexts << app::TextsInFiles(cutTexts_, cutFiles_) << '\n';
 }
 
 void BatchSummaryLines::PrintTsv(std::ostream& out) const {

@@ -3,6 +3,7 @@
 // tab-separated lines for scripts: status, path, kind, reason.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ class BatchSummaryLines {
  public:
   void Add(SummaryEntry entry) { entries_.push_back(std::move(entry)); }
   const std::vector<SummaryEntry>& Entries() const { return entries_; }
+  // The texts the batch cut and the files that held them: a line of their own
+  // under the counts, when there were any.
+  void CountCuts(std::int64_t texts, int files) {
+    cutTexts_ = texts;
+    cutFiles_ = files;
+  }
 
   // True when some file was skipped, or not touched for a reason other than on purpose.
   bool SomeSkipped() const;
@@ -41,6 +48,8 @@ class BatchSummaryLines {
 
  private:
   std::vector<SummaryEntry> entries_;
+  std::int64_t cutTexts_ = 0;
+  int cutFiles_ = 0;
 };
 
 }  // namespace orvex::cli

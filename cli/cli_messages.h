@@ -33,7 +33,7 @@ inline constexpr const char* kDescription =
 inline constexpr const char* kUsage =
     "\nUżycie:\n"
     "  orvex-convert RODZAJ PLIK... -t FOLDER [-y | -n] [--any-size] [-i] [-k]\n"
-    "                [-q | -v] [--summary PLIK]\n"
+    "                [-q | -v] [--summary PLIK] [--cuts PLIK]\n"
     "  orvex-convert auto PLIK... -t FOLDER [--again] [opcje jak wyżej]\n"
     "  orvex-convert --detect PLIK... [--format text|tsv|json]\n"
     "  orvex-convert --kinds | --version | --help\n"
@@ -61,6 +61,7 @@ inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku i o
 inline constexpr const char* kWaitHelp = "czeka SEKUNDY, aż inny program skończy z folderem";
 inline constexpr const char* kSecondsName = "SEKUNDY";
 inline constexpr const char* kSummaryHelp = "zapisuje podsumowanie do PLIKU (wiersze z tabulatorami)";
+inline constexpr const char* kCutsHelp = "zapisuje do PLIKU obcięte teksty (wiersze z tabulatorami)";
 inline constexpr const char* kFormatHelp = "postać wyniku --detect: text, tsv albo json";
 inline constexpr const char* kKindsHelp = "wypisuje rodzaje z rozmiarami ich rekordów";
 inline constexpr const char* kDetectHelp = "do jakich rodzajów pasują rozmiary PLIKÓW (bez zmian)";
@@ -208,6 +209,13 @@ inline constexpr const char* kNotReached = "konwersja skończyła się przed tym
 inline std::string CannotWriteSummary(const std::string& path) {
   return "nie można zapisać podsumowania do " + path;
 }
+inline std::string CannotWriteCuts(const std::string& path) {
+  return "nie można zapisać listy obciętych tekstów do " + path;
+}
+// --cuts FILE: the heading of its lines.
+inline constexpr const char* kCutsHeading = "plik\trekord\tpole\tpojemność\ttekst\tzostaje\n";
+// The summary's last line when texts were cut, before "12 w 3 plikach".
+inline constexpr const char* kCutTexts = "obcięte teksty: ";
 
 // A file of `auto` that no kind was chosen for, with the reason.
 inline std::string NotTouched(const std::string& path, const std::string& reason) {

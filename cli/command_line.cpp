@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iomanip>
@@ -23,6 +24,8 @@
 #include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/kinds.h"
+#include "app/text_cuts.h"
+#include "app/windows_1250.h"
 #include "app/messages.h"
 #include "cli/batch_summary.h"
 #include "cli/cli_messages.h"
@@ -135,7 +138,15 @@ struct BatchOptions {
   bool quiet = false;
   std::string summaryFile;
   double waitSeconds = 0;  // --wait: how long a folder held by another run is waited for
+  std::string cutsFile;    // --cuts: where every text cut is listed
 };
+
+// --cuts FILE: one line per text cut, under the heading, texts in UTF-8.
+void WriteCutLine(std::ostream& out, const app::CutText& cut) {
+  out << TsvField(cut.path) << '\t' << cut.record << '\t' << cut.offset << '\t' << cut.capacity << '\t'
+      << TsvField(app::Windows1250ToUtf8(cut.text)) << '\t' << TsvField(app::Windows1250ToUtf8(cut.Kept()))
+      << '\n';
+}
 
 // The command line as CLI11 read it. Options may stand before the files, after
 // them or between them, in every mode; "--" ends the options, so that a file
@@ -184,6 +195,7 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
       ->type_name(messages::kSecondsName)
       ->check(CLI::Range(0.0, 31'536'000.0));
   cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
+  cli.add_option("--cuts", options.cutsFile, messages::kCutsHelp)->type_name(messages::kFileName);
   cli.add_flag("--detect", request.detect, messages::kDetectHelp);
   cli.add_option("--format", request.format, messages::kFormatHelp)->type_name("");
   cli.add_flag_callback("--kinds", [&out] {
@@ -213,7 +225,7 @@ int RunDetect(const Request& request, std::ostream& out, std::ostream& err) {
   const BatchOptions& options = request.options;
   const bool batchOptions = !options.targetDir.empty() || request.allYes || request.allNo || request.anySize ||
                             request.askAnyway || options.again || options.keepGoing || !options.summaryFile.empty() ||
-                            options.waitSeconds != 0;
+                            options.waitSeconds != 0 || !options.cutsFile.empty();
   if (batchOptions) return UsageError(err, messages::kDetectAlone);
   const DetectFormat detectFormat = request.format == "tsv"    ? DetectFormat::Tsv
                                     : request.format == "json" ? DetectFormat::Json
@@ -354,7 +366,7 @@ void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLin
 // Gives the status when the batch was stopped, none when it ran to its end.
 std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
                             std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
-                            BatchSummaryLines& summary) {
+                            BatchSummaryLines& summary, std::ostream* cutsOut) {
   // Ctrl+C and its kin end the batch at once, through the session, and end a
   // question waiting on the terminal.
   StopRequests stops;
@@ -404,11 +416,32 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
   };
   const app::SelectedPaths sources(files);
   const app::FixedTargetRoot target(targetRoot);
+  // Every text cut is counted for the summary, and with --cuts written out as
+  // it comes; the lines of a file whose result was not put in place are
+  // written over by the next file's and cut off at the end.
+  app::TextCuts::Stream lines;
+  std::streampos fileStart = -1;
+  if (cutsOut != nullptr) {
+    lines.cut = [cutsOut, &fileStart](const app::CutText& cut) {
+      if (fileStart == std::streampos(-1)) fileStart = cutsOut->tellp();
+      WriteCutLine(*cutsOut, cut);
+    };
+    lines.fileEnded = [cutsOut, &fileStart](bool placed) {
+      if (!placed) cutsOut->seekp(fileStart);
+      fileStart = -1;
+    };
+  }
+  app::TextCuts cuts(false, lines);
+  struct CountedAtEnd {
+    const app::TextCuts& cuts;
+    BatchSummaryLines& summary;
+    ~CountedAtEnd() { summary.CountCuts(cuts.Count(), cuts.Files()); }
+  } counted{cuts, summary};
   app::BatchSummary done;
   try {
     progress.Session().Run([&] {
       done = app::ConvertSelected(kindOf, sources, target, progress, report, &stoppable,
-                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch);
+                                  options.keepGoing ? app::OnIoError::KeepGoing : app::OnIoError::EndBatch, &cuts);
     });
   } catch (const app::BatchError& e) {
     // An input/output error ends the batch at the file in hand; its line names
@@ -454,11 +487,18 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
     summaryFile.open(fs::FullPath(WithNativeSeparators(options.summaryFile)), std::ios::binary | std::ios::trunc);
     if (!summaryFile) return UsageError(err, messages::CannotWriteSummary(options.summaryFile));
   }
+  std::ofstream cutsFile;
+  if (!options.cutsFile.empty()) {
+    cutsFile.open(fs::FullPath(WithNativeSeparators(options.cutsFile)), std::ios::binary | std::ios::trunc);
+    if (!cutsFile) return UsageError(err, messages::CannotWriteCuts(options.cutsFile));
+    cutsFile << messages::kCutsHeading;
+  }
   BatchSummaryLines summary;
   std::optional<int> stopped;
   try {
     const std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
-    stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary);
+    stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary,
+                       cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
     ReportError(err, "", "", convert::WithFullStop(e.what()));
@@ -470,6 +510,20 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
     summaryFile.close();
     if (!summaryFile) {
       err << messages::kProgram << ": " << ShownText(messages::CannotWriteSummary(options.summaryFile)) << '\n';
+      return stopped.value_or(kExitFailed);
+    }
+  }
+  if (cutsFile.is_open()) {
+    // Lines of a file given up at the end lie after the last kept line.
+    const std::streampos kept = cutsFile.tellp();
+    cutsFile.close();
+    std::error_code cutOff;
+    if (kept != std::streampos(-1))
+      std::filesystem::resize_file(fs::FullPath(WithNativeSeparators(options.cutsFile)),
+                                   static_cast<std::uintmax_t>(static_cast<std::streamoff>(kept)), cutOff);
+    if (cutOff) cutsFile.setstate(std::ios::failbit);
+    if (!cutsFile) {
+      err << messages::kProgram << ": " << ShownText(messages::CannotWriteCuts(options.cutsFile)) << '\n';
       return stopped.value_or(kExitFailed);
     }
   }

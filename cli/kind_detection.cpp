@@ -4,10 +4,13 @@
 #include <ostream>
 
 #include "app/batch.h"
+#include "app/cut_list.h"
+#include "app/text_cuts.h"
 #include "cli/cli_messages.h"
 #include "cli/json_name.h"
 #include "cli/tsv_field.h"
 #include "fs/file_layer.h"
+#include "fs/io_error.h"
 
 namespace orvex::cli {
 
@@ -35,11 +38,24 @@ namespace {
 
 constexpr std::array<const char*, 3> kEntryWords = {"file", "special", "dangling-link"};
 
+// How many texts the conversion of the file's kind would cut: none when its
+// size tells no one kind, or when it cannot be read.
+std::optional<std::int64_t> CutTexts(const std::string& path, EntryKind entry, std::int64_t size) {
+  const std::optional<app::TConversionKind> kind = entry == EntryKind::File ? app::KindBySize(size) : std::nullopt;
+  if (!kind || *kind == app::ckCopy) return std::nullopt;
+  try {
+    return app::TextCutsInFile(path, *kind);
+  } catch (const convert::IoError&) {
+    return std::nullopt;
+  }
+}
+
 // One named entry as --detect tells it.
 struct DetectedFile {
   std::string path;  // as given
   EntryKind entry;
   std::int64_t size;  // 0 unless a file
+  std::optional<std::int64_t> cuts;  // texts its kind's conversion would cut; none: no one kind
   bool IsFile() const { return entry == EntryKind::File; }
 };
 
@@ -50,6 +66,7 @@ void PrintText(const DetectedFile& file, std::ostream& out) {
     case EntryKind::DanglingLink: out << messages::kDanglingLink; break;
     case EntryKind::File: out << messages::Bytes(file.size) << ": " << FittingKindsText(file.size); break;
   }
+  if (file.cuts.value_or(0) > 0) out << " (" << app::TextsWillBeCut(*file.cuts) << ")";
   out << '\n';
 }
 
@@ -118,6 +135,8 @@ constexpr DetectColumn kColumns[] = {
      }},
     {"fits", nullptr, [](const DetectedFile& f) { return f.IsFile() ? FittingWords(f, "", "", ",") : ""; },
      [](const DetectedFile& f) { return f.IsFile() ? "[" + FittingWords(f, "\"", "\"", ", ") + "]" : "null"; }},
+    {"cut_texts", nullptr, [](const DetectedFile& f) { return f.cuts ? std::to_string(*f.cuts) : ""; },
+     [](const DetectedFile& f) { return f.cuts ? std::to_string(*f.cuts) : "null"; }},
 };
 
 void PrintTsvHeading(std::ostream& out) {
@@ -154,7 +173,8 @@ bool PrintDetectedKinds(const std::vector<std::string>& paths, std::ostream& out
   bool first = true;
   for (const std::string& path : paths) {
     const EntryKind entry = EntryKindAt(path);
-    const DetectedFile file{path, entry, entry == EntryKind::File ? app::GetFileSize64(path) : 0};
+    const std::int64_t size = entry == EntryKind::File ? app::GetFileSize64(path) : 0;
+    const DetectedFile file{path, entry, size, CutTexts(path, entry, size)};
     switch (format) {
       case DetectFormat::Text: PrintText(file, out); break;
       case DetectFormat::Tsv: PrintTsv(file, out); break;

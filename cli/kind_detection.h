@@ -23,9 +23,10 @@ EntryKind EntryKindAt(const std::string& path);
 
 // How --detect writes its lines.
 enum class DetectFormat {
-  Text,  // "ADRESY.DAT: 1370 bajtów: adresy (2 rekordy)", for people
-  Tsv,   // a heading, then per file: name, entry, size, whole records of each kind, fitting kinds
-  Json,  // an array of objects with the same fields
+  Text,  // "ADRESY.DAT: 1370 bajtów: adresy (2 rekordy) (3 teksty zostaną obcięte)", for people
+  Tsv,   // a heading, then per file: name, entry, size, whole records of each kind, fitting kinds,
+         // texts its kind's conversion would cut (empty where its size tells no one kind)
+  Json,  // an array of objects with the same fields (cut_texts null where the column is empty)
 };
 
 // One line (one object) per file, names as given; false when `out` failed.

@@ -11,9 +11,11 @@
 
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "convert/cut_hook.h"
 #include "convert/progress_hook.h"
 #include "convert/record_file_frame.h"
 #include "records/field_map.h"
+#include "records/text_cuts.h"
 
 namespace orvex::convert {
 
@@ -48,16 +50,28 @@ inline constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // `map` gives the record sizes, `build` makes each record. `progress` hears the
 // source bytes done after each block and once at the end.
 // `blockBytes` sets the block's capacity (at least one record); the first blocks
-// are smaller (see the definition).
+// are smaller (see the definition). `cuts`, when set, hears of every text cut,
+// record by record in order; a record whose build says it cut nothing costs
+// nothing more.
 //
 // A source file gives Size() and ReadBlockAt(offset, bytes) -> count; a target
 // gives WriteBlock(bytes) -> count stored and WriteRecord(bytes), which stores
 // the whole record or throws (fs::RecordFile; a test's fake file).
 template <class SourceFile, class TargetFile>
 void ConvertRecords(SourceFile& source, TargetFile& target, const records::FieldMap& map,
-                    RecordBuilder build, const ProgressHook& progress, std::size_t blockBytes = kBlockBytes);
+                    RecordBuilder build, const ProgressHook& progress, std::size_t blockBytes = kBlockBytes,
+                    const CutHook& cuts = {});
 
 namespace blocks {
+
+// Tells `cuts` of the texts that record `number` (from 1) had cut.
+inline void TellCuts(std::span<const records::StringField> fields, std::span<const std::uint8_t> record,
+                     std::int64_t number, const CutHook& cuts) {
+  records::ForEachCut(fields, record, [&](const records::CutText& cut) {
+    cuts({number, cut.field.source, cut.field.capacity,
+          std::string_view(reinterpret_cast<const char*>(cut.text.data()), cut.text.size())});
+  });
+}
 
 // Writes whole target records in one call, and where that call is refused or
 // stores less, the rest of them one record at a time.
@@ -80,7 +94,10 @@ void WriteWholeRecords(TargetFile& target, std::span<const std::uint8_t> block, 
 
 template <class SourceFile, class TargetFile>
 void ConvertRecords(SourceFile& source, TargetFile& target, const records::FieldMap& map,
-                    RecordBuilder build, const ProgressHook& progress, std::size_t blockBytes) {
+                    RecordBuilder build, const ProgressHook& progress, std::size_t blockBytes,
+                    const CutHook& cuts) {
+  const std::vector<records::StringField> stringFields =
+      cuts ? records::StringFieldsOf(map) : std::vector<records::StringField>{};
   const std::size_t sourceSize = map.sourceSize;
   const std::size_t targetSize = map.targetSize;
   const auto recordBytes = static_cast<std::int64_t>(sourceSize);
@@ -120,7 +137,9 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
     if (!refused && got < sourceSize) throw IoError(kErrorReadBeyondEnd);
     const std::size_t whole = std::min(count, got / sourceSize);
     std::fill_n(targetBlock.begin(), whole * targetSize, std::uint8_t{0});
-    for (std::size_t i = 0; i < whole; ++i) build(sourceRecord(i), targetRecord(i));
+    for (std::size_t i = 0; i < whole; ++i)
+      if (build(sourceRecord(i), targetRecord(i)) && cuts) [[unlikely]]
+        blocks::TellCuts(stringFields, sourceRecord(i), first + static_cast<std::int64_t>(i) + 1, cuts);
     blocks::WriteWholeRecords(target, std::span(targetBlock).first(whole * targetSize), targetSize);
     done += static_cast<std::int64_t>(whole);
 
@@ -132,7 +151,7 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
       }
       if (source.ReadBlockAt(done * recordBytes, sourceRecord(0)) < sourceSize) throw IoError(kErrorReadBeyondEnd);
       std::fill_n(targetBlock.begin(), targetSize, std::uint8_t{0});
-      build(sourceRecord(0), targetRecord(0));
+      if (build(sourceRecord(0), targetRecord(0)) && cuts) blocks::TellCuts(stringFields, sourceRecord(0), done + 1, cuts);
       target.WriteRecord(targetRecord(0));
       ++done;
     }
@@ -145,6 +164,7 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
 
 extern template void ConvertRecords<fs::RecordFile, fs::RecordFile>(fs::RecordFile&, fs::RecordFile&,
                                                                    const records::FieldMap&, RecordBuilder,
-                                                                   const ProgressHook&, std::size_t);
+                                                                   const ProgressHook&, std::size_t,
+                                                                   const CutHook&);
 
 }  // namespace orvex::convert

@@ -39,7 +39,7 @@ void RefuseUnwritableTarget(const std::string& target) {
 
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build, const ProgressHook& progress) {
+                       RecordBuilder build, const ProgressHook& progress, const CutHook& cuts) {
   const ConversionPaths paths = PlanConversion(fileName, sourceDir, targetDir);
   // In place the original must be renamable; asked before its own read handle
   // (which shares no deletion) is open and before any name changes.
@@ -51,7 +51,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // From here on any failure or exception (a stop from the progress hook among
   // them) removes the file written aside: both folders stay as they were.
   fs::WrittenAside aside(paths.target);
-  ConvertRecords(source, aside.file(), map, build, progress);
+  ConvertRecords(source, aside.file(), map, build, progress, kBlockBytes, cuts);
   // The result keeps the permissions of the file whose name it takes; a new
   // name gets the source's less the umask, as `cp` gives them.
   // In place it keeps what the original is besides: owner, ACL, attributes.

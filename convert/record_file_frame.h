@@ -5,14 +5,15 @@
 #include <span>
 #include <string>
 
+#include "convert/cut_hook.h"
 #include "convert/progress_hook.h"
 #include "records/field_map.h"
 #include "records/unrolled_map.h"
 
 namespace orvex::convert {
 
-// Builds one target record from one source record.
-using RecordBuilder = void (*)(std::span<const records::Byte> source, std::span<records::Byte> target);
+// Builds one target record from one source record; true when it cut a text.
+using RecordBuilder = bool (*)(std::span<const records::Byte> source, std::span<records::Byte> target);
 
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
 // with the separator). The source is opened for reading only; the result is
@@ -24,16 +25,17 @@ using RecordBuilder = void (*)(std::span<const records::Byte> source, std::span<
 // operation; on any failure or exception both folders are left as they were
 // and both files are closed. `map` gives the record sizes, `build` makes each
 // record. `progress` hears the source bytes done as the conversion goes on;
-// an exception it throws ends the conversion the same way.
+// an exception it throws ends the conversion the same way. `cuts` hears of
+// every text cut to the ORVEX-A capacity (convert/cut_hook.h).
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build, const ProgressHook& progress = {});
+                       RecordBuilder build, const ProgressHook& progress = {}, const CutHook& cuts = {});
 
 // The same, with the kind's map unrolled at compile time: what the converters use.
 template <const records::FieldMap& map>
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const ProgressHook& progress = {}) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>, progress);
+                       const std::string& targetDir, const ProgressHook& progress = {}, const CutHook& cuts = {}) {
+  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>, progress, cuts);
 }
 
 }  // namespace orvex::convert

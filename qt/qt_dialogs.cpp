@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "app/batch_texts.h"
 #include "app/box_placement.h"
+#include "app/cut_list.h"
 #include "app/stop_key.h"
 #include "app/messages.h"
 #include "qt/local_path.h"
@@ -114,6 +118,35 @@ app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& tit
   // Closing the box counts as No, as every answer but Yes does.
   return {box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No,
           box.checkBox() != nullptr && box.checkBox()->isChecked()};
+}
+
+app::Answer QtDialogs::OfferToSave(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::Information, QString::fromStdString(title), BoxText(text), QMessageBox::NoButton,
+                  owner_);
+  box.setTextFormat(Qt::PlainText);
+  if (owner_) box.setWindowModality(Qt::WindowModal);
+  QPushButton* save = box.addButton(QtText(app::kSaveListButton), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  ok->setText(QtText(app::messages::kOk));
+  box.setDefaultButton(save);
+  box.setEscapeButton(ok);
+  Run(box, owner_);
+  return box.clickedButton() == save ? app::Answer::Yes : app::Answer::Ok;
+}
+
+std::optional<std::string> QtDialogs::SavePath(const std::string& title, const std::string& suggestedName,
+                                               const std::string& filterName, const std::string& extension) {
+  // Where there is no Documents folder (a fresh account), the home folder.
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+  QFileDialog dialog(owner_, QtText(title), QDir(documents).filePath(QtText(suggestedName)),
+                     QtText(filterName) + QStringLiteral(" (*.") + QtText(extension) + QLatin1Char(')'));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QtText(extension));
+  if (owner_) dialog.setWindowModality(Qt::WindowModal);
+  if (Run(dialog, owner_) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return CorePath(dialog.selectedFiles().front());
 }
 
 std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, const std::string& prompt,

@@ -21,6 +21,11 @@ class QtDialogs final : public app::Dialogs {
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
   // "Dalej" and "Przerwij", with the "for all" check box.
   app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override;
+  // "Zapisz listę..." (Enter) and OK (Escape).
+  app::Answer OfferToSave(const std::string& text, const std::string& title) override;
+  // QFileDialog, starting in the user's Documents folder.
+  std::optional<std::string> SavePath(const std::string& title, const std::string& suggestedName,
+                                      const std::string& filterName, const std::string& extension) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 

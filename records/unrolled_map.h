@@ -66,8 +66,10 @@ inline void CopyMaskedWords(const Byte* source, Byte* target, Byte n) {
   piece(count - 4);
 }
 
+// 1 when the text was cut, else 0: the length byte is read here anyway, so
+// telling costs one compare and no branch (the results join with a bitwise or).
 template <std::size_t capacity>
-inline void String(const Byte* source, Byte* target) {
+inline unsigned String(const Byte* source, Byte* target) {
   const Byte length = source[0] < capacity ? source[0] : static_cast<Byte>(capacity);
   target[0] = length;
   if constexpr (capacity >= 16) {
@@ -79,6 +81,7 @@ inline void String(const Byte* source, Byte* target) {
   } else {
     for (std::size_t i = 0; i < capacity; ++i) target[1 + i] = i < length ? source[1 + i] : Byte{0};
   }
+  return source[0] > capacity ? 1u : 0u;
 }
 
 // In whole words, not byte by byte: a byte loop over a stored word stalls the
@@ -96,15 +99,16 @@ inline void Real(const Byte* source, Byte* target) {
 }
 
 template <Transfer row>
-inline void Apply(const Byte* source, Byte* target) {
+inline unsigned Apply(const Byte* source, Byte* target) {
   if constexpr (row.rule == Rule::String)
-    String<row.size>(source + row.source, target + row.target);
+    return String<row.size>(source + row.source, target + row.target);
   else if constexpr (row.rule == Rule::Real)
     Real(source + row.source, target + row.target);
   else if constexpr (row.size <= 64)
     std::memcpy(target + row.target, source + row.source, row.size);
   else
     std::memmove(target + row.target, source + row.source, row.size);
+  return 0;
 }
 
 // Byte runs that follow each other on both sides move as one run; the result is
@@ -141,7 +145,7 @@ template <const FieldMap& map, std::size_t g>
 inline constexpr auto kJoinedRows = JoinRows<map, g>();
 
 template <const FieldMap& map, std::size_t g>
-inline void ApplyGroup(const Byte* source, Byte* target) {
+inline unsigned ApplyGroup(const Byte* source, Byte* target) {
   static constexpr Group group = map.groups[g];
   static constexpr auto& rows = kJoinedRows<map, g>;
   const Byte* from = source + group.sourceBase;
@@ -150,23 +154,28 @@ inline void ApplyGroup(const Byte* source, Byte* target) {
                 (group.count == 1 || (group.sourceStride == rows[0].size && group.targetStride == rows[0].size))) {
     // Items of one byte run each, back to back on both sides: one run for all.
     std::memmove(to, from, group.count * rows[0].size);
+    return 0;
   } else {
-    [&]<std::size_t... r>(std::index_sequence<r...>) {
+    // `|`, not `||`: every row runs, and the results join without a branch.
+    return [&]<std::size_t... r>(std::index_sequence<r...>) {
+      unsigned cut = 0;
       for (std::size_t i = 0; i < group.count; ++i)
-        (Apply<rows[r]>(from + i * group.sourceStride, to + i * group.targetStride), ...);
+        cut |= (0u | ... | Apply<rows[r]>(from + i * group.sourceStride, to + i * group.targetStride));
+      return cut;
     }(std::make_index_sequence<rows.size()>());
   }
 }
 
 }  // namespace unrolled
 
-// ApplyMap(map, source, target), with the rows of `map` unrolled.
+// ApplyMap(map, source, target), with the rows of `map` unrolled; true when
+// some text was cut.
 template <const FieldMap& map>
-void ApplyUnrolledMap(std::span<const Byte> source, std::span<Byte> target) {
+bool ApplyUnrolledMap(std::span<const Byte> source, std::span<Byte> target) {
   if (source.size() < map.sourceSize || target.size() < map.targetSize)
     throw std::length_error("record buffer smaller than the field map's record");
-  [&]<std::size_t... g>(std::index_sequence<g...>) {
-    (unrolled::ApplyGroup<map, g>(source.data(), target.data()), ...);
+  return [&]<std::size_t... g>(std::index_sequence<g...>) {
+    return (0u | ... | unrolled::ApplyGroup<map, g>(source.data(), target.data())) != 0;
   }(std::make_index_sequence<map.groups.size()>());
 }
 

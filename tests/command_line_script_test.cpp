@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+#include "app/cut_list.h"
+#include "app/text_cuts.h"
 #include "cli/command_line.h"
 #include "tests/support/child_process.h"
 #include "tests/support/command_line_run.h"
@@ -36,6 +38,12 @@ using testing::ReadBytes;
 using testing::RunConvert;
 using testing::TempFolder;
 using testing::WriteBytes;
+
+// The summary's line of the texts cut in one address file.
+std::string CutLineOf(const std::string& addressFile) {
+  return "orvex-convert: obcięte teksty: " + app::TextsInFiles(app::TextCutsInFile(addressFile, app::ckAdresy), 1) +
+         "\n";
+}
 
 constexpr std::size_t kAdresy = 685, kAdresyA = 557, kMagazyn = 699;
 
@@ -227,7 +235,7 @@ TEST(ScriptRun, SummaryOfEveryFileOnStandardErrorAndInAFile) {
                 "nie ruszono: " + (in / "B.DAT") + ": 1000 bajtów nie pasuje do żadnego rodzaju\n" +  //
                 "błąd (adresy): " + (in / "C.DAT") + ": File access denied.\n" +                   //
                 "pominięto (magazyn): " + (in / "D.DAT") + ": plik docelowy istnieje, a odpowiedź brzmiała Nie\n" +
-                "orvex-convert: gotowe 1, pominięte 1, błędy 1, nieruszone 1\n");
+                "orvex-convert: gotowe 1, pominięte 1, błędy 1, nieruszone 1\n" + CutLineOf(in / "A.DAT"));
   const Bytes tsv = ReadBytes(log / "s.tsv");
   EXPECT_EQ(std::string(tsv.begin(), tsv.end()),
             "status\tpath\tkind\treason\n"
@@ -295,17 +303,19 @@ TEST(ScriptRun, DetectAsTabSeparatedLinesAndJson) {
   WriteBytes(in / "A.DAT", Pattern(2 * kAdresy, 14));
   WriteBytes(in / "E.DAT", {});
   const ChildRun tsv = RunConvert({"--detect", in / "A.DAT", in / "E.DAT", "--format=tsv"});
+  const std::string cut = std::to_string(app::TextCutsInFile(in / "A.DAT", app::ckAdresy));
   EXPECT_EQ(tsv.status, kExitDone) << tsv.err;
   EXPECT_EQ(tsv.out,
-            "name\tentry\tsize\tadresy\tsprzedaz\tmagazyn\tzakupy\tpz\twyroby\tgenerator\tfits\n" +
-                TsvPath(in / "A.DAT") + "\tfile\t1370\t2\t0\t1\t0\t0\t0\t0\tadresy\n" + TsvPath(in / "E.DAT") +
-                "\tfile\t0\t0\t0\t0\t0\t0\t0\t0\tadresy,sprzedaz,magazyn,zakupy,pz,wyroby,generator\n");
+            "name\tentry\tsize\tadresy\tsprzedaz\tmagazyn\tzakupy\tpz\twyroby\tgenerator\tfits\tcut_texts\n" +
+                TsvPath(in / "A.DAT") + "\tfile\t1370\t2\t0\t1\t0\t0\t0\t0\tadresy\t" + cut + "\n" +
+                TsvPath(in / "E.DAT") +
+                "\tfile\t0\t0\t0\t0\t0\t0\t0\t0\tadresy,sprzedaz,magazyn,zakupy,pz,wyroby,generator\t\n");
   const ChildRun json = RunConvert({"--detect", in / "A.DAT", "--format", "json"});
   EXPECT_EQ(json.status, kExitDone) << json.err;
   EXPECT_EQ(json.out, "[\n  {\"name\": \"" + JsonPath(in / "A.DAT") +
                           "\", \"name_encoding\": \"utf-8\", \"entry\": \"file\", \"size\": 1370, \"records\": {\"adresy\": 2, \"sprzedaz\": 0, "
                           "\"magazyn\": 1, \"zakupy\": 0, \"pz\": 0, \"wyroby\": 0, \"generator\": 0}, "
-                          "\"fits\": [\"adresy\"]}\n]\n");
+                          "\"fits\": [\"adresy\"], \"cut_texts\": " + cut + "}\n]\n");
   EXPECT_EQ(RunConvert({"--detect", in / "A.DAT", "--format=xml"}).status, kExitUsage);
   EXPECT_EQ(RunConvert({"adresy", in / "A.DAT", "-t", in.path(), "--format=tsv"}).status, kExitUsage);
 }
@@ -375,12 +385,12 @@ TEST(ScriptRun, PipesAndDanglingLinksAreLeftAloneWithAnyKind) {
                          ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n" + "nie ruszono: " +
                          (in / "LINK.DAT") + ": dowiązanie prowadzi do pliku, którego nie ma\n" +
                          "gotowe (adresy): " + (in / "A.DAT") + "\n" +
-                         "orvex-convert: gotowe 1, pominięte 0, błędy 0, nieruszone 2\n");
+                         "orvex-convert: gotowe 1, pominięte 0, błędy 0, nieruszone 2\n" + CutLineOf(in / "A.DAT"));
   EXPECT_EQ(ReadBytes(out / "A.DAT").size(), kAdresyA);
   EXPECT_EQ(testing::EntryCount(out.path()), 1u);
 
   const ChildRun detected = RunConvert({"--detect", in / "LINK.DAT", "--format=tsv"});
-  EXPECT_EQ(detected.out.substr(detected.out.find('\n') + 1), in / "LINK.DAT" + "\tdangling-link\t\t\t\t\t\t\t\t\t\n");
+  EXPECT_EQ(detected.out.substr(detected.out.find('\n') + 1), in / "LINK.DAT" + "\tdangling-link\t\t\t\t\t\t\t\t\t\t\n");
   EXPECT_EQ(RunConvert({"--detect", in / "LINK.DAT"}).out,
             in / "LINK.DAT" + ": dowiązanie prowadzi do pliku, którego nie ma\n");
 }
@@ -393,7 +403,8 @@ TEST(ScriptRun, DetectEscapesTabsAndLineBreaksInNames) {
   const ChildRun run = RunConvert({"--detect", in / name, "--format=tsv"});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out.substr(run.out.find('\n') + 1),
-            in.path() + "/A\\tB\\nC\\\\D.DAT\tfile\t685\t1\t0\t0\t0\t0\t0\t0\tadresy\n");
+            in.path() + "/A\\tB\\nC\\\\D.DAT\tfile\t685\t1\t0\t0\t0\t0\t0\t0\tadresy\t" +
+                std::to_string(app::TextCutsInFile(in / name, app::ckAdresy)) + "\n");
   const ChildRun json = RunConvert({"--detect", in / name, "--format=json"});
   EXPECT_NE(json.out.find("\"name\": \"" + in.path() + "/A\\u0009B\\u000aC\\\\D.DAT\""), std::string::npos)
       << json.out;

@@ -145,7 +145,7 @@ TEST(Scripter, DetectJsonParsesForEveryNameAndEntry) {
   ASSERT_NO_THROW(parsed = nlohmann::json::parse(run.out)) << run.out;
   ASSERT_TRUE(parsed.is_array());
   ASSERT_EQ(parsed.size(), entries.size());
-  const std::set<std::string> keys = {"name", "name_encoding", "entry", "size", "records", "fits"};
+  const std::set<std::string> keys = {"name", "name_encoding", "entry", "size", "records", "fits", "cut_texts"};
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     const nlohmann::json& got = parsed[i];
@@ -210,7 +210,8 @@ TEST(Scripter, NamesNeverBreakALineOfTheErrorStream) {
       {{"adresy", in / name, "-t", out.path(), "-y", "-v", "-k"},
        {"gotowe: " + in.path() + "/" + shown + " -> " + out.path() + "/" + shown,
         "gotowe (adresy): " + in.path() + "/" + shown}},
-      {{"--detect", in / name}, {in.path() + "/" + shown + ": 685 bajtów: adresy (1 rekord)"}},
+      {{"--detect", in / name},
+       {in.path() + "/" + shown + ": 685 bajtów: adresy (1 rekord) (14 tekstów zostanie obciętych)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

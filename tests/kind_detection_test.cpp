@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #endif
 
+#include "app/cut_list.h"
 #include "app/kinds.h"
+#include "app/text_cuts.h"
 #include "cli/command_line.h"
 #include "cli/kind_detection.h"
 #include "orvex_version.h"
@@ -193,6 +195,15 @@ TEST(Auto, ConvertsEachFileByTheOneKindItsSizeFits) {
              ": 1000 bajtów nie pasuje do żadnego rodzaju\n" + "nie ruszono: " + (in / "DWA.DAT") +
              ": 478815 bajtów pasuje do kilku rodzajów: adresy (699 rekordów), magazyn (685 rekordów)\n" +
              "orvex-convert: gotowe 8, pominięte 0, błędy 0, nieruszone 2\n";
+  // The patterned texts that the kinds with texts cut, counted by the kinds' own detection.
+  std::int64_t cut = 0;
+  int cutFiles = 0;
+  for (const app::KindInfo& kind : app::Kinds().subspan(1)) {
+    const std::int64_t inFile = app::TextCutsInFile(in / (std::string(kind.name) + ".DAT"), kind.kind);
+    cut += inFile;
+    cutFiles += inFile > 0;
+  }
+  summary += "orvex-convert: obcięte teksty: " + app::TextsInFiles(cut, cutFiles) + "\n";
   EXPECT_EQ(run.err, summary);
 }
 

@@ -34,9 +34,14 @@ void ExpectSameAsApplyMap() {
   for (const Bytes& source : sources) {
     Bytes expected(map.targetSize, 0);
     Bytes actual(map.targetSize, 0);
-    ApplyMap(map, source, expected);
-    ApplyUnrolledMap<map>(source, actual);
+    const bool cutByMap = ApplyMap(map, source, expected);
+    const bool cutUnrolled = ApplyUnrolledMap<map>(source, actual);
     ASSERT_EQ(actual, expected) << "source starting " << int(source[0]) << ", " << int(source[1]);
+    // Both tell a cut alike: some length byte above its capacity.
+    bool anyCut = false;
+    ForEachTransfer(map, [&](const Transfer& t) { anyCut |= t.rule == Rule::String && source[t.source] > t.size; });
+    ASSERT_EQ(cutByMap, anyCut) << "source starting " << int(source[0]);
+    ASSERT_EQ(cutUnrolled, anyCut) << "source starting " << int(source[0]);
 
     // Over a target that is not zero-filled: each field is written whole (a
     // string's zeros after its text included), and nothing outside the fields.

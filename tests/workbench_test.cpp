@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "app/window_layout.h"
+#include "app/cut_list.h"
 #include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
 #include "app/workbench.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/cut_address_file.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
@@ -486,7 +488,8 @@ TEST(Workbench, ActionButtonConvertsTheSelectedFilesOnly) {
   bench.workbench.btn_2Click();
   bench.view.Select({"ADRESY.DAT"});
   bench.workbench.ConvertSelected(ckAdresy);
-  EXPECT_EQ(bench.dialogs.shown.size(), 2u);  // boxes C and D of the backup
+  // Boxes C and D of the backup, and the box of the texts the batch cut.
+  EXPECT_EQ(bench.dialogs.shown.size(), 3u);
   EXPECT_EQ(std::filesystem::file_size(bench.data + fs::kSeparator + "ADRESY.DAT"), 2u * 557u);
   EXPECT_FALSE(Exists(bench.data + fs::kSeparator + "MAGAZYN.DAT"));
 }
@@ -578,6 +581,11 @@ struct ProgressBench {
     return {messages::OverwriteQuestion(bench.data + fs::kSeparator, name), "Pytanie zasadnicze", Icon::Warning,
             Buttons::YesNo};
   }
+  // The box at the end of a batch that converted only A.DAT, whose patterned texts are cut.
+  Box CutBoxOfA() const {
+    const std::int64_t cut = TextCutsInFile(source("A.DAT"), ckAdresy);
+    return {CutNotice(cut, 1, cut), "Obcięte teksty", Icon::Information, Buttons::Ok};
+  }
 
   RecordingProgress progress;
   Bench bench;
@@ -617,7 +625,8 @@ TEST(WorkbenchProgress, StopEndsTheBatchInsideTheFileInHand) {
   EXPECT_EQ(fixture.bench.dialogs.shown,
             Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT"),
                    {"Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.",
-                    "Przerwano", Icon::Information, Buttons::Ok}}));
+                    "Przerwano", Icon::Information, Buttons::Ok},
+                   fixture.CutBoxOfA()}));
   EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 3u * 557u);
   EXPECT_NE(std::filesystem::file_size(fixture.target("B.DAT")), 3u * 557u);
   EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
@@ -681,7 +690,8 @@ TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
   EXPECT_EQ(fixture.bench.dialogs.shown,
             Boxes({fixture.Question("A.DAT"),
                    ErrorBox("File access denied.\r" + fixture.source("B.DAT") +
-                            "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.")}));
+                            "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1."),
+                   fixture.CutBoxOfA()}));
   EXPECT_EQ(fixture.progress.ended, 1);
   EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);
   EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
@@ -720,6 +730,76 @@ TEST(Workbench, AFolderInUseElsewhereShowsWhoAndChangesNothing) {
     EXPECT_FALSE(Exists(bench.data + fs::kSeparator + "ADRESY.DAT_210"));
     EXPECT_EQ(testing::ReadBytes(bench.data + fs::kSeparator + "ADRESY.DAT"), Pattern(2 * 685, 1));
   }
+}
+
+// The end of a batch that cut texts: one box, and the list saved where the
+// user says, as a spreadsheet reads it.
+struct CutBench {
+  CutBench() {
+    bench.Confirm(bench.data);
+    bench.workbench.btn_2Click();
+    WriteBytes(source, testing::AddressFileWithCuts());
+    bench.view.ReadSourceFolder();
+    bench.view.Select({"ADRESY.DAT"});
+    bench.dialogs.shown.clear();
+  }
+  Bench bench;
+  std::string source = bench.data + ".210" + fs::kSeparator + "ADRESY.DAT";
+  std::string list = bench.temp / "lista.csv";
+  const Box box{"Konwersja obcięła 4 teksty w 1 pliku: ORVEX-A mieści w tych polach mniej znaków niż ORVEX-B.\r"
+                "Lista podaje plik, rekord, pole i cały tekst obok części, która została.",
+                "Obcięte teksty", Icon::Information, Buttons::Ok};
+};
+
+TEST(WorkbenchCuts, BatchThatCutTextsEndsWithOneBoxAndSavesTheListAsTheUserSays) {
+  CutBench fixture;
+  fixture.bench.dialogs.offerToSave = {Answer::Yes};
+  fixture.bench.dialogs.savePaths = {fixture.list};
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_EQ(fixture.bench.dialogs.shown, Boxes({fixture.box}));
+  EXPECT_EQ(fixture.bench.dialogs.suggestedNames, std::vector<std::string>{"obciete_teksty.csv"});
+  // UTF-8 with its byte order mark, semicolons, one line per cut, Polish letters decoded.
+  std::string expected = "\xEF\xBB\xBFplik;rekord;pole;pojemność;tekst;zostaje\r\n";
+  for (const testing::ExpectedCut& cut : testing::kAddressFileCuts)
+    expected += fixture.source + ";" + std::to_string(cut.record) + ";" + std::to_string(cut.offset) + ";" +
+                std::to_string(cut.capacity) + ";" + cut.text + ";" + cut.kept + "\r\n";
+  const testing::Bytes saved = testing::ReadBytes(fixture.list);
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), expected);
+}
+
+TEST(WorkbenchCuts, CancelOrAFailedSaveComesBackToTheBoxAndOkEndsIt) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> path;  // from the save dialog
+    std::size_t boxes;                // shown in all
+  };
+  const TempFolder elsewhere;
+  const Case cases[] = {
+      {"Anuluj in the save dialog", std::nullopt, 2},
+      {"a folder that is not there", elsewhere / "brak" + fs::kSeparator + "lista.csv", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CutBench fixture;
+    fixture.bench.dialogs.offerToSave = {Answer::Yes, Answer::Ok};
+    fixture.bench.dialogs.savePaths = {c.path};
+    fixture.bench.workbench.ConvertSelected(ckAdresy);
+    const auto& shown = fixture.bench.dialogs.shown;
+    ASSERT_EQ(shown.size(), c.boxes);
+    EXPECT_EQ(shown.front(), fixture.box);
+    EXPECT_EQ(shown.back(), fixture.box);
+    if (c.boxes == 3) {
+      EXPECT_EQ(shown[1], (Box{"Nie udało się zapisać listy do pliku\r" + *c.path, "Błąd", Icon::Warning, Buttons::Ok}));
+    }
+  }
+}
+
+TEST(WorkbenchCuts, BatchThatCutNothingShowsNoBox) {
+  CutBench fixture;
+  WriteBytes(fixture.source, testing::Bytes(3 * 685, 0));
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+  EXPECT_TRUE(fixture.bench.dialogs.shown.empty());
+  EXPECT_TRUE(fixture.bench.dialogs.suggestedNames.empty());
 }
 
 }  // namespace

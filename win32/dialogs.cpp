@@ -1,9 +1,14 @@
 #include "win32/dialogs.h"
 
+#include <commdlg.h>
+#include <knownfolders.h>
+
 #include <iterator>
+#include <vector>
 
 #include "app/batch_texts.h"
 #include "app/box_placement.h"
+#include "app/cut_list.h"
 #include "app/stop_key.h"
 #include "app/messages.h"
 #include "win32/handles.h"
@@ -164,22 +169,31 @@ app::ForAllAnswer Win32Dialogs::AskGoOnOrStop(const std::string& text, const std
 
 app::ForAllAnswer Win32Dialogs::AskWithCheckBox(const std::string& text, const std::string& title, app::Icon icon,
                                                 const std::wstring& yes, const std::wstring& no) {
+  const TASKDIALOG_BUTTON buttons[] = {{IDYES, yes.c_str()}, {IDNO, no.c_str()}};
+  int pressed = 0;
+  BOOL ticked = FALSE;
+  if (FAILED(ShowTaskDialog(text, title, icon, buttons, &pressed, &ticked)))
+    return {Message(text, title, icon, app::Buttons::YesNo), false};
+  return {pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked != FALSE};
+}
+
+HRESULT Win32Dialogs::ShowTaskDialog(const std::string& text, const std::string& title, app::Icon icon,
+                                     std::span<const TASKDIALOG_BUTTON> buttons, int* pressed, BOOL* ticked) {
   // A task dialog comes with Common Controls 6, which the program's manifest
-  // asks for; without it the question comes as a plain box.
+  // asks for; without it the caller shows a plain box.
   using TaskDialogCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
   const HMODULE controls = ::GetModuleHandleW(L"comctl32.dll");
   const auto taskDialog =
       controls != nullptr ? reinterpret_cast<TaskDialogCall>(
                                 reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")))
                           : nullptr;
-  if (taskDialog == nullptr) return {Message(text, title, icon, app::Buttons::YesNo), false};
+  if (taskDialog == nullptr) return E_NOTIMPL;
 
   const std::wstring boxText = BoxText(text), boxTitle = Wide(title), forAll = Wide(app::messages::kForAll);
-  const TASKDIALOG_BUTTON buttons[] = {{IDYES, yes.c_str()}, {IDNO, no.c_str()}};
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.hwndParent = owner_;
-  // Escape and the close button count as No, as in a message box.
+  // Escape and the close button count as No (Cancel), as in a message box.
   config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
   config.pszWindowTitle = boxTitle.c_str();
   switch (icon) {
@@ -192,18 +206,76 @@ app::ForAllAnswer Win32Dialogs::AskWithCheckBox(const std::string& text, const s
       break;
   }
   config.pszContent = boxText.c_str();
-  config.cButtons = static_cast<UINT>(std::size(buttons));
-  config.pButtons = buttons;
-  config.nDefaultButton = IDYES;
-  config.pszVerificationText = forAll.c_str();
+  config.cButtons = static_cast<UINT>(buttons.size());
+  config.pButtons = buttons.data();
+  config.nDefaultButton = buttons.front().nButtonID;
+  if (ticked != nullptr) config.pszVerificationText = forAll.c_str();
   config.pfCallback = TaskDialogEvent;
-  int pressed = 0;
-  BOOL ticked = FALSE;
-  const HRESULT shown = taskDialog(&config, &pressed, nullptr, &ticked);
+  const HRESULT shown = taskDialog(&config, pressed, nullptr, ticked);
   openBox = {};
   RaiseProgress();
-  if (FAILED(shown)) return {Message(text, title, icon, app::Buttons::YesNo), false};
-  return {pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked != FALSE};
+  return shown;
+}
+
+app::Answer Win32Dialogs::OfferToSave(const std::string& text, const std::string& title) {
+  const std::wstring save = Wide(app::kSaveListButton), ok = Wide(app::messages::kOk);
+  const TASKDIALOG_BUTTON buttons[] = {{IDYES, save.c_str()}, {IDOK, ok.c_str()}};
+  int pressed = 0;
+  if (FAILED(ShowTaskDialog(text, title, app::Icon::Information, buttons, &pressed, nullptr))) {
+    Message(text, title, app::Icon::Information, app::Buttons::Ok);
+    return app::Answer::Ok;
+  }
+  return pressed == IDYES ? app::Answer::Yes : app::Answer::Ok;
+}
+
+namespace {
+
+// The save dialog opens where the other boxes do, over the main window.
+UINT_PTR CALLBACK SaveDialogEvent(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
+    Place(::GetParent(child));
+  return 0;
+}
+
+// The user's Documents folder; empty where the system names none.
+std::wstring DocumentsFolder() {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path))) folder = path;
+  ::CoTaskMemFree(path);
+  return folder;
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Dialogs::SavePath(const std::string& title, const std::string& suggestedName,
+                                                  const std::string& filterName, const std::string& extension) {
+  const std::wstring caption = Wide(title), suffix = Wide(extension), documents = DocumentsFolder();
+  // The filter: its description and its pattern, each ended by a NUL, and one NUL more.
+  std::wstring filter = Wide(filterName) + L" (*." + suffix + L")";
+  filter.push_back(L'\0');
+  filter += L"*." + suffix;
+  filter.push_back(L'\0');
+  std::vector<wchar_t> file(32768, L'\0');  // long paths too
+  const std::wstring suggested = Wide(suggestedName);
+  std::copy(suggested.begin(), suggested.end(), file.begin());
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = documents.empty() ? nullptr : documents.c_str();
+  dialog.lpstrTitle = caption.c_str();
+  dialog.lpstrDefExt = suffix.c_str();
+  dialog.lpfnHook = SaveDialogEvent;
+  // The system asks before an existing file is replaced; the program's current folder stays.
+  dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST |
+                 OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  const BOOL chosen = ::GetSaveFileNameW(&dialog);
+  RaiseProgress();
+  if (!chosen) return std::nullopt;
+  return Narrow(file.data());
 }
 
 void Win32Dialogs::CloseOpenBox() {

@@ -4,6 +4,7 @@
 // system's language.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "app/dialogs.h"
@@ -22,6 +23,11 @@ class Win32Dialogs final : public app::Dialogs {
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
   // The same task dialog with "Dalej" and "Przerwij".
   app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override;
+  // A task dialog with "Zapisz listę..." (Enter, Alt+Z) and OK (Escape).
+  app::Answer OfferToSave(const std::string& text, const std::string& title) override;
+  // The system's save dialog (GetSaveFileNameW), starting in the user's Documents folder.
+  std::optional<std::string> SavePath(const std::string& title, const std::string& suggestedName,
+                                      const std::string& filterName, const std::string& extension) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 
@@ -32,6 +38,10 @@ class Win32Dialogs final : public app::Dialogs {
  private:
   app::ForAllAnswer AskWithCheckBox(const std::string& text, const std::string& title, app::Icon icon,
                                     const std::wstring& yes, const std::wstring& no);
+  // A task dialog over the window with `buttons`, the first the default, and
+  // the "for all" check box when `ticked` is given; fails where there is none.
+  HRESULT ShowTaskDialog(const std::string& text, const std::string& title, app::Icon icon,
+                         std::span<const TASKDIALOG_BUTTON> buttons, int* pressed, BOOL* ticked);
 
   HWND owner_ = nullptr;
 };

@@ -659,7 +659,9 @@ class MainWindowTest : public QObject {
     bench.Source().selectRow(0);  // ADRESY.DAT
     bench.Click("btn_Adresy");
 
-    QVERIFY(bench.dialogs.shown.empty());
+    // No question; the batch ends with the box of the patterned texts it cut.
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].title, std::string("Obcięte teksty"));
     QTRY_COMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT"}));
     // The size shown is the converted file's, once it is written.
     QTRY_COMPARE(bench.Target().Listing().Entry(0).size, 2 * 557);
@@ -698,8 +700,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(std::filesystem::file_size(target / "ADRESY.DAT"), kRecords * 557);
     QVERIFY2(clicksSent > 0, "the batch let no timer run");
     QVERIFY(paintsDuringBatch > 0);
-    // The clicks on the copy button did nothing, then or later: no overwrite question.
-    QVERIFY(bench.dialogs.shown.empty());
+    // The clicks on the copy button did nothing, then or later: no overwrite
+    // question, only the box of the patterned texts the batch cut.
+    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    QCOMPARE(bench.dialogs.shown[0].title, std::string("Obcięte teksty"));
     QVERIFY(!bench.window.Progress().isVisible());
   }
 
@@ -1015,9 +1019,11 @@ class MainWindowTest : public QObject {
     bench.Source().selectAll();
     std::filesystem::remove(source / "B.DAT");  // before the pane hears of it
     bench.Click("btn_Adresy");
-    QCOMPARE(bench.dialogs.shown.size(), 1u);
+    // Then the box of the patterned texts the batch cut.
+    QCOMPARE(bench.dialogs.shown.size(), 2u);
     QCOMPARE(bench.dialogs.shown[0].text,
              std::string("Pominięto 1 plik, którego nie ma już w katalogu źródłowym:\rB.DAT"));
+    QCOMPARE(bench.dialogs.shown[1].title, std::string("Obcięte teksty"));
     QVERIFY(Exists(target / "A.DAT"));
     QVERIFY(Exists(target / "C.DAT"));
   }

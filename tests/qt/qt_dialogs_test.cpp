@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <filesystem>
 #include <optional>
 
 #include "qt/polish_translation.h"
 #include "qt/qt_dialogs.h"
 #include "tests/qt/window_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using orvex::app::Answer;
 using orvex::app::Buttons;
@@ -212,6 +217,65 @@ class QtDialogsTest : public QObject {
     QCOMPARE(caption, QString("Podaj nazwę nowego folderu"));
     QCOMPARE(shownDefault, QString("/dane.210"));
     QCOMPARE(cancelText, QString("Anuluj"));  // Qt's own Polish text
+  }
+
+  // The end of a batch that cut texts: "Zapisz listę..." (Alt+Z, Enter) or OK (Escape).
+  void cutTextsBoxOffersToSaveTheList_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Answer>("expected");
+    QTest::newRow("Alt+Z") << int(Qt::Key_Z) << int(Qt::AltModifier) << Answer::Yes;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << Answer::Yes;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << Answer::Ok;
+  }
+  void cutTextsBoxOffersToSaveTheList() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Answer, expected);
+    QtDialogs dialogs;
+    QStringList texts;
+    QString shownText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      texts = ButtonTexts(box);
+      shownText = box->text();
+      icon = box->icon();
+      if (!QTest::qWaitForWindowActive(box)) qWarning("the box never became the active window");
+      QTest::keyClick(box, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    });
+    QCOMPARE(dialogs.OfferToSave("Konwersja obcięła 4 teksty w 1 pliku.\rLista...", "Obcięte teksty"), expected);
+    QCOMPARE(texts, QStringList({"OK", "Zapisz listę..."}));
+    QCOMPARE(shownText, QString("Konwersja obcięła 4 teksty w 1 pliku.\nLista..."));
+    QCOMPARE(icon, QMessageBox::Information);
+  }
+
+  // The save dialog starts in the user's Documents folder with the list's name, for CSV files.
+  void saveDialogStartsInDocumentsWithTheSuggestedName() {
+    const orvex::testing::TempFolder home;
+    std::filesystem::create_directory(home / "Documents");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path()));
+    QtDialogs dialogs;
+    QString folder, name, filter;
+    bool saving = false;
+    WhenModalShown([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) return;
+      folder = dialog->directory().absolutePath();
+      name = dialog->findChild<QLineEdit*>() != nullptr ? dialog->findChild<QLineEdit*>()->text() : QString();
+      filter = dialog->selectedNameFilter();
+      saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+      dialog->reject();
+    });
+    const std::optional<std::string> path = dialogs.SavePath("Zapisz listę", "obciete_teksty.csv", "Pliki CSV", "csv");
+    qputenv("HOME", oldHome);
+    QCOMPARE(path, std::nullopt);
+    QCOMPARE(folder, QString::fromStdString(home / "Documents"));
+    QCOMPARE(name, QString("obciete_teksty.csv"));
+    QCOMPARE(filter, QString("Pliki CSV (*.csv)"));
+    QVERIFY(saving);
   }
 };
 

@@ -47,6 +47,32 @@ class ScriptedDialogs final : public app::Dialogs {
   // order; when they run out, Dalej without "for all". Such a box is recorded
   // with the buttons YesNo.
   std::deque<app::ForAllAnswer> afterFailedCopy;
+  // The answers to the box that offers to save the list of cut texts, in
+  // order; when they run out, OK. Such a box is recorded with the buttons Ok.
+  std::deque<app::Answer> offerToSave;
+  std::vector<std::size_t> offeredSave;  // their places in `shown`
+  // The paths the save dialog gives back, in order (none: Cancel); when they run out, Cancel.
+  std::deque<std::optional<std::string>> savePaths;
+  std::vector<std::string> suggestedNames;  // the names the save dialog was opened with
+
+  app::Answer OfferToSave(const std::string& text, const std::string& title) override {
+    offeredSave.push_back(shown.size());
+    shown.push_back({text, title, app::Icon::Information, app::Buttons::Ok});
+    if (onShown) onShown(shown.back());
+    if (offerToSave.empty()) return app::Answer::Ok;
+    const app::Answer answer = offerToSave.front();
+    offerToSave.pop_front();
+    return answer;
+  }
+
+  std::optional<std::string> SavePath(const std::string&, const std::string& suggestedName, const std::string&,
+                                      const std::string&) override {
+    suggestedNames.push_back(suggestedName);
+    if (savePaths.empty()) return std::nullopt;
+    std::optional<std::string> path = savePaths.front();
+    savePaths.pop_front();
+    return path;
+  }
 
   app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override {
     offeredForAll.push_back(shown.size());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -21,12 +22,18 @@
 #include "app/kinds.h"
 #include "app/window_layout.h"
 #include "win32/dialogs.h"
+#include "win32/win32_api.h"
+// After the Windows headers: the save dialog's messages and control numbers.
+#include <commdlg.h>
+#include <dlgs.h>
+#include <knownfolders.h>
 #include "win32/main_window.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
 #include "fs/file_layer.h"
 #include "fs/folder_watch.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/cut_address_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
 
@@ -81,7 +88,7 @@ std::vector<std::wstring> ChildTexts(HWND tree, HTREEITEM node) {
 // What a reference conversion of one file writes: the core's converter, called directly.
 Bytes Converted(const TempFolder& folder, const std::string& name, app::TConversionKind kind) {
   TempFolder reference;
-  app::FindKind(kind)->convert(name, folder.dir(), reference.dir(), {});
+  app::FindKind(kind)->convert(name, folder.dir(), reference.dir(), {}, {});
   return ReadBytes(reference / name);
 }
 
@@ -232,7 +239,9 @@ TEST_F(WindowTest, TakesADataFolderThroughStep3aAndConvertsTwoFiles) {
   Select(Pane::Source, L"KLIENCI ŁÓDŹ.DAT");
   dialogs.shown.clear();
   Click(btn_Adresy);
-  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+  // No question; the box of the patterned texts the batch cut.
+  ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.front();
+  EXPECT_EQ(dialogs.shown[0].title, "Obcięte teksty");
   ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 2; }));
   EXPECT_EQ(Rows(Pane::Target), (std::vector<std::wstring>{L"ADRESY.DAT", L"KLIENCI ŁÓDŹ.DAT"}));
 
@@ -288,7 +297,9 @@ TEST_F(WindowTest, AUncDataFolderGoesThroughStep3aAndConverts) {
   Select(Pane::Source, L"ADRESY.DAT");
   dialogs.shown.clear();
   Click(btn_Adresy);
-  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front();
+  // No question; the box of the patterned texts the batch cut.
+  ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.front();
+  EXPECT_EQ(dialogs.shown[0].title, "Obcięte teksty");
   ::SendMessageW(window->PaneOf(Pane::Target).Handle(), WM_KEYDOWN, VK_F5, 0);  // a share may not be watched
   ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Target).size() == 1; }));
   TempFolder reference;
@@ -506,6 +517,7 @@ TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
 
   struct Seen {
     int questions = 0;
+    int cutBoxes = 0;  // the patterned texts the batch cut, told at its end
     std::wstring title, forAll;
     bool clearOfStop = false;
   };
@@ -520,6 +532,11 @@ TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
     if (box == nullptr || box == progress->Box() || !::GetClassNameW(box, className, 16) ||
         ::lstrcmpW(className, L"#32770") != 0)
       return;
+    if (WindowText(box) == L"Obcięte teksty") {
+      ++seen.cutBoxes;
+      ::SendMessageW(box, TDM_CLICK_BUTTON, IDOK, 0);
+      return;
+    }
     ++seen.questions;
     seen.title = WindowText(box);
     // The question opens beside the progress box, never over Przerwij.
@@ -542,12 +559,103 @@ TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
   ::KillTimer(nullptr, answering);
 
   EXPECT_EQ(seen.questions, 1);
+  EXPECT_EQ(seen.cutBoxes, 1);
   EXPECT_TRUE(seen.clearOfStop);
   EXPECT_EQ(seen.title, L"Pytanie zasadnicze");
   EXPECT_EQ(seen.forAll, L"Zastosuj do wszystkich pozostałych plików");
   for (const std::string& name : names)
     EXPECT_EQ(fs::EntrySize(target + "\\" + name), static_cast<std::int64_t>(2 * kAdresyTarget)) << name;
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+}
+
+// The end of a batch that cut texts, in the real boxes: a task dialog with
+// "Zapisz listę..." and OK, where Escape closes it; "Zapisz listę..." opens
+// the system's save dialog in the user's Documents folder with the list's
+// name, and the list is written where the user says.
+TEST_F(WindowTest, ABatchThatCutTextsOffersItsListAndTheSaveDialogWritesIt) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string source = folder / "SOURCE";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  WriteBytes(source + "\\ADRESY.DAT", testing::AddressFileWithCuts());
+  window->SetPaneRoot(Pane::Source, source);
+  Select(Pane::Source, L"ADRESY.DAT");
+
+  struct Seen {
+    int boxes = 0, saveDialogs = 0;
+    std::vector<std::wstring> buttons;
+    std::wstring folder, name;
+    bool escape = false;  // the first box is closed, the second saves
+  };
+  static Seen seen;
+  static std::wstring list;
+  seen = {};
+  list = Wide(folder / "lista.csv");
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
+    const std::wstring title = WindowText(box);
+    if (title == L"Obcięte teksty") {
+      ++seen.boxes;
+      seen.buttons.clear();
+      ::EnumChildWindows(
+          box,
+          [](HWND child, LPARAM) -> BOOL {
+            const std::wstring text = WindowText(child);
+            if (text == L"OK" || text.starts_with(L"&Zapisz")) seen.buttons.push_back(text);
+            return TRUE;
+          },
+          0);
+      // Closed by its close button, which the box takes as Escape (Wine's task
+      // dialog hears Escape's command only through a button of Cancel).
+      if (seen.escape)
+        ::PostMessageW(box, WM_CLOSE, 0, 0);
+      else
+        ::SendMessageW(box, TDM_CLICK_BUTTON, IDYES, 0);
+    } else if (title == L"Zapisz listę obciętych tekstów") {
+      ++seen.saveDialogs;
+      wchar_t text[MAX_PATH] = {};
+      ::SendMessageW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(text));
+      seen.folder = text;
+      text[0] = L'\0';
+      ::SendMessageW(box, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(text));
+      seen.name = text;
+      ::SendMessageW(box, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(list.c_str()));
+      ::SendMessageW(box, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(list.c_str()));
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  seen.escape = true;
+  ASSERT_TRUE(::CreateDirectoryA((folder / "T1").c_str(), nullptr));
+  window->SetPaneRoot(Pane::Target, folder / "T1");
+  Click(btn_Adresy);
+  EXPECT_EQ(seen.boxes, 1);
+  EXPECT_EQ(seen.saveDialogs, 0);
+  EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"&Zapisz listę...", L"OK"}));
+
+  seen.escape = false;
+  ASSERT_TRUE(::CreateDirectoryA((folder / "T2").c_str(), nullptr));
+  window->SetPaneRoot(Pane::Target, folder / "T2");
+  Select(Pane::Source, L"ADRESY.DAT");
+  Click(btn_Adresy);
+  ::KillTimer(nullptr, answering);
+  EXPECT_EQ(seen.boxes, 2);
+  EXPECT_EQ(seen.saveDialogs, 1);
+  PWSTR documents = nullptr;
+  ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &documents)));
+  EXPECT_EQ(::CompareStringOrdinal(seen.folder.c_str(), -1, documents, -1, TRUE), CSTR_EQUAL) << Narrow(seen.folder);
+  ::CoTaskMemFree(documents);
+  EXPECT_EQ(seen.name, L"obciete_teksty.csv");
+  const Bytes saved = ReadBytes(Narrow(list));
+  const std::string csv(saved.begin(), saved.end());
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBFplik;rekord;pole;pojemność;tekst;zostaje\r\n", 0), 0u) << csv;
+  for (const testing::ExpectedCut& cut : testing::kAddressFileCuts)
+    EXPECT_NE(csv.find(";" + std::to_string(cut.record) + ";" + std::to_string(cut.offset) + ";" +
+                       std::to_string(cut.capacity) + ";" + cut.text + ";" + cut.kept + "\r\n"),
+              std::string::npos)
+        << cut.text;
 }
 
 TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
@@ -1042,7 +1150,9 @@ TEST_F(WindowTest, PaintsWhileALargeFileIsConverted) {
   const int paintedDuringBatch = paints;
   EXPECT_GT(paintedDuringBatch, 0);
   EXPECT_EQ(fs::EntrySize(target + "\\ADRESY.DAT"), static_cast<std::int64_t>(records * kAdresyTarget));
-  EXPECT_TRUE(dialogs.shown.empty());
+  // No second batch's question; only the box of the patterned texts the batch cut.
+  ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.front();
+  EXPECT_EQ(dialogs.shown[0].title, "Obcięte teksty");
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
 
@@ -1301,8 +1411,9 @@ TEST_F(WindowTest, AFileGoneSinceSelectedIsNamedAtTheEnd) {
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
   ASSERT_TRUE(::DeleteFileA((source + "\\A2.DAT").c_str()));  // before the pane hears of it
   Click(btn_Adresy);
-  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ASSERT_EQ(dialogs.shown.size(), 2u);  // and the box of the patterned texts the batch cut
   EXPECT_EQ(dialogs.shown[0].text, "Pominięto 1 plik, którego nie ma już w katalogu źródłowym:\rA2.DAT");
+  EXPECT_EQ(dialogs.shown[1].title, "Obcięte teksty");
   EXPECT_TRUE(testing::Exists(target + "\\A1.DAT"));
   EXPECT_TRUE(testing::Exists(target + "\\A3.DAT"));
 }

@@ -1,0 +1,68 @@
+// The texts that a batch cut to the ORVEX-A capacity, file by file: what the
+// window's end-of-batch box counts and lists, and what --cuts writes. A file's
+// cuts count once its result is in place; those of a file that failed or was
+// stopped are dropped with its result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/kinds.h"
+#include "convert/cut_hook.h"
+
+namespace orvex::app {
+
+struct CutText {
+  std::string path;       // the source file
+  TConversionKind kind;   // the kind it was converted as
+  std::int64_t record;    // from 1
+  std::size_t offset;     // of the field's length byte in the ORVEX-B record
+  std::size_t capacity;   // characters ORVEX-A keeps
+  std::string text;       // the whole text, Windows-1250 bytes as in the data
+  std::string Kept() const { return text.substr(0, capacity); }
+};
+
+class TextCuts {
+ public:
+  // The texts kept for the list at most: a damaged file cuts every text of
+  // every record, millions of them, and the list must not take the memory.
+  static constexpr std::size_t kListedAtMost = 100'000;
+
+  // Told of every cut as it comes, and of the end of each file that had some:
+  // whether its result was put in place (its cuts count) or not (they do not).
+  struct Stream {
+    std::function<void(const CutText&)> cut;
+    std::function<void(bool placed)> fileEnded;
+  };
+
+  // `listed`: the texts are kept in Cuts() (up to kListedAtMost), else only counted.
+  explicit TextCuts(bool listed = true, Stream stream = {}) : listed_(listed), stream_(std::move(stream)) {}
+
+  // The hook for the conversion of the file at `sourcePath` as `kind`.
+  convert::CutHook HookFor(const std::string& sourcePath, TConversionKind kind);
+  // The file in hand's turn has ended; `placed`: its result was put in place.
+  void FileEnded(bool placed);
+
+  std::int64_t Count() const { return count_; }
+  int Files() const { return files_; }
+  // The first kListedAtMost of them, in order; Count() may be more.
+  const std::vector<CutText>& Cuts() const { return cuts_; }
+
+ private:
+  bool listed_;
+  Stream stream_;
+  std::int64_t pendingCount_ = 0;  // the file in hand's
+  std::vector<CutText> pending_;   // the file in hand's texts, while the list has room
+  std::vector<CutText> cuts_;
+  std::int64_t count_ = 0;
+  int files_ = 0;
+};
+
+// How many texts converting the file at `path` as `kind` would cut: 0 for the
+// copy and for a kind without texts. Throws IoError when it cannot be read.
+std::int64_t TextCutsInFile(const std::string& path, TConversionKind kind);
+
+}  // namespace orvex::app
