@@ -405,6 +405,36 @@ int LinkName(const std::string& existing, const std::string& link) {
   return ::link(existing.c_str(), link.c_str()) == 0 ? 0 : RenameCode(errno, existing, link);
 }
 
+int LinkOpenFile(const RecordFile& file, const std::string& name, const std::string& link) {
+  const std::string open = "/proc/self/fd/" + std::to_string(file.NativeHandle());
+  struct stat st {};
+  if (file.NativeHandle() < 0 || ::lstat(open.c_str(), &st) != 0) return LinkName(name, link);
+  if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return RenameCode(errno, name, link);
+}
+
+int SyncFolder(const std::string& folder) {
+  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return WindowsCode(errno, folder);
+  if (Retried([&] { return ::fsync(fd.get()); }) == 0 || errno == EINVAL) return 0;
+  return WindowsCode(errno, folder);
+}
+
+std::string LinkedPath(const std::string& path) {
+  std::string now = path;
+  // As many links as the system itself follows (40) before it gives up.
+  for (int step = 0; step < 40; ++step) {
+    struct stat st {};
+    if (::lstat(now.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return now;
+    std::vector<char> text(PATH_MAX);
+    const ssize_t length = ::readlink(now.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return path;
+    const std::string to(text.data(), static_cast<std::size_t>(length));
+    now = to.front() == kSeparator ? to : JoinPath(ParentOf(now), to);
+  }
+  return path;
+}
+
 bool IsReadOnly(const std::string& path) { return MarkedReadOnly(path); }
 
 std::optional<Permissions> PermissionsOf(const std::string& path) {
