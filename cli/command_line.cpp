@@ -142,8 +142,9 @@ std::string SameFileKey(std::string path) {
 
 // The files named, each once, made full paths; those that no batch should take
 // are entered in the summary instead: not files (pipes, devices, links leading
-// nowhere), and for `auto` the backups, the files converted in place before and
-// the empty files in place, which need nothing.
+// nowhere), and for `auto` the backups and the empty files in place, which
+// need nothing. Whether a file was converted in place before is asked at its
+// turn (see RunBatch).
 std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
                                           const std::vector<std::string>& backupsLeftOut,
                                           const BatchOptions& options, BatchSummaryLines& summary) {
@@ -166,11 +167,6 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
       const bool inPlace = file.sourceDir == targetFolder || fs::SameEntry(file.sourceDir, targetFolder);
       if (app::IsBackupName(file.fileName)) {
         summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
-        continue;
-      }
-      if (inPlace && !options.again && app::HasBackupBeside(full)) {
-        summary.Add({SummaryStatus::NotTouched, full, "",
-                     messages::ConvertedBefore(file.fileName + convert::kFileBackupSuffix), true});
         continue;
       }
       if (inPlace && app::GetFileSize64(full) == 0) {
@@ -205,8 +201,22 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
                             errIsTerminal ? TerminalColumns() : std::size_t{80});
   const std::string targetRoot = WithNativeSeparators(options.targetDir);
   KindsBySize kindsBySize;
+  // `auto` leaves alone a file converted in place before, as its turn comes:
+  // another run may have converted it since the list was made.
+  const std::string targetFolder = app::FolderString(targetRoot);
+  std::string convertedBefore;  // the backup beside the file in hand, when it is left alone so
+  const app::KindChoice bySize = [&](const std::string& path) -> std::optional<app::TConversionKind> {
+    convertedBefore.clear();
+    const app::SelectedFile file = app::SplitSelectedPath(path);
+    const bool inPlace = file.sourceDir == targetFolder || fs::SameEntry(file.sourceDir, targetFolder);
+    if (inPlace && !options.again && app::HasBackupBeside(path)) {
+      convertedBefore = file.fileName + convert::kFileBackupSuffix;
+      return std::nullopt;
+    }
+    return kindsBySize(path);
+  };
   const app::KindChoice kindOf =
-      options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
+      options.kind == nullptr ? bySize
                               : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
   StoppableProgress stoppable(progress.Session(), stops);
   std::vector<FileTurn> turns;
@@ -230,7 +240,10 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
         summary.Add({SummaryStatus::Failed, source, kindWord, messages::kCopyFailedReason, false});
         break;
       case app::FileOutcome::NoKind:
-        summary.Add({SummaryStatus::NotTouched, source, "", kindsBySize.Reason(), false});
+        if (!convertedBefore.empty())
+          summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(convertedBefore), true});
+        else
+          summary.Add({SummaryStatus::NotTouched, source, "", kindsBySize.Reason(), false});
         break;
       case app::FileOutcome::Failed:
         progress.Clear();
