@@ -31,7 +31,8 @@ namespace orvex::convert {
 //   int LinkName(original, link)           a second name of the file read,
 //                                          never replacing (183)
 //   bool IsFileRead(name)                  the name leads to the file read
-//   int ReplaceName(from, to)              one rename, replacing `to`
+//   int ReplaceName(from, to)              one rename, replacing `to` only while
+//                                          it is the file read (183 otherwise)
 //   std::string MoveToBackup(original)     renames it to its free backup name
 //                                          (see backup_name.h), or throws
 //   int Rename(from, to)                   one rename, never replacing (183)
@@ -64,6 +65,7 @@ std::string ReplaceKeepingBackup(Names& names, const std::string& aside, const s
     if (!names.IsFileRead(backup) || !names.IsFileRead(original)) throw unlinked(NameChanged());
     const int code = names.ReplaceName(aside, original);
     if (code == 0 || names.RenamedAnyway(aside, original)) return backup;
+    if (code == kErrorAlreadyExists) throw unlinked(NameChanged());
     throw unlinked(IoError(code));
   }
 

@@ -27,7 +27,9 @@ class SystemNames {
   }
   // Where the system gives no identity, nothing tells: the name is taken for the file.
   bool IsFileRead(const std::string& name) { return !read_ || fs::IdentityOf(name) == read_; }
-  int ReplaceName(const std::string& from, const std::string& to) { return fs::ReplaceName(from, to); }
+  int ReplaceName(const std::string& from, const std::string& to) {
+    return read_ ? fs::ReplaceFileRead(from, to, *read_) : fs::ReplaceName(from, to);
+  }
   int Rename(const std::string& from, const std::string& to) { return fs::Rename(from, to); }
   int RemoveFile(const std::string& path) { return fs::RemoveFile(path); }
   bool RenamedAnyway(const std::string&, const std::string& name) { return aside_.RenamedAnyway(name); }

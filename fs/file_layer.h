@@ -16,6 +16,7 @@
 namespace orvex::fs {
 
 class RecordFile;
+struct FileId;
 
 // The separator of folder strings and paths, and the characters after the last of
 // which a path's file name starts: on Windows the last backslash or the colon of
@@ -177,6 +178,14 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
 // new one. On Windows a read-only file at `to` is replaced too, and keeps its
 // attributes (it may live on under another name). Gives 0 or the Windows error code.
 int ReplaceName(const std::string& from, const std::string& to);
+
+// Replaces `to` by `from` only while `to` is the file `read`: otherwise the
+// file there is kept, `from` is gone, and 183 is given. Here in one exchange
+// of the two names (renameat2 RENAME_EXCHANGE): when what came out is another
+// file it goes back to its name at once, so no other program's file is ever
+// replaced; where the file system has no exchange, and on Windows, the name is
+// checked right before one replacing rename. Gives 0 or the Windows error code.
+int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read);
 
 // Gives the open `file`, which has the name `name`, the second name `link`,
 // never replacing an entry (183): the file itself, whatever name leads to it

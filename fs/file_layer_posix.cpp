@@ -413,6 +413,27 @@ int LinkOpenFile(const RecordFile& file, const std::string& name, const std::str
   return RenameCode(errno, name, link);
 }
 
+int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
+  const bool exchanged = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+  const int error = errno;
+  if (!exchanged && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)) {
+    if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+    return ReplaceName(from, to);
+  }
+  // `from` now names what `to` held (also after an exchange reported as
+  // failed that happened, a lost reply repeated): the file read, a second
+  // name of it that goes (the original keeps its backup name); or another
+  // program's file, which takes its name back over the result.
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) == 0 && FileId{st.st_dev, st.st_ino} == read) {
+    ::unlink(from.c_str());  // a failure leaves only a second name aside, removed as a leftover
+    return 0;
+  }
+  if (!exchanged) return RenameCode(error, from, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
+  return convert::kErrorAlreadyExists;
+}
+
 int SyncFolder(const std::string& folder) {
   const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) return WindowsCode(errno, folder);

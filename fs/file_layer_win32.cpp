@@ -591,6 +591,11 @@ auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{}))
 
 }  // namespace
 
+int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
+  if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+  return ReplaceName(from, to);
+}
+
 // The read handle is closed before an in-place replace (it shares no
 // deletion): the name is linked, and the caller checks the identity.
 int LinkOpenFile(const RecordFile&, const std::string& name, const std::string& link) { return LinkName(name, link); }
