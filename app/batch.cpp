@@ -14,6 +14,7 @@
 #include "convert/conversion_paths.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "fs/written_aside.h"
 
 namespace orvex::app {
 namespace {
@@ -160,8 +161,12 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     // A conversion in place that a kill ended between its two renames left
     // the original under its backup name only: it goes back to its name, and
     // is converted now.
-    if (fs::PathFits(file.sourceDir + file.fileName) && inPlace(file.sourceDir, targetDir))
+    // What such a kill left aside goes too, also where every file of the
+    // folder turns out converted and nothing more is written into it.
+    if (fs::PathFits(file.sourceDir + file.fileName) && inPlace(file.sourceDir, targetDir)) {
+      fs::WrittenAside::RemoveLeftoversOnce(file.sourceDir);
       ResumeInterruptedConversion(file.sourceDir + file.fileName);
+    }
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
     if (fs::PathFits(file.sourceDir + file.fileName) && !fs::FileExists(file.sourceDir + file.fileName)) {

@@ -28,9 +28,11 @@ unsigned long ProcessNumber() {
 #endif
 }
 
+}  // namespace
+
 // Removes the leftovers of killed runs from a folder once per run: a batch of
 // 20,000 files into one folder reads it once, not 20,000 times.
-void RemoveLeftoversOnce(const std::string& folder) {
+void WrittenAside::RemoveLeftoversOnce(const std::string& folder) {
   static std::mutex guard;
   static std::set<std::string> cleaned;
   {
@@ -39,6 +41,8 @@ void RemoveLeftoversOnce(const std::string& folder) {
   }
   RemoveAsideLeftovers(folder.empty() ? "." : folder);
 }
+
+namespace {
 
 // The file's own name: the prefix, this process and a number of this run,
 // so that two runs writing into one folder never pick one name.

@@ -24,6 +24,11 @@ class WrittenAside {
   WrittenAside(const WrittenAside&) = delete;
   WrittenAside& operator=(const WrittenAside&) = delete;
 
+  // What killed runs left aside in `folder` removed, once in a run (as the
+  // first write into a folder does): also where the run only looks at a
+  // folder it finds converted, so that a kill at the very end leaves nothing.
+  static void RemoveLeftoversOnce(const std::string& folder);
+
   RecordFile& file() { return file_; }
   const std::string& path() const { return path_; }
 
