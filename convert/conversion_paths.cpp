@@ -54,7 +54,9 @@ ConversionPaths PlanConversion(const std::string& fileName, const std::string& s
   if (!fs::PathFits(sourcePath) || !fs::PathFits(targetPath)) throw IoError(kErrorFilenameTooLong);
 
   if (OneFolder(sourceDir, targetDir)) return InPlace(sourcePath);
-  const bool bothThere = fs::EntryExists(sourcePath) && fs::EntryExists(targetPath);
+  // A link at the target that leads nowhere is no name of the source.
+  const bool bothThere = fs::EntryExists(sourcePath) && fs::EntryExists(targetPath) &&
+                         !(fs::IsLink(targetPath) && !fs::IdentityOf(targetPath));
   if (bothThere && OneFile(sourcePath, targetPath) && (fs::IsLink(sourcePath) || fs::IsLink(targetPath))) {
     // Replacing either name could leave the file with no name at all, or the
     // source path leading nowhere.

@@ -545,6 +545,32 @@ TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
   }
 }
 
+// Another program puts a file at a conversion's free target name just before
+// the result takes it: with -n that file is kept and the run does not end
+// with 0; with -y the question is answered and the result replaces it.
+TEST(LinkRace, FileThatCameAtTheTargetIsAskedAbout) {
+  const Bytes source = Pattern(3 * kIn, 46);
+  const Bytes other = Text("another program's file");
+  for (const char* answer : {"-n", "-y"}) {
+    SCOPED_TRACE(answer);
+    TempFolder in, out, elsewhere;
+    WriteBytes(in / "A.DAT", source);
+    WriteBytes(elsewhere / "OTHER", other);
+    SystemCallFaults faults;
+    faults.linkedOnOpen = out / "A.DAT";
+    faults.linkTarget = elsewhere / "OTHER";
+    const ArmedFaults armed(faults);
+    const auto run = testing::RunWith({"adresy", in / "A.DAT", "-t", out.path(), answer});
+    EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the other file never came";
+    const bool kept = std::string(answer) == "-n";
+    EXPECT_EQ(run.status, kept ? 3 : 0) << run.err;
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), kept ? other : Converted(source));
+    EXPECT_EQ(ReadBytes(elsewhere / "OTHER"), other);  // replaced by name, never written into
+    EXPECT_EQ(DataNames(out.path()), std::vector<std::string>{"A.DAT"});
+    EXPECT_TRUE(AsideNames(out.path()).empty());
+  }
+}
+
 }  // namespace
 }  // namespace orvex::convert
 
