@@ -224,7 +224,9 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
                                      const std::string& target, const std::string& failure) {
     turns.push_back({outcome, source});
     const std::optional<app::TConversionKind> kind =
-        options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
+        options.kind != nullptr     ? std::optional(options.kind->kind)
+        : convertedBefore.empty() ? kindsBySize.Chosen()
+                                  : std::nullopt;
     const std::string kindWord = kind ? app::FindKind(*kind)->name : "";
     switch (outcome) {
       case app::FileOutcome::Done: summary.Add({SummaryStatus::Done, source, kindWord, "", false}); break;

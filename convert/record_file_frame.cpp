@@ -76,14 +76,16 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // (which shares no deletion) is open and before any name changes.
   if (paths.inPlace)
     if (const int code = fs::RenameRefusedFor(paths.source); code != 0) throw IoError(code);
+  // What a kill between the backup link and the replace left: a second name of
+  // the file, no backup. Removed before the file is open (Windows removes no
+  // name of a file held open without delete sharing).
+  if (paths.inPlace)
+    if (const auto file = fs::IdentityOf(paths.source)) RemoveSecondNamesAsBackups(paths.source, *file);
   fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
   const std::optional<fs::FileId> read = source.Identity();
   if (!paths.inPlace) RefuseUnwritableTarget(paths.target);
   // A target's name free now is taken only while it stays free.
   const bool targetFree = !paths.inPlace && !fs::EntryExists(paths.target);
-  // What a kill between the backup link and the replace left: a second name of
-  // the file, no backup.
-  if (paths.inPlace && read) RemoveSecondNamesAsBackups(paths.source, *read);
 
   // From here on any failure or exception (a stop from the progress hook among
   // them) removes the file written aside: both folders stay as they were.
