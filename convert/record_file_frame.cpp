@@ -110,9 +110,8 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
       aside.Replace(paths.target);
     return;
   }
-#ifdef _WIN32
-  source.Close();  // Windows renames no file held open without delete sharing
-#endif
+  // Kept open where the system allows it: the backup is a link to it.
+  if (!fs::kOpenFilesRenamable) source.Close();
   aside.Finish();
   SystemNames names(aside, source, read);
   ReplaceKeepingBackup(names, aside.path(), paths.source);
