@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/backup_names.h"
 #include "app/batch_texts.h"
 #include "app/error_explanation.h"
 #include "app/folder_in_use.h"
@@ -101,6 +102,13 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
                         cuts != nullptr ? cuts->HookFor(file.sourceDir + file.fileName, *kind) : convert::CutHook{});
 }
 
+// What became of the file an error met: unchanged, unless the error says otherwise.
+std::string FateOf(const convert::IoError& error, const std::string& sourcePath) {
+  const auto* explained = dynamic_cast<const ExplainedIoError*>(&error);
+  if (explained != nullptr && !explained->Fate().empty()) return explained->Fate();
+  return messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1));
+}
+
 }  // namespace
 
 BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
@@ -108,7 +116,7 @@ BatchError::BatchError(const convert::IoError& error, const std::string& sourceP
     : convert::IoError(error),
       errorText_(convert::WithFullStop(error.what())),
       sourcePath_(sourcePath),
-      fate_(messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1))),
+      fate_(FateOf(error, sourcePath)),
       counts_(count > 1 ? messages::BatchCounts(done, untouched) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
       untouched_(untouched) {}
@@ -138,6 +146,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   BatchSummary summary;
   AnswersForRest answers;
   TargetNames targetNames;
+  // Whether a file's two folders are one, asked once for each pair: a batch's
+  // files mostly share them, and each question looks at both folders.
+  std::optional<std::pair<std::string, std::string>> folders;
+  bool oneFolder = false;
+  const auto inPlace = [&](const std::string& sourceDir, const std::string& targetDir) {
+    if (!folders || folders->first != sourceDir || folders->second != targetDir) {
+      folders.emplace(sourceDir, targetDir);
+      oneFolder = convert::OneFolder(sourceDir, targetDir);
+    }
+    return oneFolder;
+  };
   const int count = static_cast<int>(paths.size());
   int turns = 0;  // files whose turn has ended
   for (int index = 0; index < count; ++index) {
@@ -154,6 +173,12 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       held.reset();
       held = HoldFolder(targetDir);
       heldFolder = targetDir;
+    }
+    // A conversion in place that a kill ended between its two renames left
+    // the original under its backup name only: it goes back to its name, and
+    // is converted now.
+    if (fs::PathFits(file.sourceDir + file.fileName) && inPlace(file.sourceDir, targetDir)) {
+      ResumeInterruptedConversion(file.sourceDir + file.fileName);
     }
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
@@ -180,6 +205,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
         throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
       outcome = FileOutcome::Failed;
       failure = convert::WithFullStop(error.what());
+      if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error); explained && !explained->Fate().empty())
+        failure += "\r" + explained->Fate();
     }
     if (outcome == FileOutcome::CopyFailed) failure = std::exchange(answers.copyFailure, {});
 
@@ -280,11 +307,24 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     answers.endBatch = goOn != Answer::Yes;
     return FileOutcome::CopyFailed;
   }
+  const auto convert = [&] {
+    try {
+      info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
+    } catch (const convert::TargetTaken&) {
+      throw;
+    } catch (const convert::IoError& error) {
+      throw ExplainedIoError(error, sourcePath);
+    }
+  };
   try {
-    info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
-  } catch (const convert::IoError& error) {
-    if (ErrorExplanation(error.code(), sourcePath).empty()) throw;
-    throw ExplainedIoError(error, sourcePath);
+    convert();
+  } catch (const convert::TargetTaken&) {
+    // Another program made a file of this name while the result was written:
+    // it is kept unless the user says to overwrite it, as any existing file.
+    if (Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
+            messages::kTitleQuestion) == Answer::No)
+      return FileOutcome::Skipped;
+    convert();
   }
   return FileOutcome::Done;
 }

@@ -309,11 +309,6 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
         summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
         continue;
       }
-      if (inPlace && !options.again && app::HasBackupBeside(full)) {
-        summary.Add({SummaryStatus::NotTouched, full, "",
-                     messages::ConvertedBefore(file.fileName + convert::kFileBackupSuffix), true});
-        continue;
-      }
       if (inPlace && app::GetFileSize64(full) == 0) {
         summary.Add({SummaryStatus::Done, full, "", messages::kEmptyInPlace, true});
         continue;
@@ -379,12 +374,24 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
   const std::string targetRoot = WithNativeSeparators(options.targetDir);
   const std::string targetFolder = app::FolderString(targetRoot);
   KindsBySize kindsBySize;
+  // `auto` leaves alone a file converted in place before, as its turn comes:
+  // another run may have converted it since the list was made.
+  std::string convertedBefore;  // the backup beside the file in hand, when it is left alone so
+  const app::KindChoice bySize = [&](const std::string& path) -> std::optional<app::TConversionKind> {
+    convertedBefore.clear();
+    if (!options.again && ConvertedInPlace(path, targetFolder) && app::HasBackupBeside(path)) {
+      convertedBefore = app::SplitSelectedPath(path).fileName + convert::kFileBackupSuffix;
+      return std::nullopt;
+    }
+    return kindsBySize(path);
+  };
   const app::KindChoice kindOf =
-      options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
+      options.kind == nullptr ? bySize
                               : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
   const auto kindInHand = [&]() -> std::string {
-    const std::optional<app::TConversionKind> kind =
-        options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
+    const std::optional<app::TConversionKind> kind = options.kind != nullptr ? std::optional(options.kind->kind)
+                                                     : convertedBefore.empty() ? kindsBySize.Chosen()
+                                                                               : std::nullopt;
     return kind ? app::FindKind(*kind)->name : "";
   };
   // Whether each source folder is the target folder, looked up once per folder.
@@ -404,8 +411,11 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
       progress.Clear();
       ReportError(err, kindWord, source, failure);
     }
-    summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(),
-                          outcome == app::FileOutcome::NoKind ? kindsBySize.Reason() : ""));
+    if (outcome == app::FileOutcome::NoKind && !convertedBefore.empty())
+      summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(convertedBefore), true});
+    else
+      summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(),
+                            outcome == app::FileOutcome::NoKind ? kindsBySize.Reason() : ""));
     if (!options.verbose) return;
     progress.Clear();
     out << OutcomeWord(outcome);

@@ -66,13 +66,20 @@ void WrittenAside::Replace(const std::string& targetPath) {
   const int code = ReplaceName(path_, targetPath);
   if (code != 0 && !RenamedAnyway(targetPath)) throw convert::IoError(code);
   placed_ = true;
+  Synced();
 }
 
 void WrittenAside::Place(const std::string& freeName) {
   Finish();
   const int code = Rename(path_, freeName);
+  if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
   if (code != 0 && !RenamedAnyway(freeName)) throw convert::IoError(code);
   placed_ = true;
+  Synced();
+}
+
+void WrittenAside::Synced() const {
+  if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw convert::NotDurable(code);
 }
 
 bool WrittenAside::RenamedAnyway(const std::string& name) const {

@@ -30,11 +30,15 @@ class WrittenAside {
   // tell whether a rename reported as failed happened all the same.
   void Finish();
   // Finish(), then `targetPath` replaced by the file in one rename: the name
-  // holds its old file until the new one is whole.
+  // holds its old file until the new one is whole. The folder is synced then,
+  // so the name survives a power failure (NotDurable when it cannot be).
   void Replace(const std::string& targetPath);
   // Finish(), then the file takes `freeName` only while no entry has it: a file
-  // that came there meanwhile is kept as it is, and 183 is thrown.
+  // that came there meanwhile is kept as it is, and TargetTaken (183) is
+  // thrown. The folder is synced as by Replace().
   void Place(const std::string& freeName);
+  // The folder's entries written to the disk; NotDurable when they cannot be.
+  void Synced() const;
   // After Finish(): a rename of the caller's (from path()) failed with `code`.
   // True when the file is under `name` all the same (a network file system
   // that repeats a lost request), false when it is still here.

@@ -18,7 +18,9 @@ namespace orvex::testing {
 struct SystemCallFaults {
   // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on NFS and many FUSE mounts.
   bool noReplaceUnsupported = false;
-  // link fails with EPERM, as on file systems without hard links (FAT).
+  // renameat2 with RENAME_EXCHANGE fails with EINVAL, as on file systems without it.
+  bool noExchange = false;
+  // link and linkat fail with EPERM, as on file systems without hard links (FAT).
   bool noHardLinks = false;
   // Before each of the next `squattedRenames` renames or links, another program
   // creates a file holding `squatterText` under the new name (unless one is there).
@@ -53,7 +55,7 @@ struct SystemCallFaults {
   std::string linkTarget;
   // The process is killed (SIGKILL, as at a power failure) just before its
   // file-system call number `callsBeforeKill` + 1 from now: open, write,
-  // copy_file_range, fdatasync, fchmod, fchown, link, rename, renameat2,
+  // copy_file_range, fdatasync, fsync, fchmod, fchown, link, linkat, rename, renameat2,
   // unlink, close. -1: never.
   int callsBeforeKill = -1;
   // The next reading of a folder breaks off with EIO after this many entries,
