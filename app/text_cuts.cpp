@@ -1,6 +1,8 @@
 #include "app/text_cuts.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "convert/cut_count.h"
 
@@ -9,7 +11,19 @@ namespace orvex::app {
 convert::CutHook TextCuts::HookFor(const std::string& sourcePath, TConversionKind kind) {
   pending_.clear();
   pendingCount_ = 0;
-  return [this, sourcePath, kind](const convert::TextCut& cut) {
+  // One conversion names its cuts record by record, each field of a record
+  // once; a cut of an earlier record, or of a field this record named already,
+  // is the conversion begun anew (the target was taken meanwhile and the user
+  // said to write over it): what the first try cut was never put in place.
+  return [this, sourcePath, kind, record = std::int64_t{0}, named = std::vector<std::size_t>{}](
+             const convert::TextCut& cut) mutable {
+    if (cut.record < record || (cut.record == record && std::ranges::find(named, cut.offset) != named.end())) {
+      FileEnded(false);
+      named.clear();
+    }
+    if (cut.record != record) named.clear();
+    record = cut.record;
+    named.push_back(cut.offset);
     ++pendingCount_;
     const bool room = listed_ && cuts_.size() + pending_.size() < kListedAtMost;
     if (!room && !stream_.cut) return;

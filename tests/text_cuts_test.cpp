@@ -99,6 +99,23 @@ TEST(TextCuts, EveryCuttableFieldOfEveryKindIsReportedWithItsWholeTextAndChanges
   }
 }
 
+// A conversion begun anew (its target taken meanwhile, then written over)
+// names its cuts again: they count once, as the result put in place has them,
+// and fields named out of offset order are no new beginning.
+TEST(TextCuts, AConversionBegunAnewCountsItsCutsOnce) {
+  std::vector<bool> ended;
+  TextCuts cuts(true, {[](const CutText&) {}, [&](bool placed) { ended.push_back(placed); }});
+  const convert::CutHook hook = cuts.HookFor("/dane/ADRESY.DAT", ckAdresy);
+  const std::pair<std::int64_t, std::size_t> order[] = {{1, 339}, {1, 165}, {2, 462}};
+  for (int attempt = 0; attempt < 2; ++attempt)
+    for (const auto& [record, offset] : order) hook({record, offset, 13, "0123456789ABCDEFGH"});
+  cuts.FileEnded(true);
+  EXPECT_EQ(cuts.Count(), 3);
+  EXPECT_EQ(cuts.Files(), 1);
+  EXPECT_EQ(cuts.Cuts().size(), 3u);
+  EXPECT_EQ(ended, (std::vector<bool>{false, true}));
+}
+
 TEST(TextCuts, KindsWithoutTextsAndTextsThatFitReportNothing) {
   // The stock record has no counted string: every byte 255 cuts nothing.
   const std::size_t magazyn = FindKind(ckMagazyn)->sourceRecordSize;
