@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/backup_names.h"
@@ -205,16 +206,31 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
                             errIsTerminal ? TerminalColumns() : std::size_t{80});
   const std::string targetRoot = WithNativeSeparators(options.targetDir);
   KindsBySize kindsBySize;
-  const app::KindChoice kindOf =
-      options.kind == nullptr ? app::KindChoice(std::ref(kindsBySize))
-                              : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
+  // The kind chosen for each file, and why none was, kept until the file is
+  // reported: a batch reports a file once the group written with it is in
+  // place, after the kinds of the files after it were chosen.
+  struct KindOfFile {
+    std::optional<app::TConversionKind> kind;
+    std::string reason;
+  };
+  std::unordered_map<std::string, KindOfFile> kindsOfFiles;
+  const app::KindChoice kindOf = [&](const std::string& sourcePath) {
+    const std::optional<app::TConversionKind> kind =
+        options.kind == nullptr ? kindsBySize(sourcePath) : std::optional(options.kind->kind);
+    kindsOfFiles[sourcePath] = {kind, kind ? std::string() : kindsBySize.Reason()};
+    return kind;
+  };
   StoppableProgress stoppable(progress.Session(), stops);
   std::vector<FileTurn> turns;
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                      const std::string& target, const std::string& failure) {
     turns.push_back({outcome, source});
-    const std::optional<app::TConversionKind> kind =
-        options.kind == nullptr ? kindsBySize.Chosen() : std::optional(options.kind->kind);
+    KindOfFile kindOfFile;
+    if (const auto chosen = kindsOfFiles.find(source); chosen != kindsOfFiles.end()) {
+      kindOfFile = std::move(chosen->second);
+      kindsOfFiles.erase(chosen);
+    }
+    const std::optional<app::TConversionKind> kind = kindOfFile.kind;
     const std::string kindWord = kind ? app::FindKind(*kind)->name : "";
     switch (outcome) {
       case app::FileOutcome::Done: summary.Add({SummaryStatus::Done, source, kindWord, "", false}); break;
@@ -230,7 +246,7 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
         summary.Add({SummaryStatus::Failed, source, kindWord, messages::kCopyFailedReason, false});
         break;
       case app::FileOutcome::NoKind:
-        summary.Add({SummaryStatus::NotTouched, source, "", kindsBySize.Reason(), false});
+        summary.Add({SummaryStatus::NotTouched, source, "", kindOfFile.reason, false});
         break;
       case app::FileOutcome::Failed:
         progress.Clear();

@@ -1,5 +1,7 @@
 #include "convert/record_file_frame.h"
 
+#include <memory>
+
 #include "convert/backup_name.h"
 #include "convert/conversion_paths.h"
 #include "convert/in_place_replace.h"
@@ -49,21 +51,32 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
 
   // From here on any failure or exception (a stop from the progress hook among
   // them) removes the file written aside: both folders stay as they were.
-  fs::WrittenAside aside(paths.target);
-  ConvertRecords(source, aside.file(), map, build, progress);
+  auto aside = std::make_unique<fs::WrittenAside>(paths.target);
+  fs::WrittenAside& written = *aside;
+  // The result goes to the disk as it is written: its own flush, or its
+  // group's, waits for a few MiB at most.
+  const auto recordsDone = [&](std::int64_t sourceBytes) {
+    written.Written(sourceBytes / static_cast<std::int64_t>(map.sourceSize) * static_cast<std::int64_t>(map.targetSize));
+    if (progress) progress(sourceBytes);
+  };
+  ConvertRecords(source, written.file(), map, build, recordsDone);
   // The result keeps the permissions of the file whose name it takes; a new
   // name gets the source's less the umask, as `cp` gives them.
   const auto replaced = paths.inPlace ? source.FilePermissions() : fs::PermissionsOf(paths.target);
-  aside.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
+  written.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
   source.Close();  // Windows renames no file held open without delete sharing
   if (!paths.inPlace) {
-    aside.Replace(paths.target);
+    fs::WrittenAside::PutInPlace(std::move(aside), [target = paths.target](fs::WrittenAside& file) {
+      file.Replace(target);
+    });
     return;
   }
-  aside.Finish();
-  SystemNames names(aside);
-  ReplaceKeepingBackup(names, aside.path(), paths.source);
-  aside.Placed();
+  fs::WrittenAside::PutInPlace(std::move(aside), [original = paths.source](fs::WrittenAside& file) {
+    file.Finish();
+    SystemNames names(file);
+    ReplaceKeepingBackup(names, file.path(), original);
+    file.Placed();
+  });
 }
 
 }  // namespace orvex::convert

@@ -244,6 +244,19 @@ bool SameEntry(const std::string& a, const std::string& b);
 // system cannot tell it: what tells two files apart where no identity is given.
 std::optional<std::string> FinalPathOf(const std::string& path);
 
+class RecordFile;
+
+// Writes every one of `files` to the disk, as Flush() each would, with as few
+// waits as the system allows: one syncfs of their file system here (one file
+// alone: its own fdatasync), flushes made at once side by side on Windows.
+// Gives each file's code, 0 when it is on the disk.
+std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
+
+// Writes the folder's entries to the disk (fsync of the folder here; a flush
+// of the folder's handle on Windows), so that a name given in it is there
+// after a power failure. Gives 0 or the code.
+int SyncFolder(const std::string& folder);
+
 // A file opened for record I/O: unbuffered, one record or one block of whole
 // records per read and per write. Every failure throws convert::IoError with the
 // Windows code. The file is closed by Close(), which reports a failure, or
@@ -313,6 +326,13 @@ class RecordFile {
   // FlushFileBuffers), so that a name given to it afterwards never leads to
   // content lost at a power failure.
   void Flush();
+  // Starts writing `length` bytes from `from` on (0: to the end) to the disk
+  // without waiting for them, and waits for those from `settledFrom` to
+  // `from` that an earlier call started (sync_file_range here; nothing on
+  // Windows, whose cache writes behind by itself): a big file goes to the disk
+  // as it is written, so its last flush is short, and a small one is on its
+  // way before its group is flushed. Failures are left for the flush to tell.
+  void WriteBack(std::int64_t settledFrom, std::int64_t from, std::int64_t length);
   void Close();
   // The system's handle (a descriptor here), for the backends' own calls.
   std::intptr_t NativeHandle() const { return handle_; }

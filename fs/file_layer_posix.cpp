@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "fs/file_layer.h"
@@ -512,21 +514,27 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // so the file it leads to is the one replaced.
   const std::string target = !free && IsLink(to) ? RealPath(to) : to;
   try {
-    WrittenAside aside(target);
-    const int out = static_cast<int>(aside.file().NativeHandle());
-    if (const int code = CopyContent(in.get(), out, from, to, bytesDone); code != 0) return code;
+    auto aside = std::make_unique<WrittenAside>(target);
+    const int out = static_cast<int>(aside->file().NativeHandle());
+    const auto written = [&](std::int64_t done) {
+      aside->Written(done);
+      if (bytesDone) bytesDone(done);
+    };
+    if (const int code = CopyContent(in.get(), out, from, to, written); code != 0) return code;
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     // An existing target's permissions, or for a new name the source's less
     // the umask, as `cp` gives them.
     if (const auto replaced = free ? std::nullopt : PermissionsOf(target))
-      aside.file().TakePermissions(*replaced, true);
+      aside->file().TakePermissions(*replaced, true);
     else
-      aside.file().TakePermissions({static_cast<std::uint32_t>(st.st_mode & 0777), -1}, false);
-    if (free)
-      aside.Place(target);
-    else
-      aside.Replace(target);
+      aside->file().TakePermissions({static_cast<std::uint32_t>(st.st_mode & 0777), -1}, false);
+    WrittenAside::PutInPlace(std::move(aside), [free, target](WrittenAside& file) {
+      if (free)
+        file.Place(target);
+      else
+        file.Replace(target);
+    });
   } catch (const IoError& error) {
     return error.code();
   }
@@ -605,6 +613,55 @@ void RecordFile::TakePermissions(const Permissions& kept, bool exact) {
 
 void RecordFile::Flush() {
   if (Retried([&] { return ::fdatasync(static_cast<int>(handle_)); }) != 0) throw IoError(WindowsCode(errno, {}));
+}
+
+void RecordFile::WriteBack(std::int64_t settledFrom, std::int64_t from, std::int64_t length) {
+  const int fd = static_cast<int>(handle_);
+  if (from > settledFrom)
+    ::sync_file_range(fd, settledFrom, from - settledFrom,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  ::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
+}
+
+std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
+  std::vector<int> codes(files.size(), 0);
+  const auto flushOne = [&](std::size_t i) {
+    try {
+      files[i]->Flush();
+    } catch (const IoError& error) {
+      codes[i] = error.code();
+    }
+  };
+  if (files.size() == 1) {
+    flushOne(0);
+    return codes;
+  }
+  // One syncfs per file system the files lie on: it writes out what is still
+  // held of all of them and commits the journal once, where a flush per file
+  // commits it once per file. Where it fails, each file is flushed on its own,
+  // so that the failure is told for the file it belongs to.
+  std::map<dev_t, std::vector<std::size_t>> byDevice;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(files[i]->NativeHandle()), &st) != 0) {
+      codes[i] = WindowsCode(errno, {});
+      continue;
+    }
+    byDevice[st.st_dev].push_back(i);
+  }
+  for (const auto& [device, members] : byDevice) {
+    const int fd = static_cast<int>(files[members.front()]->NativeHandle());
+    if (Retried([&] { return ::syncfs(fd); }) == 0) continue;
+    for (const std::size_t i : members) flushOne(i);
+  }
+  return codes;
+}
+
+int SyncFolder(const std::string& folder) {
+  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return WindowsCode(errno, folder);
+  if (Retried([&] { return ::fsync(fd.get()); }) != 0) return WindowsCode(errno, folder);
+  return 0;
 }
 
 void RemoveAsideLeftovers(const std::string& folder) {

@@ -7,10 +7,13 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -542,17 +545,23 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // Written aside and given the name whole, with the source's last write time
   // and attributes, as CopyFileA's copies have them.
   try {
-    WrittenAside aside(to);
-    const HANDLE out = AsHandle(aside.file().NativeHandle());
-    if (const int code = CopyContent(in.get(), out, bytesDone); code != 0) return code;
+    auto aside = std::make_unique<WrittenAside>(to);
+    const HANDLE out = AsHandle(aside->file().NativeHandle());
+    const auto copied = [&](std::int64_t done) {
+      aside->Written(done);
+      if (bytesDone) bytesDone(done);
+    };
+    if (const int code = CopyContent(in.get(), out, copied); code != 0) return code;
     const FILETIME written{static_cast<DWORD>(source.LastWriteTime.LowPart),
                            static_cast<DWORD>(source.LastWriteTime.HighPart)};
     ::SetFileTime(out, nullptr, nullptr, &written);
-    aside.file().TakePermissions({source.FileAttributes, -1}, true);
-    if (name == TargetName::Free)
-      aside.Place(to);
-    else
-      aside.Replace(to);
+    aside->file().TakePermissions({source.FileAttributes, -1}, true);
+    WrittenAside::PutInPlace(std::move(aside), [free = name == TargetName::Free, to](WrittenAside& file) {
+      if (free)
+        file.Place(to);
+      else
+        file.Replace(to);
+    });
   } catch (const IoError& error) {
     return error.code();
   }
@@ -637,6 +646,43 @@ void RecordFile::TakePermissions(const Permissions& kept, bool) {
 
 void RecordFile::Flush() {
   if (!::FlushFileBuffers(AsHandle(handle_))) throw IoError(LastError());
+}
+
+void RecordFile::WriteBack(std::int64_t, std::int64_t, std::int64_t) {}
+
+std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
+  // Windows flushes a file at a time, each flush a wait for the disk (on NTFS
+  // the file's data, its log records and the disk's cache; on a share one
+  // round trip to the server). Flushes made at the same time share those
+  // waits: the files are handed to a few threads that each flush the next.
+  std::vector<int> codes(files.size(), 0);
+  std::atomic<std::size_t> next{0};
+  const auto flushRest = [&] {
+    for (std::size_t i; (i = next++) < files.size();)
+      if (!::FlushFileBuffers(AsHandle(files[i]->NativeHandle()))) codes[i] = LastError();
+  };
+  constexpr std::size_t kFlushingThreads = 16;
+  std::vector<std::thread> threads;
+  try {
+    for (std::size_t t = 1; t < std::min(kFlushingThreads, files.size()); ++t) threads.emplace_back(flushRest);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and this one flush them all.
+  }
+  flushRest();
+  for (std::thread& thread : threads) thread.join();
+  return codes;
+}
+
+int SyncFolder(const std::string& folder) {
+  // A folder's handle flushes its entries on NTFS (a rename's log records);
+  // a file system that cannot flush a folder (a share, FAT) gives no handle
+  // or refuses the flush, and its renames stand as the server or the driver
+  // keeps them.
+  const OwnedHandle handle(::CreateFileW(WideText(folder.empty() ? std::string(".") : folder).c_str(),
+                                         GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (handle.valid()) ::FlushFileBuffers(handle.get());
+  return 0;
 }
 
 RecordFile::~RecordFile() {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "fs/aside_group.h"
 #include "fs/io_error.h"
 
 #ifdef _WIN32
@@ -70,10 +71,34 @@ WrittenAside::~WrittenAside() {
   RemoveAside(path_);
 }
 
+void WrittenAside::Written(std::int64_t bytes) {
+  // Steps of 8 MiB: large enough for the disk to write in long runs, small
+  // enough that the wait for the step before takes a few milliseconds.
+  constexpr std::int64_t kStep = std::int64_t{8} << 20;
+  written_ = bytes;
+  if (bytes - startedTo_ < kStep) return;
+  file_.WriteBack(settledTo_, startedTo_, bytes - startedTo_);
+  settledTo_ = startedTo_;
+  startedTo_ = bytes;
+}
+
+void WrittenAside::PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place) {
+  if (AsideGroup* group = AsideGroup::Current()) {
+    // What is not on its way to the disk yet starts now, while the next files are written.
+    aside->file_.WriteBack(aside->settledTo_, aside->startedTo_, 0);
+    group->Add(std::move(aside), std::move(place));
+    return;
+  }
+  place(*aside);
+  (void)SyncFolder(FolderOf(aside->path()));
+}
+
 void WrittenAside::Finish() {
-  file_.Flush();
+  if (finished_) return;
+  if (!flushed_) file_.Flush();
   index_ = file_.Index();
   file_.Close();
+  finished_ = true;
 }
 
 void WrittenAside::Replace(const std::string& targetPath) {

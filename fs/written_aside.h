@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,9 +29,23 @@ class WrittenAside {
   RecordFile& file() { return file_; }
   const std::string& path() const { return path_; }
 
+  // The file now holds `bytes` bytes: every few MiB the new ones are started
+  // on their way to the disk, and the ones started before are waited for, so
+  // that the last flush of a big file is short and a stop comes at once.
+  void Written(std::int64_t bytes);
+  std::int64_t BytesWritten() const { return written_; }
+  // The last step, that gives the file its name (Replace, Place, the in-place
+  // step), made once the file is whole and on the disk: at once, or, while a
+  // group of files gathers on this thread (AsideGroup), when the group is put
+  // in place, after one flush for all of them.
+  using Placing = std::function<void(WrittenAside&)>;
+  static void PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place);
+
   // Writes the file to the disk and closes it; the number it had is kept to
   // tell whether a rename reported as failed happened all the same.
   void Finish();
+  // The file is on the disk already (its group was flushed): Finish() only closes it.
+  void Flushed() { flushed_ = true; }
   // Finish(), then `targetPath` replaced by the file in one rename: the name
   // holds its old file until the new one is whole.
   void Replace(const std::string& targetPath);
@@ -48,6 +64,11 @@ class WrittenAside {
   RecordFile file_;
   std::optional<std::uint64_t> index_;  // the file's number, kept by Finish()
   bool placed_ = false;
+  bool flushed_ = false;
+  bool finished_ = false;
+  std::int64_t written_ = 0;
+  std::int64_t startedTo_ = 0;  // the bytes on their way to the disk
+  std::int64_t settledTo_ = 0;  // the bytes waited for
 };
 
 }  // namespace orvex::fs
