@@ -236,7 +236,9 @@ class BatchTurns {
   }
 
  private:
-  static std::string Key(const std::string& path) { return fs::NameKey(fs::FullPath(path)); }
+  // The batch's paths are its folder strings joined with names, so one file
+  // is one string (letter case aside where the file system ignores it).
+  static std::string Key(const std::string& path) { return fs::NameKey(path); }
 
   void Refused(Turn turn, const convert::IoError& error) {
     const std::string sourcePath = turn.file.sourceDir + turn.file.fileName;

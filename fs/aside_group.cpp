@@ -1,5 +1,6 @@
 #include "fs/aside_group.h"
 
+#include <atomic>
 #include <vector>
 
 #include "fs/io_error.h"
@@ -16,7 +17,11 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-AsideGroup::AsideGroup() : outer_(current) { current = this; }
+AsideGroup::AsideGroup() : outer_(current) {
+  static std::atomic<std::uint64_t> groups{0};
+  number_ = ++groups;
+  current = this;
+}
 
 AsideGroup::~AsideGroup() {
   current = outer_;

@@ -53,6 +53,9 @@ class AsideGroup {
 
   void Add(std::unique_ptr<WrittenAside> aside, WrittenAside::Placing place);
   std::size_t Waiting() const { return waiting_.size(); }
+  // This group among all groups of the process: what is read once per batch
+  // (the umask) is kept for the group of that number.
+  std::uint64_t Number() const { return number_; }
   // How many files were ever added: a file joined the group when this grew.
   std::uint64_t Added() const { return added_; }
   // The bounds are reached: time to put the group in place.
@@ -84,6 +87,7 @@ class AsideGroup {
   std::deque<Entry> waiting_;
   std::int64_t bytes_ = 0;
   std::uint64_t added_ = 0;
+  std::uint64_t number_;
   std::set<std::string> placedFolders_;
   AsideGroup* outer_;
 };

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "fs/aside_group.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "fs/written_aside.h"
@@ -580,13 +581,26 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
 namespace {
 
 // The process's umask, read without changing it (changing it for a moment
-// would race with other threads creating files).
-mode_t CurrentUmask() {
+// would race with other threads creating files); read once per batch, as
+// the batch's files are many and the program never changes it meanwhile.
+mode_t ReadUmask() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   const mode_t mask = ::umask(022);
   ::umask(mask);
+  return mask;
+}
+
+mode_t CurrentUmask() {
+  const AsideGroup* group = AsideGroup::Current();
+  if (group == nullptr) return ReadUmask();
+  thread_local std::uint64_t readFor = 0;
+  thread_local mode_t mask = 0;
+  if (readFor != group->Number()) {
+    mask = ReadUmask();
+    readFor = group->Number();
+  }
   return mask;
 }
 

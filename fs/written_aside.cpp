@@ -84,8 +84,10 @@ void WrittenAside::Written(std::int64_t bytes) {
 
 void WrittenAside::PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place) {
   if (AsideGroup* group = AsideGroup::Current()) {
-    // What is not on its way to the disk yet starts now, while the next files are written.
-    aside->file_.WriteBack(aside->settledTo_, aside->startedTo_, 0);
+    // A big file's last part starts on its way to the disk now, while the
+    // next files are written; small files go with their group's one flush
+    // (a start per file costs more than that flush saves).
+    if (aside->startedTo_ > 0) aside->file_.WriteBack(aside->settledTo_, aside->startedTo_, 0);
     group->Add(std::move(aside), std::move(place));
     return;
   }
