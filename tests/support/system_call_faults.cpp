@@ -134,6 +134,24 @@ int fdatasync(int fd) {
   return real(fd);
 }
 
+int fsync(int fd) {
+  static auto* const real = Next<int(int)>("fsync");
+  KillPoint();
+  return real(fd);
+}
+
+int syncfs(int fd) noexcept {
+  static auto* const real = Next<int(int)>("syncfs");
+  KillPoint();
+  return real(fd);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t nbytes, unsigned int flags) {
+  static auto* const real = Next<int(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+  KillPoint();
+  return real(fd, offset, nbytes, flags);
+}
+
 int fchmod(int fd, mode_t mode) noexcept {
   static auto* const real = Next<int(int, mode_t)>("fchmod");
   KillPoint();

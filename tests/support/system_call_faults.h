@@ -53,8 +53,8 @@ struct SystemCallFaults {
   std::string linkTarget;
   // The process is killed (SIGKILL, as at a power failure) just before its
   // file-system call number `callsBeforeKill` + 1 from now: open, write,
-  // copy_file_range, fdatasync, fchmod, fchown, link, rename, renameat2,
-  // unlink, close. -1: never.
+  // copy_file_range, fdatasync, fsync, syncfs, sync_file_range, fchmod,
+  // fchown, link, rename, renameat2, unlink, close. -1: never.
   int callsBeforeKill = -1;
   // The next reading of a folder breaks off with EIO after this many entries,
   // as on a network file system whose server goes away midway (-1: never).
