@@ -94,6 +94,26 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
                       const std::string& targetDir, Dialogs& dialogs, BatchProgress* progress,
                       const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName);
 
+// A conversion into another folder found its target's name free, and another
+// program made a file there before the result took it (183).
+bool NameTaken(const convert::IoError& error, const std::string& sourceDir, const std::string& targetDir) {
+  return error.code() == convert::kErrorAlreadyExists && sourceDir != targetDir;
+}
+
+// That file is kept unless the user says to overwrite it, as any existing
+// file; then the file is converted again, over it, and put in place at once
+// (the files after it wait for it).
+FileOutcome AfterNameTaken(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
+                           const convert::ProgressHook& bytesDone, AnswersForRest& answers) {
+  if (Ask(dialogs, progress, answers, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
+          messages::kTitleQuestion) == Answer::No)
+    return FileOutcome::Skipped;
+  const fs::AsideGroup::Paused alone;
+  info.convert(fileName, sourceDir, targetDir, bytesDone);
+  return FileOutcome::Done;
+}
+
 // One file's turn in a batch: no kind, a copy onto itself, the overwrite
 // question, then the file's own checks and its copy or conversion.
 FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
@@ -251,6 +271,17 @@ class BatchTurns {
       if (answers_.endBatch) summary_.stopped = turn.index + 1 < count_;
       Report(turn);
       return;
+    }
+    if (NameTaken(error, turn.file.sourceDir, turn.targetDir)) {
+      try {
+        turn.outcome = AfterNameTaken(turn.file.fileName, turn.file.sourceDir, turn.targetDir, *FindKind(turn.kind),
+                                      dialogs_, progress_, {}, answers_);
+        Report(turn);
+        return;
+      } catch (const convert::IoError& again) {
+        Refused(std::move(turn), again);
+        return;
+      }
     }
     const auto endTurn = [&](const convert::IoError& explained) {
       if (onIoError_ == OnIoError::EndBatch) {
@@ -466,6 +497,8 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
   try {
     info.convert(fileName, sourceDir, targetDir, bytesDone);
   } catch (const convert::IoError& error) {
+    if (NameTaken(error, sourceDir, targetDir))
+      return AfterNameTaken(fileName, sourceDir, targetDir, info, dialogs, progress, bytesDone, answers);
     if (ErrorExplanation(error.code(), sourcePath).empty()) throw;
     throw ExplainedIoError(error, sourcePath);
   }

@@ -1,6 +1,7 @@
 #include "convert/record_file_frame.h"
 
 #include <memory>
+#include <optional>
 
 #include "convert/backup_name.h"
 #include "convert/conversion_paths.h"
@@ -47,7 +48,12 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   if (paths.inPlace)
     if (const int code = fs::RenameRefusedFor(paths.source); code != 0) throw IoError(code);
   fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
-  if (!paths.inPlace) RefuseUnwritableTarget(paths.target);
+  // One look at the target's name: where nothing is there, it is no folder,
+  // special file or read-only file either (under Wine every look at a missing
+  // name reads the whole folder).
+  const std::optional<fs::Permissions> existing =
+      paths.inPlace ? std::nullopt : fs::PermissionsOf(paths.target);
+  if (existing) RefuseUnwritableTarget(paths.target);
 
   // From here on any failure or exception (a stop from the progress hook among
   // them) removes the file written aside: both folders stay as they were.
@@ -62,12 +68,17 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   ConvertRecords(source, written.file(), map, build, recordsDone);
   // The result keeps the permissions of the file whose name it takes; a new
   // name gets the source's less the umask, as `cp` gives them.
-  const auto replaced = paths.inPlace ? source.FilePermissions() : fs::PermissionsOf(paths.target);
+  const auto replaced = paths.inPlace ? source.FilePermissions() : existing;
   written.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
   source.Close();  // Windows renames no file held open without delete sharing
   if (!paths.inPlace) {
-    fs::WrittenAside::PutInPlace(std::move(aside), [target = paths.target](fs::WrittenAside& file) {
-      file.Replace(target);
+    // A name found free is taken only while it is still free: a file that
+    // another program made there meanwhile is kept, and 183 tells the caller.
+    fs::WrittenAside::PutInPlace(std::move(aside), [target = paths.target, free = !existing](fs::WrittenAside& file) {
+      if (free)
+        file.Place(target);
+      else
+        file.Replace(target);
     });
     return;
   }

@@ -630,9 +630,13 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
 }
 
 Permissions RecordFile::FilePermissions() const {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(AsHandle(handle_), &info)) throw IoError(LastError());
-  return {info.dwFileAttributes, -1};
+  // The basic information, not GetFileInformationByHandle: that one carries
+  // the volume's serial number, which Wine asks of its mount manager (another
+  // process) for every file.
+  FILE_BASIC_INFO info{};
+  if (!::GetFileInformationByHandleEx(AsHandle(handle_), FileBasicInfo, &info, sizeof info))
+    throw IoError(LastError());
+  return {info.FileAttributes, -1};
 }
 
 void RecordFile::TakePermissions(const Permissions& kept, bool) {

@@ -328,6 +328,36 @@ TEST(Batch, EachFileReportedInOrderOnlyOnceItIsInPlace) {
   EXPECT_EQ(fs::EntryNames(out.path()).size(), 5u);  // nothing left aside
 }
 
+// The same for conversions into another folder: a name found free is taken
+// only while it is still free.
+TEST(Batch, ConversionKeepsAFileThatCameAtItsNameUnlessTheUserSaysYes) {
+  TempFolder in, out;
+  const Bytes a = Pattern(2 * records::kAdresySourceSize, 1), b = Pattern(3 * records::kAdresySourceSize, 2);
+  WriteBytes(in / "A.DAT", a);
+  WriteBytes(in / "B.DAT", b);
+  struct OtherProgram final : BatchProgress {
+    std::string folder;
+    void FileStarted(int, int, const std::string&, std::int64_t) override {}
+    void FileBytesDone(std::int64_t) override {
+      if (Exists(folder + "A.DAT")) return;
+      WriteBytes(folder + "A.DAT", {7});
+      WriteBytes(folder + "B.DAT", {8});
+    }
+    bool StopRequested() override { return false; }
+  } otherProgram;
+  otherProgram.folder = out.dir();
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::No, Answer::Yes};
+  const BatchSummary summary = ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT"}),
+                                               Target(out.path()), dialogs, {}, &otherProgram);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), Overwrite(out.dir(), "B.DAT")}));
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{7});
+  EXPECT_EQ(ReadBytes(out / "B.DAT"), testing::Converted(records::kAdresyMap, b));
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(summary.done, 1);
+  EXPECT_EQ(fs::EntryNames(out.path()).size(), 2u);  // nothing left aside
+}
+
 // A failed copy asks whether to go on: Dalej goes on with the next file.
 TEST(Batch, FailedCopyAsksAndDalejGoesOn) {
   TempFolder in, out;
