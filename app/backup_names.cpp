@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "convert/backup_name.h"
 #include "fs/file_layer.h"
@@ -20,8 +21,28 @@ bool IsBackupName(std::string_view fileName) {
   return fileName.size() > suffix.size() && fileName.ends_with(suffix);
 }
 
-bool HasBackupBeside(const std::string& path) {
-  return fs::EntryExists(path + convert::kFileBackupSuffix);
+bool HasBackupBeside(const std::string& named) {
+  const std::string path = fs::IsLink(named) ? fs::RealPath(named) : named;
+  const std::string backup = path + convert::kFileBackupSuffix;
+  return fs::EntryExists(backup) && !(fs::FileExists(path) && fs::SameEntry(path, backup));
+}
+
+std::optional<std::string> InterruptedConversion(const std::string& path) {
+  if (fs::EntryExists(path)) return std::nullopt;
+  const std::string backup = path + convert::kFileBackupSuffix;
+  if (!fs::FileExists(backup)) return std::nullopt;
+  // The newest is the highest number; NAME_210 where there is none.
+  const std::string next = convert::BackupPathFor(path);
+  const auto underscore = next.rfind('_');
+  const unsigned long number = next == backup ? 1 : std::stoul(next.substr(underscore + 1));
+  for (unsigned long n = number - 1; n > 0; --n)
+    if (const std::string numbered = backup + "_" + std::to_string(n); fs::FileExists(numbered)) return numbered;
+  return backup;
+}
+
+bool ResumeInterruptedConversion(const std::string& path) {
+  const auto backup = InterruptedConversion(path);
+  return backup && fs::Rename(*backup, path) == 0;
 }
 
 }  // namespace orvex::app

@@ -3,6 +3,7 @@
 // the files already converted beside them) as sources again.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,20 @@ namespace orvex::app {
 // The name is a backup's: NAME_210 or NAME_210_N (N one or more digits).
 bool IsBackupName(std::string_view fileName);
 
-// The file at `path` was converted in place before: its backup PATH_210 is there.
+// The file at `path` was converted in place before: its backup PATH_210 is
+// there, a file of its own (a second name of the file that a kill left between
+// the backup's link and the replace is no backup). Through a link, the file it
+// leads to and the backup beside that.
 bool HasBackupBeside(const std::string& path);
+
+// No file at `path`, and its backup beside it: what a kill between the two
+// renames of an in-place conversion leaves (where the file system has no hard
+// links). Gives the newest backup (the one that conversion made), or none.
+std::optional<std::string> InterruptedConversion(const std::string& path);
+
+// Finishes such an interrupted conversion's first half backwards: the newest
+// backup gets the file's name again, never replacing an entry, so the file can
+// be converted as if nothing had happened. True when it was so.
+bool ResumeInterruptedConversion(const std::string& path);
 
 }  // namespace orvex::app

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/backup_names.h"
 #include "app/batch_texts.h"
 #include "app/error_explanation.h"
 #include "app/folder_strings.h"
@@ -17,6 +18,7 @@
 #include "fs/aside_group.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "fs/written_aside.h"
 
 namespace orvex::app {
 namespace {
@@ -94,15 +96,24 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
                       const std::string& targetDir, Dialogs& dialogs, BatchProgress* progress,
                       const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName);
 
-// A conversion into another folder found its target's name free, and another
-// program made a file there before the result took it (183).
-bool NameTaken(const convert::IoError& error, const std::string& sourceDir, const std::string& targetDir) {
-  return error.code() == convert::kErrorAlreadyExists && sourceDir != targetDir;
+// A conversion, its I/O errors with the explanation of their cause and what
+// became of the file; a target's name that another program took meanwhile
+// (TargetTaken) is left for the caller's question.
+void ConvertExplained(const KindInfo& info, const std::string& fileName, const std::string& sourceDir,
+                      const std::string& targetDir, const convert::ProgressHook& bytesDone) {
+  try {
+    info.convert(fileName, sourceDir, targetDir, bytesDone);
+  } catch (const convert::TargetTaken&) {
+    throw;
+  } catch (const convert::IoError& error) {
+    throw ExplainedIoError(error, sourceDir + fileName);
+  }
 }
 
-// That file is kept unless the user says to overwrite it, as any existing
-// file; then the file is converted again, over it, and put in place at once
-// (the files after it wait for it).
+// Another program made a file at the conversion's free target name before the
+// result took it: that file is kept unless the user says to overwrite it, as
+// any existing file; then the file is converted again, over it, and put in
+// place at once (the files after it wait for it).
 FileOutcome AfterNameTaken(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                            const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
                            const convert::ProgressHook& bytesDone, AnswersForRest& answers) {
@@ -110,7 +121,7 @@ FileOutcome AfterNameTaken(const std::string& fileName, const std::string& sourc
           messages::kTitleQuestion) == Answer::No)
     return FileOutcome::Skipped;
   const fs::AsideGroup::Paused alone;
-  info.convert(fileName, sourceDir, targetDir, bytesDone);
+  ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone);
   return FileOutcome::Done;
 }
 
@@ -139,6 +150,13 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
                         targetThere ? fs::TargetName::Unknown : fs::TargetName::Free);
 }
 
+// What became of the file an error met: unchanged, unless the error says otherwise.
+std::string FateOf(const convert::IoError& error, const std::string& sourcePath) {
+  const auto* explained = dynamic_cast<const ExplainedIoError*>(&error);
+  if (explained != nullptr && !explained->Fate().empty()) return explained->Fate();
+  return messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1));
+}
+
 }  // namespace
 
 BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
@@ -146,7 +164,7 @@ BatchError::BatchError(const convert::IoError& error, const std::string& sourceP
     : convert::IoError(error),
       errorText_(convert::WithFullStop(error.what())),
       sourcePath_(sourcePath),
-      fate_(messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1))),
+      fate_(FateOf(error, sourcePath)),
       counts_(count > 1 ? messages::BatchCounts(done, untouched) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)) {}
 
@@ -225,9 +243,18 @@ class BatchTurns {
     group_.MakeDurable();
     std::vector<Turn> placed;
     const auto reportPlaced = [&] {
-      group_.SyncFolders();
-      for (const Turn& turn : placed) Report(turn);
+      // A folder whose sync failed: its files are in place, not confirmed
+      // on the disk; the first of them says so as its error.
+      int code = group_.SyncFolders();
+      std::vector<Turn> turns = std::move(placed);
       placed.clear();
+      for (Turn& turn : turns) {
+        if (code != 0 && turn.waiting) {
+          Refused(std::move(turn), convert::NotDurable(std::exchange(code, 0)));
+          continue;
+        }
+        Report(turn);
+      }
     };
     while (!queue_.empty()) {
       Turn turn = std::move(queue_.front());
@@ -272,31 +299,27 @@ class BatchTurns {
       Report(turn);
       return;
     }
-    if (NameTaken(error, turn.file.sourceDir, turn.targetDir)) {
+    if (dynamic_cast<const convert::TargetTaken*>(&error) != nullptr) {
       try {
         turn.outcome = AfterNameTaken(turn.file.fileName, turn.file.sourceDir, turn.targetDir, *FindKind(turn.kind),
                                       dialogs_, progress_, {}, answers_);
         Report(turn);
-        return;
       } catch (const convert::IoError& again) {
         Refused(std::move(turn), again);
-        return;
       }
+      return;
     }
-    const auto endTurn = [&](const convert::IoError& explained) {
-      if (onIoError_ == OnIoError::EndBatch) {
-        group_.Discard();
-        queue_.clear();
-        throw BatchError(explained, sourcePath, summary_.done, count_ - turn.index - 1, count_);
-      }
-      turn.outcome = FileOutcome::Failed;
-      turn.failure = convert::WithFullStop(explained.what());
-      Report(turn);
-    };
-    if (ErrorExplanation(error.code(), sourcePath).empty())
-      endTurn(error);
-    else
-      endTurn(ExplainedIoError(error, sourcePath));
+    const auto* known = dynamic_cast<const ExplainedIoError*>(&error);
+    const ExplainedIoError explained = known != nullptr ? *known : ExplainedIoError(error, sourcePath);
+    if (onIoError_ == OnIoError::EndBatch) {
+      group_.Discard();
+      queue_.clear();
+      throw BatchError(explained, sourcePath, summary_.done, count_ - turn.index - 1, count_);
+    }
+    turn.outcome = FileOutcome::Failed;
+    turn.failure = convert::WithFullStop(explained.what());
+    if (!explained.Fate().empty()) turn.failure += "\r" + explained.Fate();
+    Report(turn);
   }
 
   void Report(const Turn& turn) {
@@ -355,6 +378,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   BatchSummary summary;
   AnswersForRest answers;
   TargetNames targetNames;
+  // Whether a file's two folders are one, asked once for each pair: a batch's
+  // files mostly share them, and each question looks at both folders.
+  std::optional<std::pair<std::string, std::string>> folders;
+  bool oneFolder = false;
+  const auto inPlace = [&](const std::string& sourceDir, const std::string& targetDir) {
+    if (!folders || folders->first != sourceDir || folders->second != targetDir) {
+      folders.emplace(sourceDir, targetDir);
+      oneFolder = convert::OneFolder(sourceDir, targetDir);
+    }
+    return oneFolder;
+  };
   const int count = static_cast<int>(paths.size());
   BatchTurns turns(summary, report, answers, targetNames, dialogs, progress, onIoError, count);
   answers.beforeBox = [&turns] { turns.PutInPlace(); };
@@ -372,6 +406,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     turn.index = index;
     turn.file = file;
     turn.targetDir = targetDir;
+    // A file that a file waiting for its name reads or writes comes after them.
+    if (turns.Touches(sourcePath, targetDir + file.fileName)) turns.PutInPlace();
+    // A conversion in place that a kill ended between its two renames left
+    // the original under its backup name only: it goes back to its name, and
+    // is converted now.
+    // What such a kill left aside goes too, also where every file of the
+    // folder turns out converted and nothing more is written into it.
+    if (fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir)) {
+      fs::WrittenAside::RemoveLeftoversOnce(file.sourceDir);
+      ResumeInterruptedConversion(sourcePath);
+    }
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
     if (fs::PathFits(sourcePath) && !fs::FileExists(sourcePath)) {
@@ -381,8 +426,6 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       turns.End(std::move(turn));
       continue;
     }
-    // A file that a file waiting for its name reads or writes comes after them.
-    if (turns.Touches(sourcePath, targetDir + file.fileName)) turns.PutInPlace();
     // The kind is chosen before the file's start is told, so the progress knows what the file becomes.
     const std::optional<TConversionKind> kind = kindOf(sourcePath);
     if (progress != nullptr)
@@ -401,6 +444,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
         throw BatchError(error, sourcePath, summary.done, count - index - 1, count);
       turn.outcome = FileOutcome::Failed;
       turn.failure = convert::WithFullStop(error.what());
+      if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error); explained && !explained->Fate().empty())
+        turn.failure += "\r" + explained->Fate();
     }
     turn.waiting = turns.Group().Added() > addedBefore;
     if (turn.waiting) turn.kind = *kind;
@@ -495,12 +540,9 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     return AfterCopy(fs::CopyFile(sourcePath, targetDir + fileName, bytesDone, targetName), fileName, sourceDir,
                      targetDir, dialogs, progress, bytesDone, answers, targetName);
   try {
-    info.convert(fileName, sourceDir, targetDir, bytesDone);
-  } catch (const convert::IoError& error) {
-    if (NameTaken(error, sourceDir, targetDir))
-      return AfterNameTaken(fileName, sourceDir, targetDir, info, dialogs, progress, bytesDone, answers);
-    if (ErrorExplanation(error.code(), sourcePath).empty()) throw;
-    throw ExplainedIoError(error, sourcePath);
+    ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone);
+  } catch (const convert::TargetTaken&) {
+    return AfterNameTaken(fileName, sourceDir, targetDir, info, dialogs, progress, bytesDone, answers);
   }
   return FileOutcome::Done;
 }

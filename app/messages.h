@@ -109,6 +109,34 @@ inline std::string HeldOpenElsewhere(const std::string& path) {
          "Zamknij go tam i spróbuj ponownie.";
 }
 
+// A source that another program cut while it was read: nothing was put in place.
+inline std::string SourceShorter(const std::string& path, std::int64_t atStart, std::int64_t now) {
+  return "Plik " + path + " skrócił się w czasie odczytu (z " + Thousands(atStart) + " do " + Thousands(now) +
+         " B): zmienia go inny program. Wynik nie został zapisany.";
+}
+
+// In place: the name no longer led to the file that was read (another program
+// put another file there); that file is kept.
+inline std::string NameChanged(const std::string& path) {
+  return "Pod nazwą " + path + " jest już inny plik niż ten, który został odczytany (zapisał go inny program). " +
+         "Wynik nie został zapisany, tamten plik zostaje.";
+}
+
+// What the names hold after a failed step whose undo failed too.
+inline std::string BackupIsSecondName(const std::string& fileName, const std::string& backupName) {
+  return "Plik " + fileName + " nie został zmieniony; " + backupName +
+         " jest tylko drugą nazwą tego pliku, nie kopią (następna konwersja ją usunie).";
+}
+inline std::string OriginalInBackup(const std::string& fileName, const std::string& backupName) {
+  return "Plik " + fileName + " nie został skonwertowany: oryginał jest teraz w pliku " + backupName +
+         " (następna konwersja pliku " + fileName + " go dokończy).";
+}
+// The result is in place, but the system did not confirm it on the disk.
+inline std::string NotConfirmedOnDisk(const std::string& fileName) {
+  return "Plik " + fileName + " został skonwertowany, ale system nie potwierdził zapisu na dysku; "
+         "po awarii zasilania sprawdź go i w razie potrzeby skonwertuj ponownie.";
+}
+
 // A copy that failed (the batch goes on), and what became of its file.
 inline std::string CopyFailed(const std::string& sourcePath, const std::string& fileName,
                               const std::string& errorText) {

@@ -143,8 +143,9 @@ std::string SameFileKey(std::string path) {
 
 // The files named, each once, made full paths; those that no batch should take
 // are entered in the summary instead: not files (pipes, devices, links leading
-// nowhere), and for `auto` the backups, the files converted in place before and
-// the empty files in place, which need nothing.
+// nowhere), and for `auto` the backups and the empty files in place, which
+// need nothing. Whether a file was converted in place before is asked at its
+// turn (see RunBatch).
 std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
                                           const std::vector<std::string>& backupsLeftOut,
                                           const BatchOptions& options, BatchSummaryLines& summary) {
@@ -167,11 +168,6 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
       const bool inPlace = file.sourceDir == targetFolder || fs::SameEntry(file.sourceDir, targetFolder);
       if (app::IsBackupName(file.fileName)) {
         summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
-        continue;
-      }
-      if (inPlace && !options.again && app::HasBackupBeside(full)) {
-        summary.Add({SummaryStatus::NotTouched, full, "",
-                     messages::ConvertedBefore(file.fileName + convert::kFileBackupSuffix), true});
         continue;
       }
       if (inPlace && app::GetFileSize64(full) == 0) {
@@ -206,19 +202,30 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
                             errIsTerminal ? TerminalColumns() : std::size_t{80});
   const std::string targetRoot = WithNativeSeparators(options.targetDir);
   KindsBySize kindsBySize;
+  // `auto` leaves alone a file converted in place before, as its turn comes:
+  // another run may have converted it since the list was made.
+  const std::string targetFolder = app::FolderString(targetRoot);
   // The kind chosen for each file, and why none was, kept until the file is
   // reported: a batch reports a file once the group written with it is in
   // place, after the kinds of the files after it were chosen.
   struct KindOfFile {
     std::optional<app::TConversionKind> kind;
     std::string reason;
+    std::string convertedBefore;  // the backup beside the file, when it is left alone so
   };
   std::unordered_map<std::string, KindOfFile> kindsOfFiles;
-  const app::KindChoice kindOf = [&](const std::string& sourcePath) {
-    const std::optional<app::TConversionKind> kind =
-        options.kind == nullptr ? kindsBySize(sourcePath) : std::optional(options.kind->kind);
-    kindsOfFiles[sourcePath] = {kind, kind ? std::string() : kindsBySize.Reason()};
-    return kind;
+  const app::KindChoice kindOf = [&](const std::string& path) -> std::optional<app::TConversionKind> {
+    KindOfFile& chosen = kindsOfFiles[path];
+    if (options.kind != nullptr) return chosen.kind = options.kind->kind;
+    const app::SelectedFile file = app::SplitSelectedPath(path);
+    const bool inPlace = file.sourceDir == targetFolder || fs::SameEntry(file.sourceDir, targetFolder);
+    if (inPlace && !options.again && app::HasBackupBeside(path)) {
+      chosen = {std::nullopt, "", file.fileName + convert::kFileBackupSuffix};
+      return std::nullopt;
+    }
+    chosen.kind = kindsBySize(path);
+    if (!chosen.kind) chosen.reason = kindsBySize.Reason();
+    return chosen.kind;
   };
   StoppableProgress stoppable(progress.Session(), stops);
   std::vector<FileTurn> turns;
@@ -246,7 +253,10 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
         summary.Add({SummaryStatus::Failed, source, kindWord, messages::kCopyFailedReason, false});
         break;
       case app::FileOutcome::NoKind:
-        summary.Add({SummaryStatus::NotTouched, source, "", kindOfFile.reason, false});
+        if (!kindOfFile.convertedBefore.empty())
+          summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(kindOfFile.convertedBefore), true});
+        else
+          summary.Add({SummaryStatus::NotTouched, source, "", kindOfFile.reason, false});
         break;
       case app::FileOutcome::Failed:
         progress.Clear();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "app/backup_names.h"
 #include "cli/cli_messages.h"
 #include "fs/file_layer.h"
 
@@ -53,7 +54,9 @@ bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& er
       Report(err, messages::PathTooLong(path));
     else if (fs::FolderExists(full))
       Report(err, messages::IsAFolder(path));
-    else if (!fs::EntryExists(full))
+    // A name that an in-place conversion killed between its renames left
+    // missing, its original under the backup name: the batch finishes it.
+    else if (!fs::EntryExists(full) && !app::InterruptedConversion(full))
       Report(err, messages::NoSuchFile(path));
     else
       continue;

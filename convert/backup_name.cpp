@@ -2,34 +2,55 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 
 namespace orvex::convert {
 
-std::string BackupPathFor(const std::string& sourcePath) {
-  const std::string backup = sourcePath + kFileBackupSuffix;
-  if (!fs::EntryExists(backup)) return backup;
+namespace {
 
+// The numbers N of the names BACKUP_N in the folder of `backup`.
+template <class Each>
+void ForEachNumbered(const std::string& backup, const Each& each) {
   const auto slash = backup.find_last_of(fs::kSeparator);
   const std::string folder = slash == std::string::npos ? "." : backup.substr(0, slash + 1);
   const std::string prefix = (slash == std::string::npos ? backup : backup.substr(slash + 1)) + "_";
-
-  unsigned long highest = 0;
   for (const std::string& name : fs::EntryNames(folder)) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     const char* first = name.data() + prefix.size();
     const char* last = name.data() + name.size();
     unsigned long n = 0;
     const auto [end, error] = std::from_chars(first, last, n);
-    if (error == std::errc{} && end == last) highest = std::max(highest, n);
+    if (error == std::errc{} && end == last) each(n, backup + "_" + std::string(first, last));
   }
+}
+
+}  // namespace
+
+std::string BackupPathFor(const std::string& sourcePath) {
+  const std::string backup = sourcePath + kFileBackupSuffix;
+  if (!fs::EntryExists(backup)) return backup;
+
+  unsigned long highest = 0;
+  ForEachNumbered(backup, [&](unsigned long n, const std::string&) { highest = std::max(highest, n); });
   // Names are compared exactly above; where the file system ignores letter case
   // (Windows), a backup in another case may already hold the next number.
   unsigned long next = highest + 1;
   while (fs::EntryExists(backup + "_" + std::to_string(next))) ++next;
   return backup + "_" + std::to_string(next);
+}
+
+void RemoveSecondNamesAsBackups(const std::string& sourcePath, const fs::FileId& file) {
+  const std::string backup = sourcePath + kFileBackupSuffix;
+  // Numbered backups come only after NAME_210: without it the folder is not read.
+  if (!fs::EntryExists(backup)) return;
+  std::vector<std::string> names{backup};
+  ForEachNumbered(backup, [&](unsigned long, const std::string& path) { names.push_back(path); });
+  for (const std::string& name : names)
+    if (fs::IdentityOf(name) == file && !fs::IsLink(name))
+      if (const int code = fs::RemoveFile(name); code != 0) throw IoError(code);
 }
 
 std::string MoveToBackup(const std::string& sourcePath) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "fs/file_layer.h"
+
 namespace orvex::convert {
 
 // An in-place conversion keeps the file's content under its name followed by this.
@@ -19,5 +21,11 @@ std::string BackupPathFor(const std::string& sourcePath);
 // path too long), so that nothing but the user's own file is ever read as the
 // source.
 std::string MoveToBackup(const std::string& sourcePath);
+
+// Removes the backup names (NAME_210, NAME_210_N) that are second names of the
+// file at `sourcePath`, whose identity is `file`: what a kill between the
+// backup's link and the replace leaves. They hold no backup, only the file
+// itself, which keeps its own name. Throws IoError when one cannot be removed.
+void RemoveSecondNamesAsBackups(const std::string& sourcePath, const fs::FileId& file);
 
 }  // namespace orvex::convert

@@ -8,8 +8,10 @@ namespace {
 
 FileFacts FactsOf(const std::string& path) { return {fs::IdentityOf(path), std::nullopt}; }
 
-// The file at `path` converted where it stands.
-ConversionPaths InPlace(const std::string& path) {
+// The file at `path` converted where it lies: through a link, the file it
+// leads to, its backup beside it, and the link stays a link.
+ConversionPaths InPlace(const std::string& named) {
+  const std::string path = fs::IsLink(named) ? fs::RealPath(named) : named;
   if (!fs::PathFits(path)) throw IoError(kErrorFilenameTooLong);
   // A pipe, a socket or a device is no file to convert: it keeps its name.
   if (fs::IsSpecialFile(path)) throw IoError(kErrorAccessDenied);
@@ -55,13 +57,14 @@ ConversionPaths PlanConversion(const std::string& fileName, const std::string& s
   // The target's name is looked at once where nothing is there (under Wine
   // every look at a missing name reads the whole folder).
   if (!fs::EntryExists(targetPath)) return {sourcePath, targetPath, false};
-  if (fs::EntryExists(sourcePath) && OneFile(sourcePath, targetPath) &&
-      (fs::IsLink(sourcePath) || fs::IsLink(targetPath))) {
+  // A link at the target that leads nowhere is no name of the source.
+  const bool bothThere = fs::EntryExists(sourcePath) && !(fs::IsLink(targetPath) && !fs::IdentityOf(targetPath));
+  if (bothThere && OneFile(sourcePath, targetPath) && (fs::IsLink(sourcePath) || fs::IsLink(targetPath))) {
     // Replacing either name could leave the file with no name at all, or the
     // source path leading nowhere.
     return InPlace(fs::RealPath(targetPath));
   }
-  return {sourcePath, fs::IsLink(targetPath) ? fs::RealPath(targetPath) : targetPath, false};
+  return {sourcePath, fs::IsLink(targetPath) ? fs::LinkedPath(targetPath) : targetPath, false};
 }
 
 }  // namespace orvex::convert

@@ -45,11 +45,13 @@ bool OntoItself(const std::string& fileName, const std::string& sourceDir, const
 // The paths of converting `sourceDir + fileName` into `targetDir + fileName`
 // (folder strings end with the separator):
 // - in place (one folder), the result takes the file's name and the original
-//   its backup name;
+//   its backup name; through a symbolic link, those of the file it leads to
+//   (the link stays a link);
 // - a symbolic link on either side that makes the target the source: in place
 //   where the file really lies, its content kept under its backup name there;
 // - otherwise the result takes the target's name, replacing what is there (a
-//   link at the target is followed: the file it leads to is replaced; two hard
+//   link at the target is followed: the file it leads to is replaced, or
+//   written where it leads nowhere; two hard
 //   links of one file: only the target's name gets the new file).
 // Throws IoError before anything on disk changes: 206 for a path (the backup's
 // too) past the system's limits, 5 for a pipe, socket or device in place.

@@ -14,21 +14,50 @@
 namespace orvex::convert {
 namespace {
 
-// The in-place step's calls on the system's files.
+// The in-place step's calls on the system's files. The backup is made from
+// the file that was read: a link to the open file where the system gives one,
+// else a link by name that counts only when it leads to that file.
 class SystemNames {
  public:
-  explicit SystemNames(const fs::WrittenAside& aside) : aside_(aside) {}
+  SystemNames(const fs::WrittenAside& aside, const fs::RecordFile& source, std::optional<fs::FileId> read)
+      : aside_(aside), source_(source), read_(read) {}
   std::string BackupPathFor(const std::string& original) { return convert::BackupPathFor(original); }
   std::string MoveToBackup(const std::string& original) { return convert::MoveToBackup(original); }
-  int LinkName(const std::string& existing, const std::string& link) { return fs::LinkName(existing, link); }
-  int ReplaceName(const std::string& from, const std::string& to) { return fs::ReplaceName(from, to); }
+  int LinkName(const std::string& original, const std::string& link) {
+    return fs::LinkOpenFile(source_, original, link);
+  }
+  // Where the system gives no identity, nothing tells: the name is taken for the file.
+  bool IsFileRead(const std::string& name) { return !read_ || fs::IdentityOf(name) == read_; }
+  int ReplaceName(const std::string& from, const std::string& to) {
+    return read_ ? fs::ReplaceFileRead(from, to, *read_) : fs::ReplaceName(from, to);
+  }
   int Rename(const std::string& from, const std::string& to) { return fs::Rename(from, to); }
   int RemoveFile(const std::string& path) { return fs::RemoveFile(path); }
   bool RenamedAnyway(const std::string&, const std::string& name) { return aside_.RenamedAnyway(name); }
 
  private:
   const fs::WrittenAside& aside_;
+  const fs::RecordFile& source_;
+  std::optional<fs::FileId> read_;
 };
+
+// The source as the conversion reads it: up to the size it had when its
+// reading began, whatever another program adds to it meanwhile.
+class SourceAtStart {
+ public:
+  explicit SourceAtStart(fs::RecordFile& file) : file_(file), size_(file.Size()) {}
+  std::int64_t Size() const { return size_; }
+  std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) { return file_.ReadBlockAt(offset, block); }
+  // A source found shorter than at the start was cut under the reader.
+  void CheckNotShorter() const {
+    if (const std::int64_t now = file_.Size(); now < size_) throw SourceShorter(size_, now);
+  }
+
+ private:
+  fs::RecordFile& file_;
+  std::int64_t size_;
+};
+
 
 // A name the result may not replace: a folder, or a file that no program may
 // write over (read-only) or that is no file (a pipe, a socket, a device).
@@ -47,10 +76,17 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // (which shares no deletion) is open and before any name changes.
   if (paths.inPlace)
     if (const int code = fs::RenameRefusedFor(paths.source); code != 0) throw IoError(code);
+  // What a kill between the backup link and the replace left: a second name of
+  // the file, no backup. Removed before the file is open (Windows removes no
+  // name of a file held open without delete sharing).
+  if (paths.inPlace)
+    if (const auto file = fs::IdentityOf(paths.source)) RemoveSecondNamesAsBackups(paths.source, *file);
   fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
+  const std::optional<fs::FileId> read = source.Identity();
   // One look at the target's name: where nothing is there, it is no folder,
   // special file or read-only file either (under Wine every look at a missing
-  // name reads the whole folder).
+  // name reads the whole folder), and a name free now is taken only while it
+  // stays free.
   const std::optional<fs::Permissions> existing =
       paths.inPlace ? std::nullopt : fs::PermissionsOf(paths.target);
   if (existing) RefuseUnwritableTarget(paths.target);
@@ -59,21 +95,27 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // them) removes the file written aside: both folders stay as they were.
   auto aside = std::make_unique<fs::WrittenAside>(paths.target);
   fs::WrittenAside& written = *aside;
+  SourceAtStart reading(source);
   // The result goes to the disk as it is written: its own flush, or its
   // group's, waits for a few MiB at most.
   const auto recordsDone = [&](std::int64_t sourceBytes) {
     written.Written(sourceBytes / static_cast<std::int64_t>(map.sourceSize) * static_cast<std::int64_t>(map.targetSize));
     if (progress) progress(sourceBytes);
   };
-  ConvertRecords(source, written.file(), map, build, recordsDone);
+  try {
+    ConvertRecords(reading, written.file(), map, build, recordsDone);
+  } catch (const IoError& error) {
+    if (error.code() == kErrorReadBeyondEnd) reading.CheckNotShorter();
+    throw;
+  }
+  reading.CheckNotShorter();
   // The result keeps the permissions of the file whose name it takes; a new
   // name gets the source's less the umask, as `cp` gives them.
   const auto replaced = paths.inPlace ? source.FilePermissions() : existing;
   written.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
-  source.Close();  // Windows renames no file held open without delete sharing
   if (!paths.inPlace) {
-    // A name found free is taken only while it is still free: a file that
-    // another program made there meanwhile is kept, and 183 tells the caller.
+    source.Close();
+    // A file that another program made at a free name meanwhile is kept (TargetTaken).
     fs::WrittenAside::PutInPlace(std::move(aside), [target = paths.target, free = !existing](fs::WrittenAside& file) {
       if (free)
         file.Place(target);
@@ -82,11 +124,18 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     });
     return;
   }
-  fs::WrittenAside::PutInPlace(std::move(aside), [original = paths.source](fs::WrittenAside& file) {
+#ifdef _WIN32
+  source.Close();  // Windows renames no file held open without delete sharing
+#endif
+  // Held open (elsewhere) until the result takes its name: the backup is a
+  // link to the file that was read.
+  auto held = std::make_shared<fs::RecordFile>(std::move(source));
+  fs::WrittenAside::PutInPlace(std::move(aside), [held, read, original = paths.source](fs::WrittenAside& file) {
     file.Finish();
-    SystemNames names(file);
+    SystemNames names(file, *held, read);
     ReplaceKeepingBackup(names, file.path(), original);
     file.Placed();
+    file.Synced();
   });
 }
 

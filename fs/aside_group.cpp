@@ -69,9 +69,12 @@ void AsideGroup::PlaceNext() {
   placedFolders_.insert(FolderOf(entry.aside->path()));
 }
 
-void AsideGroup::SyncFolders() {
-  for (const std::string& folder : placedFolders_) (void)SyncFolder(folder);
+int AsideGroup::SyncFolders() {
+  int first = 0;
+  for (const std::string& folder : placedFolders_)
+    if (const int code = SyncFolder(folder); code != 0 && first == 0) first = code;
   placedFolders_.clear();
+  return first;
 }
 
 void AsideGroup::Discard() {

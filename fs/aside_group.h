@@ -70,10 +70,9 @@ class AsideGroup {
   // holds what it held.
   void PlaceNext();
   // Syncs each folder that a file was given a name in since the last time,
-  // once. The names are in place already: a folder that its file system
-  // cannot sync (some network and FUSE file systems refuse it) keeps them as
-  // that file system keeps its entries.
-  void SyncFolders();
+  // once. Gives 0, or the code of the first folder whose sync failed: the
+  // names are in place, but not confirmed on the disk.
+  int SyncFolders();
   // Gives up every waiting file.
   void Discard();
 

@@ -15,6 +15,9 @@
 
 namespace orvex::fs {
 
+class RecordFile;
+struct FileId;
+
 // The separator of folder strings and paths, and the characters after the last of
 // which a path's file name starts: on Windows the last backslash or the colon of
 // a drive ("C:A.DAT"), elsewhere the last slash (a colon is an ordinary character).
@@ -176,6 +179,33 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
 // attributes (it may live on under another name). Gives 0 or the Windows error code.
 int ReplaceName(const std::string& from, const std::string& to);
 
+// Replaces `to` by `from` only while `to` is the file `read`: otherwise the
+// file there is kept, `from` is gone, and 183 is given. Here in one exchange
+// of the two names (renameat2 RENAME_EXCHANGE): when what came out is another
+// file it goes back to its name at once, so no other program's file is ever
+// replaced; where the file system has no exchange, and on Windows, the name is
+// checked right before one replacing rename. Gives 0 or the Windows error code.
+int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read);
+
+// Gives the open `file`, which has the name `name`, the second name `link`,
+// never replacing an entry (183): the file itself, whatever name leads to it
+// now (linkat of /proc/self/fd/N). Where the system cannot link an open file
+// (no /proc; Windows, whose read handle is closed by then) `name` is linked,
+// and the caller checks that the link leads to the file. A file system
+// without hard links gives its code. Gives 0 or the Windows error code.
+int LinkOpenFile(const RecordFile& file, const std::string& name, const std::string& link);
+
+// Writes the folder's entries to the disk (fsync of the folder), so that a
+// rename into it survives a power failure. On Windows the renames that put
+// files in place write through (MOVEFILE_WRITE_THROUGH) and this does nothing.
+// A file system that cannot sync a folder gives 0. Gives 0 or the Windows error code.
+int SyncFolder(const std::string& folder);
+
+// The path that the entry at `path` leads to, every link on the way followed,
+// also where the last link leads nowhere (the file it would write); `path`
+// itself when it is no link or cannot be read.
+std::string LinkedPath(const std::string& path);
+
 // Gives the file at `existing` a second name `link` (link(), CreateHardLinkW);
 // never replaces an entry (183). A file system without hard links, or one that
 // refuses this link, gives its code. Gives 0 or the Windows error code.
@@ -252,10 +282,6 @@ class RecordFile;
 // Gives each file's code, 0 when it is on the disk.
 std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
 
-// Writes the folder's entries to the disk (fsync of the folder here; a flush
-// of the folder's handle on Windows), so that a name given in it is there
-// after a power failure. Gives 0 or the code.
-int SyncFolder(const std::string& folder);
 
 // A file opened for record I/O: unbuffered, one record or one block of whole
 // records per read and per write. Every failure throws convert::IoError with the

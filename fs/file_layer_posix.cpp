@@ -408,6 +408,57 @@ int LinkName(const std::string& existing, const std::string& link) {
   return ::link(existing.c_str(), link.c_str()) == 0 ? 0 : RenameCode(errno, existing, link);
 }
 
+int LinkOpenFile(const RecordFile& file, const std::string& name, const std::string& link) {
+  const std::string open = "/proc/self/fd/" + std::to_string(file.NativeHandle());
+  struct stat st {};
+  if (file.NativeHandle() < 0 || ::lstat(open.c_str(), &st) != 0) return LinkName(name, link);
+  if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return RenameCode(errno, name, link);
+}
+
+int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
+  const bool exchanged = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+  const int error = errno;
+  if (!exchanged && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)) {
+    if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+    return ReplaceName(from, to);
+  }
+  // `from` now names what `to` held (also after an exchange reported as
+  // failed that happened, a lost reply repeated): the file read, a second
+  // name of it that goes (the original keeps its backup name); or another
+  // program's file, which takes its name back over the result.
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) == 0 && FileId{st.st_dev, st.st_ino} == read) {
+    ::unlink(from.c_str());  // a failure leaves only a second name aside, removed as a leftover
+    return 0;
+  }
+  if (!exchanged) return RenameCode(error, from, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
+  return convert::kErrorAlreadyExists;
+}
+
+int SyncFolder(const std::string& folder) {
+  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return WindowsCode(errno, folder);
+  if (Retried([&] { return ::fsync(fd.get()); }) == 0 || errno == EINVAL) return 0;
+  return WindowsCode(errno, folder);
+}
+
+std::string LinkedPath(const std::string& path) {
+  std::string now = path;
+  // As many links as the system itself follows (40) before it gives up.
+  for (int step = 0; step < 40; ++step) {
+    struct stat st {};
+    if (::lstat(now.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return now;
+    std::vector<char> text(PATH_MAX);
+    const ssize_t length = ::readlink(now.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return path;
+    const std::string to(text.data(), static_cast<std::size_t>(length));
+    now = to.front() == kSeparator ? to : JoinPath(ParentOf(now), to);
+  }
+  return path;
+}
+
 bool IsReadOnly(const std::string& path) { return MarkedReadOnly(path); }
 
 std::optional<Permissions> PermissionsOf(const std::string& path) {
@@ -671,12 +722,6 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
   return codes;
 }
 
-int SyncFolder(const std::string& folder) {
-  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return WindowsCode(errno, folder);
-  if (Retried([&] { return ::fsync(fd.get()); }) != 0) return WindowsCode(errno, folder);
-  return 0;
-}
 
 void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {

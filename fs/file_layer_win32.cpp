@@ -354,7 +354,9 @@ std::string NameKey(const std::string& name) {
 }
 
 int Rename(const std::string& from, const std::string& to) {
-  return ::MoveFileA(from.c_str(), to.c_str()) ? 0 : LastError();
+  // MoveFileA's own rename, written through: the new name is on the disk
+  // when the call returns.
+  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
 }
 
 int RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) ? 0 : LastError(); }
@@ -373,7 +375,7 @@ bool SetAttributesOfHandle(HANDLE handle, DWORD attributes) {
 
 int ReplaceName(const std::string& from, const std::string& to) {
   const std::wstring wideFrom = WideText(from), wideTo = WideText(to);
-  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   const int code = LastError();
   const DWORD attributes = ::GetFileAttributesW(wideTo.c_str());
   if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
@@ -388,11 +390,16 @@ int ReplaceName(const std::string& from, const std::string& to) {
   if (replaced == INVALID_HANDLE_VALUE) return code;
   int result = code;
   if (SetAttributesOfHandle(replaced, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}))
-    result = ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : LastError();
+    result = ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
   SetAttributesOfHandle(replaced, attributes);
   ::CloseHandle(replaced);
   return result;
 }
+
+
+int SyncFolder(const std::string&) { return 0; }
+
+std::string LinkedPath(const std::string& path) { return IsLink(path) ? RealPath(path) : path; }
 
 int LinkName(const std::string& existing, const std::string& link) {
   return ::CreateHardLinkW(WideText(link).c_str(), WideText(existing).c_str(), nullptr) ? 0 : LastError();
@@ -593,6 +600,15 @@ auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{}))
 
 }  // namespace
 
+int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
+  if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+  return ReplaceName(from, to);
+}
+
+// The read handle is closed before an in-place replace (it shares no
+// deletion): the name is linked, and the caller checks the identity.
+int LinkOpenFile(const RecordFile&, const std::string& name, const std::string& link) { return LinkName(name, link); }
+
 std::optional<FileId> IdentityOf(const std::string& path) { return ReadOfEntry(path, IdentityOfHandle); }
 
 std::optional<std::uint64_t> IndexOf(const std::string& path) { return ReadOfEntry(path, IndexOfHandle); }
@@ -677,17 +693,6 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
   return codes;
 }
 
-int SyncFolder(const std::string& folder) {
-  // A folder's handle flushes its entries on NTFS (a rename's log records);
-  // a file system that cannot flush a folder (a share, FAT) gives no handle
-  // or refuses the flush, and its renames stand as the server or the driver
-  // keeps them.
-  const OwnedHandle handle(::CreateFileW(WideText(folder.empty() ? std::string(".") : folder).c_str(),
-                                         GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (handle.valid()) ::FlushFileBuffers(handle.get());
-  return 0;
-}
 
 RecordFile::~RecordFile() {
   if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));

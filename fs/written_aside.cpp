@@ -29,9 +29,11 @@ unsigned long ProcessNumber() {
 #endif
 }
 
+}  // namespace
+
 // Removes the leftovers of killed runs from a folder once per run: a batch of
 // 20,000 files into one folder reads it once, not 20,000 times.
-void RemoveLeftoversOnce(const std::string& folder) {
+void WrittenAside::RemoveLeftoversOnce(const std::string& folder) {
   static std::mutex guard;
   static std::set<std::string> cleaned;
   {
@@ -40,6 +42,8 @@ void RemoveLeftoversOnce(const std::string& folder) {
   }
   RemoveAsideLeftovers(folder.empty() ? "." : folder);
 }
+
+namespace {
 
 // The file's own name: the prefix, this process and a number of this run,
 // so that two runs writing into one folder never pick one name.
@@ -88,11 +92,11 @@ void WrittenAside::PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place
     // next files are written; small files go with their group's one flush
     // (a start per file costs more than that flush saves).
     if (aside->startedTo_ > 0) aside->file_.WriteBack(aside->settledTo_, aside->startedTo_, 0);
+    aside->grouped_ = true;  // its folder is synced once for the group
     group->Add(std::move(aside), std::move(place));
     return;
   }
   place(*aside);
-  (void)SyncFolder(FolderOf(aside->path()));
 }
 
 void WrittenAside::Finish() {
@@ -108,13 +112,21 @@ void WrittenAside::Replace(const std::string& targetPath) {
   const int code = ReplaceName(path_, targetPath);
   if (code != 0 && !RenamedAnyway(targetPath)) throw convert::IoError(code);
   placed_ = true;
+  Synced();
 }
 
 void WrittenAside::Place(const std::string& freeName) {
   Finish();
   const int code = Rename(path_, freeName);
+  if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
   if (code != 0 && !RenamedAnyway(freeName)) throw convert::IoError(code);
   placed_ = true;
+  Synced();
+}
+
+void WrittenAside::Synced() const {
+  if (grouped_) return;
+  if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw convert::NotDurable(code);
 }
 
 bool WrittenAside::RenamedAnyway(const std::string& name) const {

@@ -26,6 +26,11 @@ class WrittenAside {
   WrittenAside(const WrittenAside&) = delete;
   WrittenAside& operator=(const WrittenAside&) = delete;
 
+  // What killed runs left aside in `folder` removed, once in a run (as the
+  // first write into a folder does): also where the run only looks at a
+  // folder it finds converted, so that a kill at the very end leaves nothing.
+  static void RemoveLeftoversOnce(const std::string& folder);
+
   RecordFile& file() { return file_; }
   const std::string& path() const { return path_; }
 
@@ -47,11 +52,16 @@ class WrittenAside {
   // The file is on the disk already (its group was flushed): Finish() only closes it.
   void Flushed() { flushed_ = true; }
   // Finish(), then `targetPath` replaced by the file in one rename: the name
-  // holds its old file until the new one is whole.
+  // holds its old file until the new one is whole. The folder is synced then,
+  // so the name survives a power failure (NotDurable when it cannot be).
   void Replace(const std::string& targetPath);
   // Finish(), then the file takes `freeName` only while no entry has it: a file
-  // that came there meanwhile is kept as it is, and 183 is thrown.
+  // that came there meanwhile is kept as it is, and TargetTaken (183) is
+  // thrown. The folder is synced as by Replace().
   void Place(const std::string& freeName);
+  // The folder's entries written to the disk; NotDurable when they cannot be.
+  // A file of a group leaves that to the group, which syncs each folder once.
+  void Synced() const;
   // After Finish(): a rename of the caller's (from path()) failed with `code`.
   // True when the file is under `name` all the same (a network file system
   // that repeats a lost request), false when it is still here.
@@ -66,6 +76,7 @@ class WrittenAside {
   bool placed_ = false;
   bool flushed_ = false;
   bool finished_ = false;
+  bool grouped_ = false;
   std::int64_t written_ = 0;
   std::int64_t startedTo_ = 0;  // the bytes on their way to the disk
   std::int64_t settledTo_ = 0;  // the bytes waited for

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/batch.h"
+#include "app/error_explanation.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "app/progress.h"
@@ -496,6 +498,42 @@ TEST(Batch, LinkAtTheTargetPathIsAnEntry) {
   EXPECT_TRUE(std::filesystem::is_symlink(out / "A.DAT"));
 }
 #endif
+
+// What a conversion found changed under it, or could not put back, is told in
+// Polish: the line after the error's own text, and what each name now holds
+// where that is not "unchanged".
+TEST(BatchError, SaysWhatTheConversionFoundAndWhatEachNameHolds) {
+  const std::string path = std::string("DANE") + fs::kSeparator + "ADRESY.DAT";
+  const std::string backup = path + "_210";
+  struct Case {
+    const char* name;
+    std::shared_ptr<const convert::IoError> error;  // kept whole: its kind tells
+    std::string line;  // after the error's own text; empty: none
+    std::string fate;
+  };
+  const Case cases[] = {
+      {"source cut short", std::make_shared<convert::SourceShorter>(1'370'000, 685),
+       messages::SourceShorter(path, 1'370'000, 685), messages::FileUnchanged("ADRESY.DAT")},
+      {"another file at the name", std::make_shared<convert::NameChanged>(), messages::NameChanged(path),
+       messages::FileUnchanged("ADRESY.DAT")},
+      {"second name left", std::make_shared<convert::NotPutBack>(5, convert::NotPutBack::Left::SecondName, backup), "",
+       messages::BackupIsSecondName("ADRESY.DAT", "ADRESY.DAT_210")},
+      {"original under its backup name",
+       std::make_shared<convert::NotPutBack>(5, convert::NotPutBack::Left::OriginalInBackup, backup), "", messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210")},
+      {"not confirmed on the disk", std::make_shared<convert::NotDurable>(1117), "", messages::NotConfirmedOnDisk("ADRESY.DAT")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ExplainedIoError explained(*c.error, path);
+    const std::string own = c.error->what();
+    EXPECT_EQ(std::string(explained.what()), c.line.empty() ? own : convert::WithFullStop(own) + "\r" + c.line);
+    EXPECT_EQ(explained.code(), c.error->code());
+    const BatchError ended(explained, path, 0, 0, 1);
+    EXPECT_EQ(ended.Fate(), c.fate);
+  }
+  EXPECT_NE(messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210").find("oryginał jest teraz w pliku ADRESY.DAT_210"),
+            std::string::npos);
+}
 
 }  // namespace
 }  // namespace orvex::app

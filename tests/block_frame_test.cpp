@@ -107,15 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"first_full_block_and_all_but_a_byte", kFirstFullBlockEnd, kIn - 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A source that another program shortens or lengthens between two blocks: the
-// end test before the next block sees its new size, as the end test before the
-// next record did.
+// A source that another program shortens or lengthens between two blocks: it
+// is read up to the size it had at the start. Found shorter, it is an error
+// (SourceShorter, 100) and nothing is put in place; what it gains is not read.
 struct ChangeCase {
   const char* name;
   std::size_t records;        // in the source at the start
   std::size_t changeAfter;    // the change comes once this many records are done
   std::size_t newSize;        // bytes of the source after the change
-  std::size_t targetRecords;  // in the target at the end
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
@@ -141,21 +140,37 @@ TEST_P(SourceChangesBetweenBlocks, EndsAtItsWholeRecordsThen) {
       more.write(reinterpret_cast<const char*>(content.data() + size), static_cast<std::streamsize>(c.newSize - size));
     }
   };
-  EXPECT_EQ(ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir(), change); }), 0);
+  const bool shorter = c.newSize < c.records * kIn;
+  bool foundShorter = false;
+  const int code = ErrorCodeOf([&] {
+    try {
+      ConvertAdresy("A.DAT", in.dir(), out.dir(), change);
+    } catch (const SourceShorter& error) {
+      foundShorter = error.AtStart() == static_cast<std::int64_t>(c.records * kIn) &&
+                     error.Now() == static_cast<std::int64_t>(c.newSize);
+      throw;
+    }
+  });
   EXPECT_TRUE(changed);
-  EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(content, c.targetRecords));
+  EXPECT_EQ(code, shorter ? kErrorReadBeyondEnd : 0);
+  EXPECT_EQ(foundShorter, shorter);
+  if (shorter)
+    EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+  else
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(content, c.records));
 }
 
 // Forty records are read in blocks of 1, 2, 4, 8, 16 and 9 records.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceChangesBetweenBlocks,
-    ::testing::Values(ChangeCase{"shrinks_below_what_is_done", 40, 7, 5 * kIn, 7},
-                      ChangeCase{"shrinks_into_the_next_block", 40, 7, 10 * kIn, 10},
-                      ChangeCase{"shrinks_into_a_later_block", 40, 7, 20 * kIn, 20},
-                      ChangeCase{"shrinks_to_a_piece_of_a_record", 40, 7, 20 * kIn + 300, 20},
-                      ChangeCase{"grows_in_the_middle", 40, 15, 60 * kIn + 10, 60},
-                      ChangeCase{"grows_after_the_last_block", 40, 40, 45 * kIn, 45},
-                      ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn, 30}),
+    ::testing::Values(ChangeCase{"shrinks_below_what_is_done", 40, 7, 5 * kIn},
+                      ChangeCase{"shrinks_into_the_next_block", 40, 7, 10 * kIn},
+                      ChangeCase{"shrinks_into_a_later_block", 40, 7, 20 * kIn},
+                      ChangeCase{"shrinks_to_a_piece_of_a_record", 40, 7, 20 * kIn + 300},
+                      ChangeCase{"shrinks_after_the_last_block", 40, 40, 39 * kIn},
+                      ChangeCase{"grows_in_the_middle", 40, 15, 60 * kIn + 10},
+                      ChangeCase{"grows_after_the_last_block", 40, 40, 45 * kIn},
+                      ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Calls that meet a full disk or a bad sector: on Windows they fail whole and
@@ -368,18 +383,15 @@ struct CutCase {
   const char* name;
   int cutAt;          // the read, counted from 1, before which the source is cut
   std::size_t cutTo;  // bytes left in the source
-  int code;
-  std::size_t targetRecords;
 };
 
 void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadCutUnderTheReader : public ::testing::TestWithParam<CutCase> {};
 
-// A cut inside the first record of a block is a record cut under the reader
-// (100), and the target folder is left as it was; a cut further on leaves whole
-// records before it, which are converted, and the end test then finds the file
-// at its new whole-record count.
+// A cut anywhere under the reader is the source found shorter than at its
+// start (100), and the target folder is left as it was, whether the cut is
+// inside a block's first record or further on.
 TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
   const CutCase& c = GetParam();
   TempFolder in, out;
@@ -391,22 +403,18 @@ TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
     if (!cutter.ready()) ORVEX_CANNOT_STAGE_FAULT("file access permission watches are not available here");
     code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
   }
-  EXPECT_EQ(code, c.code);
-  if (c.code != 0) {
-    EXPECT_EQ(testing::EntryCount(out.path()), 0u);
-  } else {
-    EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(source, c.targetRecords));
-  }
+  EXPECT_EQ(code, kErrorReadBeyondEnd);
+  EXPECT_EQ(testing::EntryCount(out.path()), 0u);
 }
 
 // The fourth read is the block of eight records from record 7.
 INSTANTIATE_TEST_SUITE_P(
     Cuts, ReadCutUnderTheReader,
-    ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn, 100, 0},
-                      CutCase{"inside_the_first_record", 4, 7 * kIn + 100, 100, 0},
-                      CutCase{"at_a_later_record", 4, 9 * kIn, 0, 9},
-                      CutCase{"inside_a_later_record", 4, 9 * kIn + 100, 0, 9},
-                      CutCase{"inside_the_last_record", 4, 15 * kIn - 1, 0, 14}),
+    ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn},
+                      CutCase{"inside_the_first_record", 4, 7 * kIn + 100},
+                      CutCase{"at_a_later_record", 4, 9 * kIn},
+                      CutCase{"inside_a_later_record", 4, 9 * kIn + 100},
+                      CutCase{"inside_the_last_record", 4, 15 * kIn - 1}),
     [](const auto& row) { return std::string(row.param.name); });
 #endif
 

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,72 @@ TEST(InPlace, TakenBackupNameGivesNumberedBackups) {
   EXPECT_EQ(ReadBytes(folder / "A.DAT_210_1"), second);
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(third));
 }
+
+// What a kill between the backup's link and the replace leaves, the backup a
+// second name of the file itself, is no backup: the next conversion removes
+// that name and keeps the original under it as a file of its own; a numbered
+// backup of an earlier conversion stays as it was.
+TEST(InPlace, BackupThatIsASecondNameOfTheFileIsNoBackup) {
+  TempFolder folder;
+  const Bytes earlier = Pattern(kIn, 7), source = Pattern(2 * kIn, 8);
+  for (const bool numbered : {false, true}) {
+    SCOPED_TRACE(numbered ? "NAME_210_1 a second name" : "NAME_210 a second name");
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directories(folder.path());
+    WriteBytes(folder / "A.DAT", source);
+    if (numbered) WriteBytes(folder / "A.DAT_210", earlier);
+    const std::string secondName = folder / (numbered ? "A.DAT_210_1" : "A.DAT_210");
+    std::filesystem::create_hard_link(folder / "A.DAT", secondName);
+    ConvertAdresy("A.DAT", Dir(folder), Dir(folder));
+    EXPECT_EQ(ReadBytes(secondName), source);
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(source));
+    if (numbered) {
+      EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), earlier);
+    }
+    EXPECT_EQ(testing::EntryCount(folder.path()), numbered ? 3u : 2u);
+  }
+}
+
+// A file that another program makes at a free target name while the result is
+// written is kept: the result is not put in place, and nothing is left aside.
+TEST(Frame, FileThatCameAtAFreeTargetNameIsKept) {
+  TempFolder in, out;
+  const Bytes source = Pattern(40 * kIn, 9), other = Pattern(100, 10);
+  WriteBytes(in / "A.DAT", source);
+  bool came = false;
+  const ProgressHook anotherProgram = [&](std::int64_t) {
+    if (!std::exchange(came, true)) WriteBytes(out / "A.DAT", other);
+  };
+  EXPECT_THROW(ConvertAdresy("A.DAT", Dir(in), Dir(out), anotherProgram), TargetTaken);
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), other);
+  EXPECT_EQ(testing::EntryCount(out.path()), 1u);
+  EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
+}
+
+#ifndef _WIN32
+// In place through a symbolic link, the file it leads to is converted where it
+// lies, its backup beside it, and the link stays a link; a target link that
+// leads nowhere gets the file it leads to written, and stays a link too.
+TEST(Links, FileALinkLeadsToIsWrittenAndTheLinkStays) {
+  TempFolder data, real, in;
+  const Bytes source = Pattern(2 * kIn, 11);
+  WriteBytes(real / "A.DAT", source);
+  std::filesystem::create_symlink(real / "A.DAT", data / "A.DAT");
+  ConvertAdresy("A.DAT", Dir(data), Dir(data));
+  EXPECT_TRUE(std::filesystem::is_symlink(data / "A.DAT"));
+  EXPECT_EQ(ReadBytes(real / "A.DAT"), Converted(source));
+  EXPECT_EQ(ReadBytes(real / "A.DAT_210"), source);
+  EXPECT_EQ(testing::EntryCount(data.path()), 1u);
+
+  WriteBytes(in / "B.DAT", source);
+  std::filesystem::create_symlink("../" + std::filesystem::path(real.path()).filename().string() + "/NOWY.DAT",
+                                  data / "B.DAT");
+  ConvertAdresy("B.DAT", Dir(in), Dir(data));
+  EXPECT_TRUE(std::filesystem::is_symlink(data / "B.DAT"));
+  EXPECT_EQ(ReadBytes(real / "NOWY.DAT"), Converted(source));
+  EXPECT_EQ(ReadBytes(data / "B.DAT"), Converted(source));
+}
+#endif
 
 // Two folder strings that name one folder (a link, "..", a doubled separator,
 // on Windows another letter case) convert in place: the source is never cut

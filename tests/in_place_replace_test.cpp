@@ -28,6 +28,11 @@ class FakeFolder {
  public:
   bool hardLinks = true;
   int failingCall = -1;         // the call, counted from 0, that fails with 5
+  int alsoFailingCall = -1;     // another such call (an undo that fails too)
+  int fileRead = 1;             // the file number that the conversion read
+  // After this call another program puts another file (number 9) at this name.
+  int swapAfterCall = -1;
+  std::string swappedName = "A.DAT";
   bool failureHappened = false;  // the failing rename moves the file all the same
   std::map<std::string, int> names;  // name -> file number
   std::map<int, std::string> files;  // file number -> content
@@ -64,8 +69,16 @@ class FakeFolder {
   int RemoveFile(const std::string& path) {
     return Call([&] { return names.erase(path) == 1 ? 0 : kFileNotFound; });
   }
+  bool IsFileRead(const std::string& name) const {
+    const auto found = names.find(name);
+    return found != names.end() && found->second == fileRead;
+  }
   bool RenamedAnyway(const std::string& aside, const std::string& name) const {
     return names.count(aside) == 0 && names.count(name) != 0 && files.at(names.at(name)) == "result";
+  }
+  void Swap() {
+    files[9] = "another program's file";
+    names[swappedName] = 9;
   }
   std::optional<std::string> ContentOf(const std::string& name) const {
     const auto found = names.find(name);
@@ -80,13 +93,15 @@ class FakeFolder {
     if (inCall_) return work();
     inCall_ = true;
     int code = 0;
-    if (calls++ == failingCall) {
+    const int call = calls++;
+    if (call == failingCall || call == alsoFailingCall) {
       if (failureHappened) work();
       code = kAccessDenied;
     } else {
       code = work();
     }
     inCall_ = false;
+    if (call == swapAfterCall) Swap();
     if (afterEachCall) afterEachCall(*this);
     return code;
   }
@@ -165,6 +180,68 @@ TEST(InPlaceReplace, ReplaceThatHappenedAnywayIsDone) {
   EXPECT_EQ(ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT"), "A.DAT_210");
   EXPECT_EQ(folder.ContentOf("A.DAT"), "result");
   EXPECT_EQ(folder.ContentOf("A.DAT_210"), "original");
+}
+
+// Another program puts another file at the name while the result is made, or
+// between two calls of the step: that file is kept, and the result is never
+// put over a file it was not made from. The original keeps its own name, or
+// where the file came between the two renames (no hard links), its backup
+// name, said so.
+TEST(InPlaceReplace, ReplacesOnlyTheFileItWasMadeFrom) {
+  for (const bool hardLinks : {true, false}) {
+    for (int swap = -1;; ++swap) {
+      SCOPED_TRACE(std::string(hardLinks ? "hard links" : "no hard links") + ", swapped after call " +
+                   std::to_string(swap));
+      FakeFolder folder = FolderWithOriginalAndResult();
+      folder.hardLinks = hardLinks;
+      if (swap < 0) folder.Swap();  // while the result was made
+      folder.swapAfterCall = swap;
+      try {
+        ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
+        EXPECT_EQ(swap, folder.calls - 1) << "put in place over another program's file";
+        break;  // swapped after the step's last call: nothing left to try
+      } catch (const NotPutBack& left) {
+        EXPECT_FALSE(hardLinks);
+        EXPECT_EQ(left.What(), NotPutBack::Left::OriginalInBackup);
+        EXPECT_EQ(folder.ContentOf(left.Backup()), "original");
+      } catch (const NameChanged&) {
+        // The other program's file replaced the original; no second name of the original is left.
+        EXPECT_EQ(folder.names.size(), 2u);
+      }
+      EXPECT_EQ(folder.ContentOf("A.DAT"), "another program's file");
+      EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");  // the caller removes it
+    }
+  }
+}
+
+// A failure whose undo fails too ends with what each name holds.
+TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
+  struct Case {
+    bool hardLinks;
+    int failing, undo;
+    NotPutBack::Left left;
+    const char* nameHolds;
+  } cases[] = {
+      {true, 1, 2, NotPutBack::Left::SecondName, "original"},           // replace, then the link's removal
+      {false, 2, 3, NotPutBack::Left::OriginalInBackup, nullptr},       // second rename, then the move back
+  };
+  for (const Case& c : cases) {
+    FakeFolder folder = FolderWithOriginalAndResult();
+    folder.hardLinks = c.hardLinks;
+    folder.failingCall = c.failing;
+    folder.alsoFailingCall = c.undo;
+    try {
+      ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
+      ADD_FAILURE() << "no failure";
+    } catch (const NotPutBack& left) {
+      EXPECT_EQ(left.code(), kAccessDenied);
+      EXPECT_EQ(left.What(), c.left);
+      EXPECT_EQ(left.Backup(), "A.DAT_210");
+      EXPECT_EQ(folder.ContentOf("A.DAT_210"), "original");
+      EXPECT_EQ(folder.ContentOf("A.DAT"), c.nameHolds ? std::optional<std::string>(c.nameHolds) : std::nullopt);
+      EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");
+    }
+  }
 }
 
 // Identity first; where a file has none, the paths of the open files; where

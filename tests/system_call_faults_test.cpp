@@ -27,6 +27,7 @@
 #include "convert/record_blocks.h"
 #include "records/adresy.h"
 #include "records/transfer.h"
+#include "tests/support/command_line_run.h"
 #include "tests/support/error_code.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/system_call_faults.h"
@@ -487,6 +488,128 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
       EXPECT_TRUE(AsideNames(out.path()).empty());
       if (HasFailure()) break;
     }
+  }
+}
+
+// An in-place `auto` run over a folder killed just before each of its
+// file-system calls in turn, with hard links and without: the same command run
+// again ends with 0, every file converted exactly once, its backup the
+// original as a file of its own (no second name of the data file), nothing
+// lying aside. A kill between the link and the replace leaves the backup as a
+// second name of the file, one between the two renames the name missing: the
+// rerun finishes both.
+TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
+  const Bytes a = Pattern(3 * kIn, 43), b = Pattern(2 * kIn, 44);
+  for (const bool noHardLinks : {false, true}) {
+    for (int calls = 0;; ++calls) {
+      SCOPED_TRACE(std::string(noHardLinks ? "no hard links" : "hard links") + ", killed before call " +
+                   std::to_string(calls + 1));
+      ASSERT_LT(calls, 500) << "the run never ended";
+      TempFolder data;
+      WriteBytes(data / "A.DAT", a);
+      WriteBytes(data / "B.DAT", b);
+      const std::vector<std::string> command = {"auto", data / "A.DAT", data / "B.DAT", "-t", data.path(), "-y", "-q"};
+      const auto runInChild = [&](int killAt) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+          SystemCallFaults faults;
+          faults.noHardLinks = noHardLinks;
+          faults.callsBeforeKill = killAt;
+          const ArmedFaults armed(faults);
+          ::_exit(testing::RunWith(command).status);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return status;
+      };
+      const int first = runInChild(calls);
+      const bool killed = WIFSIGNALED(first) && WTERMSIG(first) == SIGKILL;
+      ASSERT_TRUE(killed || (WIFEXITED(first) && WEXITSTATUS(first) == 0)) << "status " << first;
+      if (killed) {
+        const int again = runInChild(-1);
+        EXPECT_TRUE(WIFEXITED(again) && WEXITSTATUS(again) == 0) << "status " << again;
+      }
+      EXPECT_EQ(DataNames(data.path()), (std::vector<std::string>{"A.DAT", "A.DAT_210", "B.DAT", "B.DAT_210"}));
+      EXPECT_EQ(ReadBytes(data / "A.DAT"), Converted(a));
+      EXPECT_EQ(ReadBytes(data / "A.DAT_210"), a);
+      EXPECT_EQ(ReadBytes(data / "B.DAT"), Converted(b));
+      EXPECT_EQ(ReadBytes(data / "B.DAT_210"), b);
+      EXPECT_FALSE(fs::SameEntry(data / "A.DAT", data / "A.DAT_210"));
+      EXPECT_FALSE(fs::SameEntry(data / "B.DAT", data / "B.DAT_210"));
+      EXPECT_TRUE(AsideNames(data.path()).empty());
+      if (!killed || HasFailure()) break;
+    }
+  }
+}
+
+// Another program puts another file at the name while the file is converted
+// in place (after its reading began, before the result takes the name): that
+// file is kept, the result is not put over it, and no backup is left beside it
+// (it would say the new file was converted). With hard links the exchange of
+// names tells; without them the name found taken between the two renames.
+TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
+  const Bytes source = Pattern(3 * kIn, 45);
+  const Bytes other = Text("another program's file");
+  for (const bool noHardLinks : {false, true}) {
+    SCOPED_TRACE(noHardLinks ? "no hard links" : "hard links");
+    TempFolder folder, elsewhere;
+    WriteBytes(folder / "A.DAT", source);
+    WriteBytes(elsewhere / "OTHER", other);
+    SystemCallFaults faults;
+    faults.noHardLinks = noHardLinks;
+    const ArmedFaults armed(faults);
+    // Armed once the reading has begun: the next open of the name or rename onto it meets the other file.
+    const ProgressHook arm = [&](std::int64_t) {
+      if (testing::Faults().linkTarget.empty()) {
+        testing::Faults().linkTarget = elsewhere / "OTHER";
+        testing::Faults().linkedOnOpen = folder / "A.DAT";
+      }
+    };
+    bool nameChanged = false, originalInBackup = false;
+    try {
+      ConvertAdresy("A.DAT", folder.dir(), folder.dir(), arm);
+    } catch (const NameChanged&) {
+      nameChanged = true;
+    } catch (const NotPutBack& left) {
+      originalInBackup = left.What() == NotPutBack::Left::OriginalInBackup && ReadBytes(left.Backup()) == source;
+    }
+    EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the other file never came";
+    EXPECT_EQ(ReadBytes(folder / "A.DAT"), other);
+    if (noHardLinks) {
+      // The original was under its backup name when the name was taken: it stays there, said so.
+      EXPECT_TRUE(originalInBackup);
+      EXPECT_EQ(DataNames(folder.path()), (std::vector<std::string>{"A.DAT", "A.DAT_210"}));
+    } else {
+      EXPECT_TRUE(nameChanged);
+      EXPECT_EQ(DataNames(folder.path()), std::vector<std::string>{"A.DAT"});
+    }
+    EXPECT_TRUE(AsideNames(folder.path()).empty());
+  }
+}
+
+// Another program puts a file at a conversion's free target name just before
+// the result takes it: with -n that file is kept and the run does not end
+// with 0; with -y the question is answered and the result replaces it.
+TEST(LinkRace, FileThatCameAtTheTargetIsAskedAbout) {
+  const Bytes source = Pattern(3 * kIn, 46);
+  const Bytes other = Text("another program's file");
+  for (const char* answer : {"-n", "-y"}) {
+    SCOPED_TRACE(answer);
+    TempFolder in, out, elsewhere;
+    WriteBytes(in / "A.DAT", source);
+    WriteBytes(elsewhere / "OTHER", other);
+    SystemCallFaults faults;
+    faults.linkedOnOpen = out / "A.DAT";
+    faults.linkTarget = elsewhere / "OTHER";
+    const ArmedFaults armed(faults);
+    const auto run = testing::RunWith({"adresy", in / "A.DAT", "-t", out.path(), answer});
+    EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the other file never came";
+    const bool kept = std::string(answer) == "-n";
+    EXPECT_EQ(run.status, kept ? 3 : 0) << run.err;
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), kept ? other : Converted(source));
+    EXPECT_EQ(ReadBytes(elsewhere / "OTHER"), other);  // replaced by name, never written into
+    EXPECT_EQ(DataNames(out.path()), std::vector<std::string>{"A.DAT"});
+    EXPECT_TRUE(AsideNames(out.path()).empty());
   }
 }
 

@@ -116,6 +116,23 @@ int link(const char* oldpath, const char* newpath) noexcept {
   return real(oldpath, newpath);
 }
 
+int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) noexcept {
+  static auto* const real = Next<int(int, const char*, int, const char*, int)>("linkat");
+  KillPoint();
+  if (TakeOne(Faults().squattedRenames)) orvex::testing::Squat(newdirfd, newpath);
+  if (Faults().noHardLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int fsync(int fd) {
+  static auto* const real = Next<int(int)>("fsync");
+  KillPoint();
+  return real(fd);
+}
+
 int unlink(const char* path) noexcept {
   static auto* const real = Next<int(const char*)>("unlink");
   KillPoint();
@@ -130,12 +147,6 @@ int close(int fd) {
 
 int fdatasync(int fd) {
   static auto* const real = Next<int(int)>("fdatasync");
-  KillPoint();
-  return real(fd);
-}
-
-int fsync(int fd) {
-  static auto* const real = Next<int(int)>("fsync");
   KillPoint();
   return real(fd);
 }

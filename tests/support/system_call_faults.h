@@ -18,7 +18,7 @@ namespace orvex::testing {
 struct SystemCallFaults {
   // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on NFS and many FUSE mounts.
   bool noReplaceUnsupported = false;
-  // link fails with EPERM, as on file systems without hard links (FAT).
+  // link and linkat fail with EPERM, as on file systems without hard links (FAT).
   bool noHardLinks = false;
   // Before each of the next `squattedRenames` renames or links, another program
   // creates a file holding `squatterText` under the new name (unless one is there).
@@ -54,7 +54,7 @@ struct SystemCallFaults {
   // The process is killed (SIGKILL, as at a power failure) just before its
   // file-system call number `callsBeforeKill` + 1 from now: open, write,
   // copy_file_range, fdatasync, fsync, syncfs, sync_file_range, fchmod,
-  // fchown, link, rename, renameat2, unlink, close. -1: never.
+  // fchown, link, linkat, rename, renameat2, unlink, close. -1: never.
   int callsBeforeKill = -1;
   // The next reading of a folder breaks off with EIO after this many entries,
   // as on a network file system whose server goes away midway (-1: never).
