@@ -1,5 +1,10 @@
 #include "fs/aside_group.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -40,7 +45,24 @@ void AsideGroup::Add(std::unique_ptr<WrittenAside> aside, WrittenAside::Placing 
   waiting_.push_back({std::move(aside), std::move(place)});
 }
 
-bool AsideGroup::Full() const { return waiting_.size() >= kMostFiles || bytes_ >= kMostBytes; }
+std::size_t AsideGroup::MostFiles() {
+  static constexpr std::size_t kMost = 1024;
+#ifdef _WIN32
+  return kMost;
+#else
+  // A file in place and its source may both be held; the rest of the
+  // process keeps a few dozen of its own.
+  static const std::size_t most = [] {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+    const auto open = static_cast<std::size_t>(limit.rlim_cur);
+    return std::clamp<std::size_t>(open > 64 ? (open - 64) / 2 : 0, 16, kMost);
+  }();
+  return most;
+#endif
+}
+
+bool AsideGroup::Full() const { return waiting_.size() >= MostFiles() || bytes_ >= kMostBytes; }
 
 void AsideGroup::MakeDurable() {
   std::vector<RecordFile*> files;

@@ -23,9 +23,10 @@ namespace orvex::fs {
 
 class AsideGroup {
  public:
-  // A group bounded so that a stop or a question waits for little: a few
-  // hundred files (each held open until it is placed) or 64 MiB.
-  static constexpr std::size_t kMostFiles = 256;
+  // A group bounded so that a stop or a question waits for little: 1,024
+  // files at most (each held open until it is placed, so fewer where the
+  // process may open fewer files) or 64 MiB.
+  static std::size_t MostFiles();
   static constexpr std::int64_t kMostBytes = std::int64_t{64} << 20;
 
   // The files written aside on this thread join the group while it lives.
