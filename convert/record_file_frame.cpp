@@ -124,11 +124,9 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     });
     return;
   }
-#ifdef _WIN32
-  source.Close();  // Windows renames no file held open without delete sharing
-#endif
-  // Held open (elsewhere) until the result takes its name: the backup is a
-  // link to the file that was read.
+  // Kept open where the system allows it, until the result takes its name
+  // (with its group, in a batch): the backup is a link to it.
+  if (!fs::kOpenFilesRenamable) source.Close();
   auto held = std::make_shared<fs::RecordFile>(std::move(source));
   fs::WrittenAside::PutInPlace(std::move(aside), [held, read, original = paths.source](fs::WrittenAside& file) {
     file.Finish();

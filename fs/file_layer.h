@@ -29,6 +29,14 @@ inline constexpr char kSeparator = '/';
 inline constexpr const char* kNameDelimiters = "/";
 #endif
 
+// A file open for reading can be renamed, and replaced, under its reader: not
+// on Windows, whose read handle shares no deletion.
+#ifdef _WIN32
+inline constexpr bool kOpenFilesRenamable = false;
+#else
+inline constexpr bool kOpenFilesRenamable = true;
+#endif
+
 // One name of an entry in a folder, as the system takes it: not empty, not "."
 // or "..", without a separator or another character that the system refuses in
 // a name (on Windows \ / : * ? " < > |).

@@ -500,10 +500,13 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
 // rerun finishes both.
 TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
   const Bytes a = Pattern(3 * kIn, 43), b = Pattern(2 * kIn, 44);
-  for (const bool noHardLinks : {false, true}) {
+  const struct {
+    const char* name;
+    bool noHardLinks, noExchange;
+  } routes[] = {{"hard links", false, false}, {"hard links, no exchange of names", false, true}, {"no hard links", true, false}};
+  for (const auto& route : routes) {
     for (int calls = 0;; ++calls) {
-      SCOPED_TRACE(std::string(noHardLinks ? "no hard links" : "hard links") + ", killed before call " +
-                   std::to_string(calls + 1));
+      SCOPED_TRACE(std::string(route.name) + ", killed before call " + std::to_string(calls + 1));
       ASSERT_LT(calls, 500) << "the run never ended";
       TempFolder data;
       WriteBytes(data / "A.DAT", a);
@@ -513,7 +516,8 @@ TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
         const pid_t child = ::fork();
         if (child == 0) {
           SystemCallFaults faults;
-          faults.noHardLinks = noHardLinks;
+          faults.noHardLinks = route.noHardLinks;
+          faults.noExchange = route.noExchange;
           faults.callsBeforeKill = killAt;
           const ArmedFaults armed(faults);
           ::_exit(testing::RunWith(command).status);

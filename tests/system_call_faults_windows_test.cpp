@@ -1,23 +1,27 @@
 // Faults of Windows calls that neither Wine nor a file system here stages on
 // demand: another program that links the source under the target's name after
 // every check of the paths and just before the target is opened for writing,
-// and writes that fail whole at a full disk, as Windows' writes do (Wine's store
-// what fits first, as Linux's do), or that store fewer bytes than they were
-// given, and a folder's search that breaks off midway. The test program defines
-// the import slots of CreateFileA, WriteFile and FindNextFileW itself, so the
-// file layer's calls reach the functions below before the system's; each passes
-// its calls on unchanged until a test arms a fault.
+// another program that puts another file at a name converted in place after
+// it was read, writes that fail whole at a full disk, as Windows' writes do
+// (Wine's store what fits first, as Linux's do), or that store fewer bytes than
+// they were given, and a folder's search that breaks off midway. The test
+// program defines the import slots of CreateFileA, WriteFile, FindNextFileW and
+// FlushFileBuffers itself, so the file layer's calls reach the functions below
+// before the system's; each passes its calls on unchanged until a test arms a
+// fault.
 #include "fs/windows_api.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
 #include "fs/file_layer.h"
+#include "fs/io_error.h"
 #include "records/adresy.h"
 #include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
@@ -27,6 +31,7 @@ namespace {
 using CreateFileAFunction = decltype(&::CreateFileA);
 using WriteFileFunction = decltype(&::WriteFile);
 using FindNextFileWFunction = decltype(&::FindNextFileW);
+using FlushFileBuffersFunction = decltype(&::FlushFileBuffers);
 
 struct WindowsFaults {
   // Before the next open for writing of exactly `linkedOnOpen`, the name leads
@@ -41,6 +46,11 @@ struct WindowsFaults {
   // The next search of a folder breaks off after this many further entries with
   // ERROR_NETNAME_DELETED, as when the server of a network drive goes away (-1: never).
   int findNextFailsAfter = -1;
+  // At the next flush of a file's content to the disk (a result written
+  // aside, once the source is closed), another program puts a hard link to
+  // `swapTarget` at `swappedName` (what stood there is removed).
+  std::string swappedName;
+  std::string swapTarget;
 };
 
 // The faults armed now; made on first use, so that a call before this file's
@@ -91,6 +101,17 @@ BOOL WINAPI WriteFileWithFaults(HANDLE file, LPCVOID data, DWORD size, LPDWORD w
   return ok;
 }
 
+BOOL WINAPI FlushFileBuffersWithFaults(HANDLE file) {
+  static const auto system = SystemFunction<FlushFileBuffersFunction>("FlushFileBuffers");
+  WindowsFaults& faults = Faults();
+  if (!faults.swappedName.empty()) {
+    const std::string name = std::exchange(faults.swappedName, {});
+    ::DeleteFileA(name.c_str());
+    ::CreateHardLinkA(name.c_str(), faults.swapTarget.c_str(), nullptr);
+  }
+  return system(file);
+}
+
 BOOL WINAPI FindNextFileWWithFaults(HANDLE search, LPWIN32_FIND_DATAW data) {
   static const auto system = SystemFunction<FindNextFileWFunction>("FindNextFileW");
   int& left = Faults().findNextFailsAfter;
@@ -110,6 +131,7 @@ extern "C" {
 CreateFileAFunction __imp_CreateFileA = CreateFileAWithFaults;
 WriteFileFunction __imp_WriteFile = WriteFileWithFaults;
 FindNextFileWFunction __imp_FindNextFileW = FindNextFileWWithFaults;
+FlushFileBuffersFunction __imp_FlushFileBuffers = FlushFileBuffersWithFaults;
 }
 
 namespace orvex::convert {
@@ -150,6 +172,25 @@ TEST(LinkRace, TargetIsNeverOpenedForWriting) {
     EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
     EXPECT_FALSE(fs::SameEntry(in / "A.DAT", out / "A.DAT"));
   }
+}
+
+// Another program puts another file at the name after the source was read
+// and closed, before the in-place step: the backup linked by name is then not
+// the file that was read, so it goes again, the other file is kept, and
+// nothing else changes.
+TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
+  TempFolder folder, elsewhere;
+  const Bytes source = Pattern(3 * records::kAdresySourceSize, 7), other = Bytes{9, 9, 9};
+  WriteBytes(folder / "A.DAT", source);
+  WriteBytes(elsewhere / "OTHER", other);
+  WindowsFaults armed;
+  armed.swappedName = folder / "A.DAT";
+  armed.swapTarget = elsewhere / "OTHER";
+  const ArmedFaults scope(armed);
+  EXPECT_THROW(ConvertAdresy("A.DAT", folder.dir(), folder.dir()), NameChanged);
+  EXPECT_TRUE(Faults().swappedName.empty()) << "the other file never came";
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), other);
+  EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
 }
 
 // Writes that store part of what they were given are gone on with: the copy is

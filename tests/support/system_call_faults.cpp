@@ -92,7 +92,8 @@ extern "C" {
 int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags) noexcept {
   static auto* const real = Next<int(int, const char*, int, const char*, unsigned int)>("renameat2");
   if (RenameFault(newdirfd, newpath, [&] { real(olddirfd, oldpath, newdirfd, newpath, flags); })) return -1;
-  if ((flags & RENAME_NOREPLACE) != 0 && Faults().noReplaceUnsupported) {
+  if (((flags & RENAME_NOREPLACE) != 0 && Faults().noReplaceUnsupported) ||
+      ((flags & RENAME_EXCHANGE) != 0 && Faults().noExchange)) {
     errno = EINVAL;
     return -1;
   }

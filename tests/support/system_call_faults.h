@@ -18,6 +18,8 @@ namespace orvex::testing {
 struct SystemCallFaults {
   // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on NFS and many FUSE mounts.
   bool noReplaceUnsupported = false;
+  // renameat2 with RENAME_EXCHANGE fails with EINVAL, as on file systems without it.
+  bool noExchange = false;
   // link and linkat fail with EPERM, as on file systems without hard links (FAT).
   bool noHardLinks = false;
   // Before each of the next `squattedRenames` renames or links, another program
