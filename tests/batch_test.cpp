@@ -305,7 +305,7 @@ TEST(Batch, EachFileReportedInOrderOnlyOnceItIsInPlace) {
   const std::map<std::string, std::optional<TConversionKind>> kinds = {
       {"A.DAT", ckCopy}, {"B.DAT", ckAdresy}, {"C.DAT", std::nullopt}, {"D.DAT", ckAdresy},
       {"E.DAT", ckCopy}, {"F.DAT", ckCopy},   {"G.DAT", ckAdresy}};
-  const auto nameOf = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+  const auto nameOf = [](const std::string& path) { return path.substr(path.find_last_of(fs::kNameDelimiters) + 1); };
   std::vector<std::string> reported;
   const FileReport report = [&](FileOutcome outcome, const std::string& source, const std::string& target,
                                 const std::string&) {
