@@ -93,7 +93,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
 
   // From here on any failure or exception (a stop from the progress hook among
   // them) removes the file written aside: both folders stay as they were.
-  auto aside = std::make_unique<fs::WrittenAside>(paths.target);
+  auto aside = std::make_unique<fs::WrittenAside>(paths.target, !paths.inPlace && !existing);
   fs::WrittenAside& written = *aside;
   SourceAtStart reading(source);
   // The result goes to the disk as it is written: its own flush, or its

@@ -219,6 +219,10 @@ std::string LinkedPath(const std::string& path);
 // refuses this link, gives its code. Gives 0 or the Windows error code.
 int LinkName(const std::string& existing, const std::string& link);
 
+// Gives a file made by RecordFile::CreateUnnamed() the name `name`, never
+// replacing an entry (183). Gives 0 or the Windows error code.
+int NameUnnamed(const RecordFile& file, const std::string& name);
+
 // A file's permissions as the file that takes its name keeps them: the
 // permission bits (and group) here; the read-only, hidden, system and archive
 // attributes on Windows.
@@ -315,6 +319,12 @@ class RecordFile {
   // advisory lock here, no delete sharing on Windows) so that no other program
   // removes it as a leftover while it is written.
   static RecordFile CreateAside(const std::string& path);
+  // Creates a file with no name in `folder` (O_TMPFILE), for writing aside a
+  // file that will take a free name with NameUnnamed(): no name to make, to
+  // rename and to remove, and nothing left behind by a kill. None where the
+  // file system or the system cannot (Windows; no /proc): then a named file
+  // is written aside.
+  static std::optional<RecordFile> CreateUnnamed(const std::string& folder);
 
   // A closed file, nothing to read or write: what a file is once moved from.
   RecordFile() = default;

@@ -408,6 +408,12 @@ int LinkName(const std::string& existing, const std::string& link) {
   return ::link(existing.c_str(), link.c_str()) == 0 ? 0 : RenameCode(errno, existing, link);
 }
 
+int NameUnnamed(const RecordFile& file, const std::string& name) {
+  const std::string open = "/proc/self/fd/" + std::to_string(file.NativeHandle());
+  if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return RenameCode(errno, open, name);
+}
+
 int LinkOpenFile(const RecordFile& file, const std::string& name, const std::string& link) {
   const std::string open = "/proc/self/fd/" + std::to_string(file.NativeHandle());
   struct stat st {};
@@ -566,7 +572,7 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // so the file it leads to is the one replaced.
   const std::string target = !free && IsLink(to) ? RealPath(to) : to;
   try {
-    auto aside = std::make_unique<WrittenAside>(target);
+    auto aside = std::make_unique<WrittenAside>(target, free);
     const int out = static_cast<int>(aside->file().NativeHandle());
     const auto written = [&](std::int64_t done) {
       aside->Written(done);
@@ -626,6 +632,17 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
   if (fd < 0) throw IoError(WindowsCode(errno, path));
   // Held while this process has it open: a leftover is a file nobody holds.
   ::flock(fd, LOCK_EX | LOCK_NB);
+  return RecordFile(fd);
+}
+
+std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string& folder) {
+  // Its name comes by a link of /proc/self/fd/N: without /proc, none.
+  static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+  if (!named) return std::nullopt;
+  const int fd = Retried([&] {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  });
+  if (fd < 0) return std::nullopt;
   return RecordFile(fd);
 }
 

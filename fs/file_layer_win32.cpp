@@ -552,7 +552,7 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // Written aside and given the name whole, with the source's last write time
   // and attributes, as CopyFileA's copies have them.
   try {
-    auto aside = std::make_unique<WrittenAside>(to);
+    auto aside = std::make_unique<WrittenAside>(to, name == TargetName::Free);
     const HANDLE out = AsHandle(aside->file().NativeHandle());
     const auto copied = [&](std::int64_t done) {
       aside->Written(done);
@@ -607,6 +607,10 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
 
 // The read handle is closed before an in-place replace (it shares no
 // deletion): the name is linked, and the caller checks the identity.
+int NameUnnamed(const RecordFile&, const std::string&) { return convert::kErrorAccessDenied; }
+
+std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string&) { return std::nullopt; }
+
 int LinkOpenFile(const RecordFile&, const std::string& name, const std::string& link) { return LinkName(name, link); }
 
 std::optional<FileId> IdentityOf(const std::string& path) { return ReadOfEntry(path, IdentityOfHandle); }

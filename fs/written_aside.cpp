@@ -63,16 +63,23 @@ RecordFile CreateUniquelyNamed(const std::string& folder, std::string& path) {
 
 }  // namespace
 
-WrittenAside::WrittenAside(const std::string& targetPath) {
+WrittenAside::WrittenAside(const std::string& targetPath, bool freeName) {
   const std::string folder = FolderOf(targetPath);
   RemoveLeftoversOnce(folder);
+  if (freeName)
+    if (auto unnamed = RecordFile::CreateUnnamed(folder)) {
+      file_ = std::move(*unnamed);
+      path_ = folder;
+      unnamed_ = true;
+      return;
+    }
   file_ = CreateUniquelyNamed(folder, path_);
 }
 
 WrittenAside::~WrittenAside() {
   if (placed_) return;
   file_ = RecordFile();  // closed first: Windows removes no open file
-  RemoveAside(path_);
+  if (!unnamed_) RemoveAside(path_);  // a file with no name goes with its handle
 }
 
 void WrittenAside::Written(std::int64_t bytes) {
@@ -116,6 +123,18 @@ void WrittenAside::Replace(const std::string& targetPath) {
 }
 
 void WrittenAside::Place(const std::string& freeName) {
+  if (unnamed_) {
+    // On the disk first, then its one name; closed once named.
+    if (!flushed_) file_.Flush();
+    const int code = NameUnnamed(file_, freeName);
+    if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
+    if (code != 0) throw convert::IoError(code);
+    placed_ = true;
+    file_.Close();
+    finished_ = true;
+    Synced();
+    return;
+  }
   Finish();
   const int code = Rename(path_, freeName);
   if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();

@@ -20,7 +20,10 @@ class WrittenAside {
   // Creates the file in the folder of `targetPath`. The first time in a run
   // that a folder is written into, what killed runs left there is removed.
   // Throws convert::IoError with the system's code.
-  explicit WrittenAside(const std::string& targetPath);
+  // `freeName`: the file is for a name found free (Place() only); where the
+  // file system can, it is written with no name at all until it takes that
+  // one (RecordFile::CreateUnnamed).
+  explicit WrittenAside(const std::string& targetPath, bool freeName = false);
   // Removes the file unless it was given a name.
   ~WrittenAside();
   WrittenAside(const WrittenAside&) = delete;
@@ -32,6 +35,7 @@ class WrittenAside {
   static void RemoveLeftoversOnce(const std::string& folder);
 
   RecordFile& file() { return file_; }
+  // The file's path; for a file with no name, its folder.
   const std::string& path() const { return path_; }
 
   // The file now holds `bytes` bytes: every few MiB the new ones are started
@@ -77,6 +81,7 @@ class WrittenAside {
   bool flushed_ = false;
   bool finished_ = false;
   bool grouped_ = false;
+  bool unnamed_ = false;
   std::int64_t written_ = 0;
   std::int64_t startedTo_ = 0;  // the bytes on their way to the disk
   std::int64_t settledTo_ = 0;  // the bytes waited for

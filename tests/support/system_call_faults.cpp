@@ -120,6 +120,7 @@ int link(const char* oldpath, const char* newpath) noexcept {
 int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) noexcept {
   static auto* const real = Next<int(int, const char*, int, const char*, int)>("linkat");
   KillPoint();
+  if (newdirfd == AT_FDCWD) orvex::testing::LinkWhenArmed(newpath);
   if (TakeOne(Faults().squattedRenames)) orvex::testing::Squat(newdirfd, newpath);
   if (Faults().noHardLinks) {
     errno = EPERM;

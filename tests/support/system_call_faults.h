@@ -47,7 +47,7 @@ struct SystemCallFaults {
   // `refusedOnce` (a folder that another program held for a moment).
   std::string refusedFolder;
   bool refusedOnce = false;
-  // Just before the next open of exactly `linkedOnOpen`, or rename onto it,
+  // Just before the next open of exactly `linkedOnOpen`, or rename or link onto it,
   // another program puts a hard link to `linkTarget` under that name (removing
   // what stood there), so that the name leads to that file after every check
   // made before.
