@@ -62,6 +62,10 @@ struct AnswersForRest {
   // place and reported first, so that questions and reports come in the
   // order of the files.
   std::function<void()> beforeBox;
+  // The size of the file in hand as its start was told (-1: not looked up):
+  // its record size check takes it instead of looking again (under Wine each
+  // look reads the whole source folder).
+  std::int64_t sizeOfFileInHand = -1;
 };
 
 void BeforeBox(AnswersForRest& answers) {
@@ -428,8 +432,11 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
     // The kind is chosen before the file's start is told, so the progress knows what the file becomes.
     const std::optional<TConversionKind> kind = kindOf(sourcePath);
-    if (progress != nullptr)
-      progress->FileStarted(index, count, sourcePath, std::max<std::int64_t>(0, GetFileSize64(sourcePath)));
+    answers.sizeOfFileInHand = -1;
+    if (progress != nullptr) {
+      answers.sizeOfFileInHand = GetFileSize64(sourcePath);
+      progress->FileStarted(index, count, sourcePath, std::max<std::int64_t>(0, answers.sizeOfFileInHand));
+    }
 
     const std::uint64_t addedBefore = turns.Group().Added();
     try {
@@ -483,7 +490,12 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   if (kind != ckCopy && FindKind(kind) != nullptr &&
       (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
     throw convert::IoError(convert::kErrorFilenameTooLong);
-  if (!HasRecordSize(sourcePath, kind) &&
+  const KindInfo* sized = FindKind(kind);
+  const auto recordSize = static_cast<std::int64_t>(sized != nullptr ? sized->sourceRecordSize : 0);
+  const std::int64_t size =
+      recordSize == 0 ? 0 : (answers.sizeOfFileInHand >= 0 ? answers.sizeOfFileInHand : GetFileSize64(sourcePath));
+  // A missing file (-1) leaves a remainder: the check fails and the user is asked.
+  if (recordSize != 0 && size % recordSize != 0 &&
       Ask(dialogs, progress, answers, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
     return FileOutcome::Skipped;
 
