@@ -128,8 +128,7 @@ inline std::string BackupIsSecondName(const std::string& fileName, const std::st
          " jest tylko drugą nazwą tego pliku, nie kopią (następna konwersja ją usunie).";
 }
 inline std::string OriginalInBackup(const std::string& fileName, const std::string& backupName) {
-  return "Plik " + fileName + " nie został skonwertowany: oryginał jest teraz w pliku " + backupName +
-         " (następna konwersja pliku " + fileName + " go dokończy).";
+  return "Plik " + fileName + " nie został skonwertowany: oryginał jest teraz w pliku " + backupName + ".";
 }
 // The result is in place, but the system did not confirm it on the disk.
 inline std::string NotConfirmedOnDisk(const std::string& fileName) {

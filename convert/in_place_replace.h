@@ -55,11 +55,14 @@ std::string ReplaceKeepingBackup(Names& names, const std::string& aside, const s
     if (code != kErrorAlreadyExists || attempt == kAttempts) break;
   }
   if (linked) {
-    // The second name goes again after any failure; if it cannot, the name
-    // still holds the original and the backup is a second name of it.
+    // The second name goes again after any failure; if it cannot, it is a
+    // second name of the original, or where another file took the name, the
+    // original's only one.
     const auto unlinked = [&](auto failure) {
       if (const int undo = names.RemoveFile(backup); undo != 0)
-        throw NotPutBack(failure.code(), NotPutBack::Left::SecondName, backup);
+        throw NotPutBack(failure.code(),
+                         names.IsFileRead(original) ? NotPutBack::Left::SecondName : NotPutBack::Left::OriginalInBackup,
+                         backup);
       return failure;
     };
     if (!names.IsFileRead(backup) || !names.IsFileRead(original)) throw unlinked(NameChanged());

@@ -218,23 +218,27 @@ TEST(InPlaceReplace, ReplacesOnlyTheFileItWasMadeFrom) {
 TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
   struct Case {
     bool hardLinks;
-    int failing, undo;
+    int swapAfter, failing, undo;
+    int code;  // the failure's own, not the undo's
     NotPutBack::Left left;
     const char* nameHolds;
   } cases[] = {
-      {true, 1, 2, NotPutBack::Left::SecondName, "original"},           // replace, then the link's removal
-      {false, 2, 3, NotPutBack::Left::OriginalInBackup, nullptr},       // second rename, then the move back
+      {true, -1, 1, 2, kAccessDenied, NotPutBack::Left::SecondName, "original"},  // replace, then the link's removal
+      {false, -1, 2, 3, kAccessDenied, NotPutBack::Left::OriginalInBackup, nullptr},  // second rename, then the move back
+      // Another file at the name after the link, then the link's removal fails.
+      {true, 0, -1, 1, kErrorAlreadyExists, NotPutBack::Left::OriginalInBackup, "another program's file"},
   };
   for (const Case& c : cases) {
     FakeFolder folder = FolderWithOriginalAndResult();
     folder.hardLinks = c.hardLinks;
+    folder.swapAfterCall = c.swapAfter;
     folder.failingCall = c.failing;
     folder.alsoFailingCall = c.undo;
     try {
       ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
       ADD_FAILURE() << "no failure";
     } catch (const NotPutBack& left) {
-      EXPECT_EQ(left.code(), kAccessDenied);
+      EXPECT_EQ(left.code(), c.code);
       EXPECT_EQ(left.What(), c.left);
       EXPECT_EQ(left.Backup(), "A.DAT_210");
       EXPECT_EQ(folder.ContentOf("A.DAT_210"), "original");
