@@ -1,7 +1,10 @@
 #include "app/batch.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "app/target_names.h"
 #include "app/text_cuts.h"
 #include "convert/conversion_paths.h"
+#include "fs/aside_group.h"
 #include "fs/file_layer.h"
 #include "fs/folder_lock.h"
 #include "fs/io_error.h"
@@ -44,20 +48,10 @@ class BatchEnd {
 // the question is not asked again. A stop asked for while it was open makes its
 // answer a No (and answers nothing for the rest): the user wants the batch
 // over, so the file in hand is left as it is.
-template <typename Question>
-Answer AskOnce(BatchProgress* progress, std::optional<Answer>& forRest, const Question& ask) {
-  if (forRest) return *forRest;
-  if (progress != nullptr) progress->BoxOpening();
-  const ForAllAnswer answer = ask();
-  if (progress != nullptr && progress->StopRequested()) return Answer::No;
-  if (answer.forAll) forRest = answer.answer;
-  return answer.answer;
-}
-
-Answer Ask(Dialogs& dialogs, BatchProgress* progress, std::optional<Answer>& forRest, const std::string& text,
-           const char* title) {
-  return AskOnce(progress, forRest, [&] { return dialogs.AskForAll(text, title, Icon::Warning); });
-}
+// Thrown when the user ended the batch at a question about a file before the
+// one in hand (a failed copy whose name was refused as its group was put in
+// place): the file in hand is left untouched.
+struct BatchEnded {};
 
 // The answers given "for all" in one batch: they last for that batch only.
 struct AnswersForRest {
@@ -67,7 +61,37 @@ struct AnswersForRest {
   bool endBatch = false;                  // "Przerwij" after a failed copy
   bool failedCopyUnasked = false;         // the last failed copy went on by "for all"
   std::string copyFailure;                // the cause of the last failed copy, for its report
+  // Called before any box opens: the files written before it are put in
+  // place and reported first, so that questions and reports come in the
+  // order of the files.
+  std::function<void()> beforeBox;
+  // The size of the file in hand as its start was told (-1: not looked up):
+  // its record size check takes it instead of looking again (under Wine each
+  // look reads the whole source folder).
+  std::int64_t sizeOfFileInHand = -1;
 };
+
+void BeforeBox(AnswersForRest& answers) {
+  if (!answers.beforeBox) return;
+  answers.beforeBox();
+  if (answers.endBatch) throw BatchEnded{};
+}
+
+template <typename Question>
+Answer AskOnce(BatchProgress* progress, AnswersForRest& answers, std::optional<Answer>& forRest, const Question& ask) {
+  if (forRest) return *forRest;
+  BeforeBox(answers);
+  if (progress != nullptr) progress->BoxOpening();
+  const ForAllAnswer answer = ask();
+  if (progress != nullptr && progress->StopRequested()) return Answer::No;
+  if (answer.forAll) forRest = answer.answer;
+  return answer.answer;
+}
+
+Answer Ask(Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers, std::optional<Answer>& forRest,
+           const std::string& text, const char* title) {
+  return AskOnce(progress, answers, forRest, [&] { return dialogs.AskForAll(text, title, Icon::Warning); });
+}
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                            TConversionKind kind, Dialogs& dialogs, BatchProgress* progress, AnswersForRest& answers,
@@ -76,6 +100,40 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
                           const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName,
                           const convert::CutHook& cuts);
+FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& sourceDir,
+                      const std::string& targetDir, Dialogs& dialogs, BatchProgress* progress,
+                      const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName);
+
+// A conversion, its I/O errors with the explanation of their cause and what
+// became of the file; a target's name that another program took meanwhile
+// (TargetTaken) is left for the caller's question.
+void ConvertExplained(const KindInfo& info, const std::string& fileName, const std::string& sourceDir,
+                      const std::string& targetDir, const convert::ProgressHook& bytesDone,
+                      const convert::CutHook& cuts) {
+  try {
+    info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
+  } catch (const convert::TargetTaken&) {
+    throw;
+  } catch (const convert::IoError& error) {
+    throw ExplainedIoError(error, sourceDir + fileName);
+  }
+}
+
+// Another program made a file at the conversion's free target name before the
+// result took it: that file is kept unless the user says to overwrite it, as
+// any existing file; then the file is converted again, over it, and put in
+// place at once (the files after it wait for it).
+FileOutcome AfterNameTaken(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
+                           const convert::ProgressHook& bytesDone, AnswersForRest& answers,
+                           const convert::CutHook& cuts = {}) {
+  if (Ask(dialogs, progress, answers, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
+          messages::kTitleQuestion) == Answer::No)
+    return FileOutcome::Skipped;
+  const fs::AsideGroup::Paused alone;
+  ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone, cuts);
+  return FileOutcome::Done;
+}
 
 // One file's turn in a batch: no kind, a copy onto itself, the overwrite
 // question, then the file's own checks and its copy or conversion.
@@ -89,12 +147,13 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
   const std::string target = targetDir + file.fileName;
   const bool targetThere = copy ? targetNames.Exists(targetDir, file.fileName) : fs::EntryExists(target);
   if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere)) {
+    BeforeBox(answers);
     if (progress != nullptr) progress->BoxOpening();
     dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
     return FileOutcome::Refused;
   }
   if (targetThere && fs::FileExists(target) &&
-      Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
+      Ask(dialogs, progress, answers, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
           messages::kTitleQuestion) == Answer::No)
     return FileOutcome::Skipped;
   return ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers,
@@ -127,6 +186,200 @@ BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, con
                          report, progress, OnIoError::EndBatch, cuts);
 }
 
+namespace {
+
+// A file whose turn has ended, as it is reported.
+struct Turn {
+  int index = 0;
+  FileOutcome outcome = FileOutcome::Done;
+  SelectedFile file;
+  std::string targetDir;
+  std::string failure;
+  bool gone = false;              // passed over: gone from its folder
+  bool failedCopyUnasked = false;
+  // Written aside and waiting in the batch's group for its name: what a
+  // refused name needs to be dealt with as the file's own turn would.
+  bool waiting = false;
+  TConversionKind kind = ckCopy;
+  bool cutTexts = false;  // its conversion cut texts (TextCuts has them pending)
+};
+
+// The turns of a batch in the order of its files. A file written aside waits
+// in the group (fs::AsideGroup) until the group is put in place, and every
+// turn after it waits with it: a file is reported, and counts as done, only
+// once it has its name and that name is on the disk. The group is put in
+// place when it is full, before any box opens, at a stop, at an error and at
+// the batch's end.
+class BatchTurns {
+ public:
+  BatchTurns(BatchSummary& summary, const FileReport& report, AnswersForRest& answers, TargetNames& targetNames,
+             Dialogs& dialogs, BatchProgress* progress, OnIoError onIoError, int count, TextCuts* cuts)
+      : summary_(summary), report_(report), answers_(answers), targetNames_(targetNames), dialogs_(dialogs),
+        progress_(progress), onIoError_(onIoError), count_(count), cuts_(cuts) {}
+
+  int Ended() const { return ended_; }
+  fs::AsideGroup& Group() { return group_; }
+
+  // The turn has ended: reported now, or after the files waiting before it.
+  void End(Turn turn) {
+    if (turn.waiting) {
+      targetNames_.Taken(turn.file.fileName);
+      waitingPaths_.insert(Key(turn.file.sourceDir + turn.file.fileName));
+      waitingPaths_.insert(Key(turn.targetDir + turn.file.fileName));
+    }
+    if (queue_.empty() && !turn.waiting) {
+      Report(turn);
+      return;
+    }
+    queue_.push_back(std::move(turn));
+    if (group_.Full()) PutInPlace();
+  }
+
+  // Whether a file written aside waits for a name that this file reads or writes:
+  // its turn then comes after the group is in place, as it would one by one.
+  bool Touches(const std::string& sourcePath, const std::string& targetPath) const {
+    return waitingPaths_.contains(Key(sourcePath)) || waitingPaths_.contains(Key(targetPath));
+  }
+
+  // Makes the waiting files durable together, gives each its name in order,
+  // syncs their folders, and reports every turn in the queue. A name refused
+  // is dealt with as in the file's own turn: a copy's question, or the
+  // conversion's error (which ends the batch with a BatchError, the files
+  // after it untouched, or ends that file's turn).
+  void PutInPlace() {
+    if (placing_ || queue_.empty()) return;
+    placing_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{placing_};
+    group_.MakeDurable();
+    std::vector<Turn> placed;
+    const auto reportPlaced = [&] {
+      // A folder whose sync failed: its files are in place, not confirmed
+      // on the disk; the first of them says so as its error.
+      int code = group_.SyncFolders();
+      std::vector<Turn> turns = std::move(placed);
+      placed.clear();
+      for (Turn& turn : turns) {
+        if (code != 0 && turn.waiting) {
+          Refused(std::move(turn), convert::NotDurable(std::exchange(code, 0)));
+          continue;
+        }
+        Report(turn);
+      }
+    };
+    while (!queue_.empty()) {
+      Turn turn = std::move(queue_.front());
+      queue_.pop_front();
+      if (!turn.waiting) {
+        placed.push_back(std::move(turn));
+        continue;
+      }
+      try {
+        group_.PlaceNext();
+        placed.push_back(std::move(turn));
+        continue;
+      } catch (const convert::IoError& error) {
+        reportPlaced();
+        Refused(std::move(turn), error);
+      }
+      if (answers_.endBatch) {
+        // "Przerwij": the files after it stay untouched.
+        group_.Discard();
+        queue_.clear();
+        break;
+      }
+    }
+    reportPlaced();
+    waitingPaths_.clear();
+  }
+
+ private:
+  // The batch's paths are its folder strings joined with names, so one file
+  // is one string (letter case aside where the file system ignores it).
+  static std::string Key(const std::string& path) { return fs::NameKey(path); }
+
+  void Refused(Turn turn, const convert::IoError& error) {
+    const std::string sourcePath = turn.file.sourceDir + turn.file.fileName;
+    if (turn.kind == ckCopy) {
+      // Only a name found free can be refused with 183 (a file came there):
+      // asked about as any existing file, and copied again at once.
+      turn.outcome = AfterCopy(error.code(), turn.file.fileName, turn.file.sourceDir, turn.targetDir, dialogs_,
+                               progress_, {}, answers_, fs::TargetName::Free);
+      turn.failedCopyUnasked = std::exchange(answers_.failedCopyUnasked, false);
+      if (turn.outcome == FileOutcome::CopyFailed) turn.failure = std::exchange(answers_.copyFailure, {});
+      if (answers_.endBatch) summary_.stopped = turn.index + 1 < count_;
+      Report(turn);
+      return;
+    }
+    if (dynamic_cast<const convert::TargetTaken*>(&error) != nullptr) {
+      try {
+        turn.outcome = AfterNameTaken(turn.file.fileName, turn.file.sourceDir, turn.targetDir, *FindKind(turn.kind),
+                                      dialogs_, progress_, {}, answers_);
+        Report(turn);
+      } catch (const convert::IoError& again) {
+        Refused(std::move(turn), again);
+      }
+      return;
+    }
+    const auto* known = dynamic_cast<const ExplainedIoError*>(&error);
+    const ExplainedIoError explained = known != nullptr ? *known : ExplainedIoError(error, sourcePath);
+    if (onIoError_ == OnIoError::EndBatch) {
+      group_.Discard();
+      queue_.clear();
+      throw BatchError(explained, sourcePath, summary_.done, count_ - turn.index - 1, count_);
+    }
+    turn.outcome = FileOutcome::Failed;
+    turn.failure = convert::WithFullStop(explained.what());
+    if (!explained.Fate().empty()) turn.failure += "\r" + explained.Fate();
+    Report(turn);
+  }
+
+  void Report(const Turn& turn) {
+    const std::string sourcePath = turn.file.sourceDir + turn.file.fileName;
+    switch (turn.outcome) {
+      case FileOutcome::Done:
+        ++summary_.done;
+        targetNames_.Taken(turn.file.fileName);
+        break;
+      case FileOutcome::Refused: ++summary_.refused; break;
+      case FileOutcome::Skipped:
+        if (turn.gone) summary_.gone.push_back(turn.file.fileName);
+        break;
+      case FileOutcome::CopyFailed: ++summary_.copyFailed; break;
+      case FileOutcome::NoKind: ++summary_.noKind; break;
+      case FileOutcome::Failed: ++summary_.failed; break;
+      case FileOutcome::Stopped:
+        summary_.stopped = true;
+        summary_.stoppedIn = sourcePath;
+        break;
+    }
+    if (turn.outcome == FileOutcome::Skipped && !turn.gone) ++summary_.skipped;
+    if (turn.cutTexts && cuts_ != nullptr) cuts_->FileEnded(turn.outcome == FileOutcome::Done);
+    ++ended_;
+    if (report_) report_(turn.outcome, sourcePath, turn.targetDir + turn.file.fileName, turn.failure);
+    if (turn.failedCopyUnasked) ++summary_.copyFailedUnasked;
+  }
+
+  BatchSummary& summary_;
+  const FileReport& report_;
+  AnswersForRest& answers_;
+  TargetNames& targetNames_;
+  Dialogs& dialogs_;
+  BatchProgress* progress_;
+  OnIoError onIoError_;
+  int count_;
+  TextCuts* cuts_;  // told of the end of a file that cut texts
+  int ended_ = 0;
+  bool placing_ = false;
+  std::deque<Turn> queue_;
+  std::set<std::string> waitingPaths_;
+  fs::AsideGroup group_;
+};
+
+}  // namespace
+
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress,
                              OnIoError onIoError, TextCuts* cuts) {
@@ -158,7 +411,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     return oneFolder;
   };
   const int count = static_cast<int>(paths.size());
-  int turns = 0;  // files whose turn has ended
+  BatchTurns turns(summary, report, answers, targetNames, dialogs, progress, onIoError, count, cuts);
+  answers.beforeBox = [&turns] { turns.PutInPlace(); };
   for (int index = 0; index < count; ++index) {
     // A stop that came between two files (at a question, say) ends the batch
     // here: no file after it is asked about or touched.
@@ -168,74 +422,81 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
     const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
     const std::string targetDir = FolderString(target.Root());
-    const std::string targetPath = targetDir + file.fileName;
+    const std::string sourcePath = file.sourceDir + file.fileName;
     if (targetDir != heldFolder) {
+      // The files waiting for their names in the folder held so far take them first.
+      turns.PutInPlace();
       held.reset();
       held = HoldFolder(targetDir);
       heldFolder = targetDir;
     }
+    Turn turn;
+    turn.index = index;
+    turn.file = file;
+    turn.targetDir = targetDir;
+    // A file that a file waiting for its name reads or writes comes after them.
+    if (turns.Touches(sourcePath, targetDir + file.fileName)) turns.PutInPlace();
     // A conversion in place that a kill ended between its two renames left
     // the original under its backup name only: it goes back to its name, and
     // is converted now.
-    if (fs::PathFits(file.sourceDir + file.fileName) && inPlace(file.sourceDir, targetDir)) {
-      ResumeInterruptedConversion(file.sourceDir + file.fileName);
+    if (fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir)) {
+      ResumeInterruptedConversion(sourcePath);
     }
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
-    if (fs::PathFits(file.sourceDir + file.fileName) && !fs::FileExists(file.sourceDir + file.fileName)) {
-      if (progress != nullptr) progress->FileStarted(index, count, file.sourceDir + file.fileName, 0);
-      summary.gone.push_back(file.fileName);
-      ++turns;
-      if (report) report(FileOutcome::Skipped, file.sourceDir + file.fileName, targetPath, "");
+    if (fs::PathFits(sourcePath) && !fs::FileExists(sourcePath)) {
+      if (progress != nullptr) progress->FileStarted(index, count, sourcePath, 0);
+      turn.outcome = FileOutcome::Skipped;
+      turn.gone = true;
+      turns.End(std::move(turn));
       continue;
     }
     // The kind is chosen before the file's start is told, so the progress knows what the file becomes.
-    const std::optional<TConversionKind> kind = kindOf(file.sourceDir + file.fileName);
-    if (progress != nullptr)
-      progress->FileStarted(index, count, file.sourceDir + file.fileName,
-                            std::max<std::int64_t>(0, GetFileSize64(file.sourceDir + file.fileName)));
+    const std::optional<TConversionKind> kind = kindOf(sourcePath);
+    answers.sizeOfFileInHand = -1;
+    if (progress != nullptr) {
+      answers.sizeOfFileInHand = GetFileSize64(sourcePath);
+      progress->FileStarted(index, count, sourcePath, std::max<std::int64_t>(0, answers.sizeOfFileInHand));
+    }
 
-    FileOutcome outcome = FileOutcome::Done;
-    std::string failure;
+    const std::uint64_t addedBefore = turns.Group().Added();
     try {
-      outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames, cuts);
+      turn.outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames, cuts);
+    } catch (const BatchError&) {
+      throw;  // a file before this one, refused its name: this one is untouched
+    } catch (const BatchEnded&) {
+      break;
     } catch (const convert::IoError& error) {
       if (cuts != nullptr) cuts->FileEnded(false);
+      turns.PutInPlace();
       if (onIoError == OnIoError::EndBatch)
-        throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
-      outcome = FileOutcome::Failed;
-      failure = convert::WithFullStop(error.what());
+        throw BatchError(error, sourcePath, summary.done, count - index - 1, count);
+      turn.outcome = FileOutcome::Failed;
+      turn.failure = convert::WithFullStop(error.what());
       if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error); explained && !explained->Fate().empty())
-        failure += "\r" + explained->Fate();
+        turn.failure += "\r" + explained->Fate();
     }
-    if (outcome == FileOutcome::CopyFailed) failure = std::exchange(answers.copyFailure, {});
-
-    switch (outcome) {
-      case FileOutcome::Done:
-        ++summary.done;
-        targetNames.Taken(file.fileName);
-        break;
-      case FileOutcome::Refused: ++summary.refused; break;
-      case FileOutcome::Skipped: ++summary.skipped; break;
-      case FileOutcome::CopyFailed: ++summary.copyFailed; break;
-      case FileOutcome::NoKind: ++summary.noKind; break;
-      case FileOutcome::Failed: ++summary.failed; break;
-      case FileOutcome::Stopped:
-        summary.stopped = true;
-        summary.stoppedIn = file.sourceDir + file.fileName;
-        break;
-    }
-    ++turns;
-    if (cuts != nullptr) cuts->FileEnded(outcome == FileOutcome::Done);
-    if (report) report(outcome, file.sourceDir + file.fileName, targetPath, failure);
-    if (std::exchange(answers.failedCopyUnasked, false)) ++summary.copyFailedUnasked;
-    if (outcome == FileOutcome::Stopped) break;
+    turn.waiting = turns.Group().Added() > addedBefore;
+    if (turn.waiting) turn.kind = *kind;
+    turn.failedCopyUnasked = std::exchange(answers.failedCopyUnasked, false);
+    if (turn.outcome == FileOutcome::CopyFailed) turn.failure = std::exchange(answers.copyFailure, {});
+    // A file that cut texts is put in place at once, so that its cuts count
+    // only where its result took its name (and no other file's cuts mix in).
+    turn.cutTexts = cuts != nullptr && cuts->Pending();
+    const bool stopped = turn.outcome == FileOutcome::Stopped;
+    // The files before the stopped one are whole: they are put in place first.
+    if (stopped) turns.PutInPlace();
+    const bool cutTexts = turn.cutTexts;
+    turns.End(std::move(turn));
+    if (cutTexts) turns.PutInPlace();
+    if (stopped) break;
     if (answers.endBatch) {
-      summary.stopped = index + 1 < count;
+      summary.stopped = summary.stopped || index + 1 < count;
       break;
     }
   }
-  if (summary.stopped) summary.untouched = count - turns;
+  turns.PutInPlace();
+  if (summary.stopped) summary.untouched = count - turns.Ended();
   return summary;
 }
 
@@ -258,8 +519,13 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   if (kind != ckCopy && FindKind(kind) != nullptr &&
       (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
     throw convert::IoError(convert::kErrorFilenameTooLong);
-  if (!HasRecordSize(sourcePath, kind) &&
-      Ask(dialogs, progress, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
+  const KindInfo* sized = FindKind(kind);
+  const auto recordSize = static_cast<std::int64_t>(sized != nullptr ? sized->sourceRecordSize : 0);
+  const std::int64_t size =
+      recordSize == 0 ? 0 : (answers.sizeOfFileInHand >= 0 ? answers.sizeOfFileInHand : GetFileSize64(sourcePath));
+  // A missing file (-1) leaves a remainder: the check fails and the user is asked.
+  if (recordSize != 0 && size % recordSize != 0 &&
+      Ask(dialogs, progress, answers, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
     return FileOutcome::Skipped;
 
   const KindInfo* info = FindKind(kind);
@@ -280,51 +546,44 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   }
 }
 
+FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& sourceDir,
+                      const std::string& targetDir, Dialogs& dialogs, BatchProgress* progress,
+                      const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName) {
+  const std::string sourcePath = sourceDir + fileName;
+  // Another program made a file of this name while the copy was written:
+  // it is kept unless the user says to overwrite it, as any existing file.
+  if (code == convert::kErrorAlreadyExists && targetName == fs::TargetName::Free) {
+    if (Ask(dialogs, progress, answers, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
+            messages::kTitleQuestion) == Answer::No)
+      return FileOutcome::Skipped;
+    // Put in place at once: the files written after it wait for it.
+    const fs::AsideGroup::Paused alone;
+    code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
+  }
+  if (code == 0) return FileOutcome::Done;
+  // The same cause (a full disk) would fail every further copy: the user
+  // goes on, for this file or for all, or ends the batch here.
+  answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
+  answers.copyFailure = convert::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
+  const Answer goOn = AskOnce(progress, answers, answers.afterFailedCopy, [&] {
+    return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure), messages::kTitleError);
+  });
+  answers.endBatch = goOn != Answer::Yes;
+  return FileOutcome::CopyFailed;
+}
+
 FileOutcome CopyOrConvert(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
                           const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName,
                           const convert::CutHook& cuts) {
   const std::string sourcePath = sourceDir + fileName;
-  if (info.kind == ckCopy) {
-    int code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone, targetName);
-    // Another program made a file of this name while the copy was written:
-    // it is kept unless the user says to overwrite it, as any existing file.
-    if (code == convert::kErrorAlreadyExists && targetName == fs::TargetName::Free) {
-      if (Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
-              messages::kTitleQuestion) == Answer::No)
-        return FileOutcome::Skipped;
-      code = fs::CopyFile(sourcePath, targetDir + fileName, bytesDone);
-    }
-    if (code == 0) return FileOutcome::Done;
-    // The same cause (a full disk) would fail every further copy: the user
-    // goes on, for this file or for all, or ends the batch here.
-    answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
-    answers.copyFailure = convert::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
-    const Answer goOn = AskOnce(progress, answers.afterFailedCopy, [&] {
-      return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure),
-                                   messages::kTitleError);
-    });
-    answers.endBatch = goOn != Answer::Yes;
-    return FileOutcome::CopyFailed;
-  }
-  const auto convert = [&] {
-    try {
-      info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
-    } catch (const convert::TargetTaken&) {
-      throw;
-    } catch (const convert::IoError& error) {
-      throw ExplainedIoError(error, sourcePath);
-    }
-  };
+  if (info.kind == ckCopy)
+    return AfterCopy(fs::CopyFile(sourcePath, targetDir + fileName, bytesDone, targetName), fileName, sourceDir,
+                     targetDir, dialogs, progress, bytesDone, answers, targetName);
   try {
-    convert();
+    ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone, cuts);
   } catch (const convert::TargetTaken&) {
-    // Another program made a file of this name while the result was written:
-    // it is kept unless the user says to overwrite it, as any existing file.
-    if (Ask(dialogs, progress, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
-            messages::kTitleQuestion) == Answer::No)
-      return FileOutcome::Skipped;
-    convert();
+    return AfterNameTaken(fileName, sourceDir, targetDir, info, dialogs, progress, bytesDone, answers, cuts);
   }
   return FileOutcome::Done;
 }

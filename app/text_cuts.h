@@ -45,6 +45,8 @@ class TextCuts {
   convert::CutHook HookFor(const std::string& sourcePath, TConversionKind kind);
   // The file in hand's turn has ended; `placed`: its result was put in place.
   void FileEnded(bool placed);
+  // The file in hand has cut texts whose fate FileEnded has yet to tell.
+  bool Pending() const { return pendingCount_ > 0; }
 
   std::int64_t Count() const { return count_; }
   int Files() const { return files_; }

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/backup_names.h"
@@ -376,23 +377,37 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
   KindsBySize kindsBySize;
   // `auto` leaves alone a file converted in place before, as its turn comes:
   // another run may have converted it since the list was made.
-  std::string convertedBefore;  // the backup beside the file in hand, when it is left alone so
-  const app::KindChoice bySize = [&](const std::string& path) -> std::optional<app::TConversionKind> {
-    convertedBefore.clear();
+  // The kind chosen for each file, and why none was, kept until the file is
+  // reported: a batch reports a file once the group written with it is in
+  // place, after the kinds of the files after it were chosen.
+  struct KindOfFile {
+    std::optional<app::TConversionKind> kind;
+    std::string reason;
+    std::string convertedBefore;  // the backup beside the file, when it is left alone so
+  };
+  std::unordered_map<std::string, KindOfFile> kindsOfFiles;
+  const app::KindChoice kindOf = [&](const std::string& path) -> std::optional<app::TConversionKind> {
+    KindOfFile& chosen = kindsOfFiles[path];
+    if (options.kind != nullptr) return chosen.kind = options.kind->kind;
     if (!options.again && ConvertedInPlace(path, targetFolder) && app::HasBackupBeside(path)) {
-      convertedBefore = app::SplitSelectedPath(path).fileName + convert::kFileBackupSuffix;
+      chosen = {std::nullopt, "", app::SplitSelectedPath(path).fileName + convert::kFileBackupSuffix};
       return std::nullopt;
     }
-    return kindsBySize(path);
+    chosen.kind = kindsBySize(path);
+    if (!chosen.kind) chosen.reason = kindsBySize.Reason();
+    return chosen.kind;
   };
-  const app::KindChoice kindOf =
-      options.kind == nullptr ? bySize
-                              : [fixed = options.kind->kind](const std::string&) { return std::optional(fixed); };
-  const auto kindInHand = [&]() -> std::string {
-    const std::optional<app::TConversionKind> kind = options.kind != nullptr ? std::optional(options.kind->kind)
-                                                     : convertedBefore.empty() ? kindsBySize.Chosen()
-                                                                               : std::nullopt;
-    return kind ? app::FindKind(*kind)->name : "";
+  // The kind chosen for `source`, taken out of the list once it is reported.
+  const auto takeKindOf = [&](const std::string& source) {
+    KindOfFile kindOfFile;
+    if (const auto chosen = kindsOfFiles.find(source); chosen != kindsOfFiles.end()) {
+      kindOfFile = std::move(chosen->second);
+      kindsOfFiles.erase(chosen);
+    }
+    return kindOfFile;
+  };
+  const auto wordOf = [](const KindOfFile& chosen) -> std::string {
+    return chosen.kind ? app::FindKind(*chosen.kind)->name : "";
   };
   // Whether each source folder is the target folder, looked up once per folder.
   std::map<std::string, bool> inPlaceFolders;
@@ -406,16 +421,16 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                      const std::string& target, const std::string& failure) {
     turns.push_back({outcome, source});
-    const std::string kindWord = kindInHand();
+    const KindOfFile kindOfFile = takeKindOf(source);
+    const std::string kindWord = wordOf(kindOfFile);
     if (outcome == app::FileOutcome::Failed) {
       progress.Clear();
       ReportError(err, kindWord, source, failure);
     }
-    if (outcome == app::FileOutcome::NoKind && !convertedBefore.empty())
-      summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(convertedBefore), true});
+    if (outcome == app::FileOutcome::NoKind && !kindOfFile.convertedBefore.empty())
+      summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(kindOfFile.convertedBefore), true});
     else
-      summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(),
-                            outcome == app::FileOutcome::NoKind ? kindsBySize.Reason() : ""));
+      summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(), kindOfFile.reason));
     if (!options.verbose) return;
     progress.Clear();
     out << OutcomeWord(outcome);
@@ -457,7 +472,7 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     // An input/output error ends the batch at the file in hand; its line names
     // the file, what became of it, and how far the batch got.
     progress.Clear();
-    const std::string kindWord = kindInHand();
+    const std::string kindWord = wordOf(takeKindOf(e.SourcePath()));
     err << messages::kProgram << ": " << messages::kFailed << (kindWord.empty() ? "" : " (" + kindWord + ")") << ": "
         << ShownText(messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts()))
         << '\n';

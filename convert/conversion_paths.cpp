@@ -54,9 +54,11 @@ ConversionPaths PlanConversion(const std::string& fileName, const std::string& s
   if (!fs::PathFits(sourcePath) || !fs::PathFits(targetPath)) throw IoError(kErrorFilenameTooLong);
 
   if (OneFolder(sourceDir, targetDir)) return InPlace(sourcePath);
+  // The target's name is looked at once where nothing is there (under Wine
+  // every look at a missing name reads the whole folder).
+  if (!fs::EntryExists(targetPath)) return {sourcePath, targetPath, false};
   // A link at the target that leads nowhere is no name of the source.
-  const bool bothThere = fs::EntryExists(sourcePath) && fs::EntryExists(targetPath) &&
-                         !(fs::IsLink(targetPath) && !fs::IdentityOf(targetPath));
+  const bool bothThere = fs::EntryExists(sourcePath) && !(fs::IsLink(targetPath) && !fs::IdentityOf(targetPath));
   if (bothThere && OneFile(sourcePath, targetPath) && (fs::IsLink(sourcePath) || fs::IsLink(targetPath))) {
     // Replacing either name could leave the file with no name at all, or the
     // source path leading nowhere.

@@ -1,5 +1,6 @@
 #include "convert/record_file_frame.h"
 
+#include <memory>
 #include <optional>
 
 #include "convert/backup_name.h"
@@ -58,7 +59,6 @@ class SourceAtStart {
   std::int64_t size_;
 };
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of(fs::kNameDelimiters) + 1); }
 
 // A name the result may not replace: a folder, or a file that no program may
 // write over (read-only) or that is no file (a pipe, a socket, a device).
@@ -84,16 +84,27 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     if (const auto file = fs::IdentityOf(paths.source)) RemoveSecondNamesAsBackups(paths.source, *file);
   fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
   const std::optional<fs::FileId> read = source.Identity();
-  if (!paths.inPlace) RefuseUnwritableTarget(paths.target);
-  // A target's name free now is taken only while it stays free.
-  const bool targetFree = !paths.inPlace && !fs::EntryExists(paths.target);
+  // One look at the target's name: where nothing is there, it is no folder,
+  // special file or read-only file either (under Wine every look at a missing
+  // name reads the whole folder), and a name free now is taken only while it
+  // stays free.
+  const std::optional<fs::Permissions> existing =
+      paths.inPlace ? std::nullopt : fs::PermissionsOf(paths.target);
+  if (existing) RefuseUnwritableTarget(paths.target);
 
   // From here on any failure or exception (a stop from the progress hook among
   // them) removes the file written aside: both folders stay as they were.
-  fs::WrittenAside aside(paths.target);
+  auto aside = std::make_unique<fs::WrittenAside>(paths.target, !paths.inPlace && !existing);
+  fs::WrittenAside& written = *aside;
   SourceAtStart reading(source);
+  // The result goes to the disk as it is written: its own flush, or its
+  // group's, waits for a few MiB at most.
+  const auto recordsDone = [&](std::int64_t sourceBytes) {
+    written.Written(sourceBytes / static_cast<std::int64_t>(map.sourceSize) * static_cast<std::int64_t>(map.targetSize));
+    if (progress) progress(sourceBytes);
+  };
   try {
-    ConvertRecords(reading, aside.file(), map, build, progress, kBlockBytes, cuts);
+    ConvertRecords(reading, written.file(), map, build, recordsDone, kBlockBytes, cuts);
   } catch (const IoError& error) {
     if (error.code() == kErrorReadBeyondEnd) reading.CheckNotShorter();
     throw;
@@ -102,24 +113,31 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // The result keeps the permissions of the file whose name it takes; a new
   // name gets the source's less the umask, as `cp` gives them.
   // In place it keeps what the original is besides: owner, ACL, attributes.
-  if (paths.inPlace) fs::KeepWhatTheOriginalWas(source, aside.file());
-  const auto replaced = paths.inPlace ? source.FilePermissions() : fs::PermissionsOf(paths.target);
-  aside.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
+  if (paths.inPlace) fs::KeepWhatTheOriginalWas(source, written.file());
+  const auto replaced = paths.inPlace ? source.FilePermissions() : existing;
+  written.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
   if (!paths.inPlace) {
     source.Close();
-    if (targetFree)
-      aside.Place(paths.target);
-    else
-      aside.Replace(paths.target);
+    // A file that another program made at a free name meanwhile is kept (TargetTaken).
+    fs::WrittenAside::PutInPlace(std::move(aside), [target = paths.target, free = !existing](fs::WrittenAside& file) {
+      if (free)
+        file.Place(target);
+      else
+        file.Replace(target);
+    });
     return;
   }
-  // Kept open where the system allows it: the backup is a link to it.
+  // Kept open where the system allows it, until the result takes its name
+  // (with its group, in a batch): the backup is a link to it.
   if (!fs::kOpenFilesRenamable) source.Close();
-  aside.Finish();
-  SystemNames names(aside, source, read);
-  ReplaceKeepingBackup(names, aside.path(), paths.source);
-  aside.Placed();
-  if (const int code = fs::SyncFolder(FolderOf(paths.source)); code != 0) throw NotDurable(code);
+  auto held = std::make_shared<fs::RecordFile>(std::move(source));
+  fs::WrittenAside::PutInPlace(std::move(aside), [held, read, original = paths.source](fs::WrittenAside& file) {
+    file.Finish();
+    SystemNames names(file, *held, read);
+    ReplaceKeepingBackup(names, file.path(), original);
+    file.Placed();
+    file.Synced();
+  });
 }
 
 }  // namespace orvex::convert

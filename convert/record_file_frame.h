@@ -18,7 +18,9 @@ using RecordBuilder = bool (*)(std::span<const records::Byte> source, std::span<
 // Converts `sourceDir + fileName` into `targetDir + fileName` (folder strings end
 // with the separator). The source is opened for reading only; the result is
 // written aside in the target folder, written to the disk, and given its name
-// whole with one rename: over an existing target, or in place (both folder
+// whole with one rename (at once, or with the group of files of a batch, see
+// fs/aside_group.h): to a name found free only while it is still free (a file
+// that came there meanwhile is kept, and 183 is thrown), over an existing target, or in place (both folder
 // strings name one folder, see PlanConversion) with the original kept under
 // its backup name, the name holding the original or the whole result at every
 // instant (see in_place_replace.h). Throws IoError on the first failed file

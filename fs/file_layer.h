@@ -219,6 +219,10 @@ std::string LinkedPath(const std::string& path);
 // refuses this link, gives its code. Gives 0 or the Windows error code.
 int LinkName(const std::string& existing, const std::string& link);
 
+// Gives a file made by RecordFile::CreateUnnamed() the name `name`, never
+// replacing an entry (183). Gives 0 or the Windows error code.
+int NameUnnamed(const RecordFile& file, const std::string& name);
+
 // A file's permissions as the file that takes its name keeps them: the
 // permission bits (and group) here; the read-only, hidden, system and archive
 // attributes on Windows.
@@ -289,6 +293,15 @@ bool SameEntry(const std::string& a, const std::string& b);
 // system cannot tell it: what tells two files apart where no identity is given.
 std::optional<std::string> FinalPathOf(const std::string& path);
 
+class RecordFile;
+
+// Writes every one of `files` to the disk, as Flush() each would, with as few
+// waits as the system allows: one syncfs of their file system here (one file
+// alone: its own fdatasync), flushes made at once side by side on Windows.
+// Gives each file's code, 0 when it is on the disk.
+std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
+
+
 // A file opened for record I/O: unbuffered, one record or one block of whole
 // records per read and per write. Every failure throws convert::IoError with the
 // Windows code. The file is closed by Close(), which reports a failure, or
@@ -313,6 +326,12 @@ class RecordFile {
   // advisory lock here, no delete sharing on Windows) so that no other program
   // removes it as a leftover while it is written.
   static RecordFile CreateAside(const std::string& path);
+  // Creates a file with no name in `folder` (O_TMPFILE), for writing aside a
+  // file that will take a free name with NameUnnamed(): no name to make, to
+  // rename and to remove, and nothing left behind by a kill. None where the
+  // file system or the system cannot (Windows; no /proc): then a named file
+  // is written aside.
+  static std::optional<RecordFile> CreateUnnamed(const std::string& folder);
 
   // A closed file, nothing to read or write: what a file is once moved from.
   RecordFile() = default;
@@ -358,6 +377,13 @@ class RecordFile {
   // FlushFileBuffers), so that a name given to it afterwards never leads to
   // content lost at a power failure.
   void Flush();
+  // Starts writing `length` bytes from `from` on (0: to the end) to the disk
+  // without waiting for them, and waits for those from `settledFrom` to
+  // `from` that an earlier call started (sync_file_range here; nothing on
+  // Windows, whose cache writes behind by itself): a big file goes to the disk
+  // as it is written, so its last flush is short, and a small one is on its
+  // way before its group is flushed. Failures are left for the flush to tell.
+  void WriteBack(std::int64_t settledFrom, std::int64_t from, std::int64_t length);
   void Close();
   // The system's handle (a descriptor here), for the backends' own calls.
   std::intptr_t NativeHandle() const { return handle_; }

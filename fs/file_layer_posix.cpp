@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "fs/aside_group.h"
 #include "fs/file_layer.h"
 #include "fs/file_time.h"
 #include "fs/io_error.h"
@@ -409,6 +412,12 @@ int LinkName(const std::string& existing, const std::string& link) {
   return ::link(existing.c_str(), link.c_str()) == 0 ? 0 : RenameCode(errno, existing, link);
 }
 
+int NameUnnamed(const RecordFile& file, const std::string& name) {
+  const std::string open = "/proc/self/fd/" + std::to_string(file.NativeHandle());
+  if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return RenameCode(errno, open, name);
+}
+
 int LinkOpenFile(const RecordFile& file, const std::string& name, const std::string& link) {
   const std::string open = "/proc/self/fd/" + std::to_string(file.NativeHandle());
   struct stat st {};
@@ -567,21 +576,27 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // so the file it leads to is the one replaced.
   const std::string target = !free && IsLink(to) ? RealPath(to) : to;
   try {
-    WrittenAside aside(target);
-    const int out = static_cast<int>(aside.file().NativeHandle());
-    if (const int code = CopyContent(in.get(), out, from, to, bytesDone); code != 0) return code;
+    auto aside = std::make_unique<WrittenAside>(target, free);
+    const int out = static_cast<int>(aside->file().NativeHandle());
+    const auto written = [&](std::int64_t done) {
+      aside->Written(done);
+      if (bytesDone) bytesDone(done);
+    };
+    if (const int code = CopyContent(in.get(), out, from, to, written); code != 0) return code;
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     // An existing target's permissions, or for a new name the source's less
     // the umask, as `cp` gives them.
     if (const auto replaced = free ? std::nullopt : PermissionsOf(target))
-      aside.file().TakePermissions(*replaced, true);
+      aside->file().TakePermissions(*replaced, true);
     else
-      aside.file().TakePermissions({static_cast<std::uint32_t>(st.st_mode & 0777), -1}, false);
-    if (free)
-      aside.Place(target);
-    else
-      aside.Replace(target);
+      aside->file().TakePermissions({static_cast<std::uint32_t>(st.st_mode & 0777), -1}, false);
+    WrittenAside::PutInPlace(std::move(aside), [free, target](WrittenAside& file) {
+      if (free)
+        file.Place(target);
+      else
+        file.Replace(target);
+    });
   } catch (const IoError& error) {
     return error.code();
   }
@@ -624,16 +639,40 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
   return RecordFile(fd);
 }
 
+std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string& folder) {
+  // Its name comes by a link of /proc/self/fd/N: without /proc, none.
+  static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+  if (!named) return std::nullopt;
+  const int fd = Retried([&] {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  });
+  if (fd < 0) return std::nullopt;
+  return RecordFile(fd);
+}
+
 namespace {
 
 // The process's umask, read without changing it (changing it for a moment
-// would race with other threads creating files).
-mode_t CurrentUmask() {
+// would race with other threads creating files); read once per batch, as
+// the batch's files are many and the program never changes it meanwhile.
+mode_t ReadUmask() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   const mode_t mask = ::umask(022);
   ::umask(mask);
+  return mask;
+}
+
+mode_t CurrentUmask() {
+  const AsideGroup* group = AsideGroup::Current();
+  if (group == nullptr) return ReadUmask();
+  thread_local std::uint64_t readFor = 0;
+  thread_local mode_t mask = 0;
+  if (readFor != group->Number()) {
+    mask = ReadUmask();
+    readFor = group->Number();
+  }
   return mask;
 }
 
@@ -661,6 +700,49 @@ void RecordFile::TakePermissions(const Permissions& kept, bool exact) {
 void RecordFile::Flush() {
   if (Retried([&] { return ::fdatasync(static_cast<int>(handle_)); }) != 0) throw IoError(WindowsCode(errno, {}));
 }
+
+void RecordFile::WriteBack(std::int64_t settledFrom, std::int64_t from, std::int64_t length) {
+  const int fd = static_cast<int>(handle_);
+  if (from > settledFrom)
+    ::sync_file_range(fd, settledFrom, from - settledFrom,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  ::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
+}
+
+std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
+  std::vector<int> codes(files.size(), 0);
+  const auto flushOne = [&](std::size_t i) {
+    try {
+      files[i]->Flush();
+    } catch (const IoError& error) {
+      codes[i] = error.code();
+    }
+  };
+  if (files.size() == 1) {
+    flushOne(0);
+    return codes;
+  }
+  // One syncfs per file system the files lie on: it writes out what is still
+  // held of all of them and commits the journal once, where a flush per file
+  // commits it once per file. Where it fails, each file is flushed on its own,
+  // so that the failure is told for the file it belongs to.
+  std::map<dev_t, std::vector<std::size_t>> byDevice;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(files[i]->NativeHandle()), &st) != 0) {
+      codes[i] = WindowsCode(errno, {});
+      continue;
+    }
+    byDevice[st.st_dev].push_back(i);
+  }
+  for (const auto& [device, members] : byDevice) {
+    const int fd = static_cast<int>(files[members.front()]->NativeHandle());
+    if (Retried([&] { return ::syncfs(fd); }) == 0) continue;
+    for (const std::size_t i : members) flushOne(i);
+  }
+  return codes;
+}
+
 
 void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {

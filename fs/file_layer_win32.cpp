@@ -7,10 +7,13 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -552,17 +555,23 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // Written aside and given the name whole, with the source's last write time
   // and attributes, as CopyFileA's copies have them.
   try {
-    WrittenAside aside(to);
-    const HANDLE out = AsHandle(aside.file().NativeHandle());
-    if (const int code = CopyContent(in.get(), out, bytesDone); code != 0) return code;
+    auto aside = std::make_unique<WrittenAside>(to, name == TargetName::Free);
+    const HANDLE out = AsHandle(aside->file().NativeHandle());
+    const auto copied = [&](std::int64_t done) {
+      aside->Written(done);
+      if (bytesDone) bytesDone(done);
+    };
+    if (const int code = CopyContent(in.get(), out, copied); code != 0) return code;
     const FILETIME written{static_cast<DWORD>(source.LastWriteTime.LowPart),
                            static_cast<DWORD>(source.LastWriteTime.HighPart)};
     ::SetFileTime(out, nullptr, nullptr, &written);
-    aside.file().TakePermissions({source.FileAttributes, -1}, true);
-    if (name == TargetName::Free)
-      aside.Place(to);
-    else
-      aside.Replace(to);
+    aside->file().TakePermissions({source.FileAttributes, -1}, true);
+    WrittenAside::PutInPlace(std::move(aside), [free = name == TargetName::Free, to](WrittenAside& file) {
+      if (free)
+        file.Place(to);
+      else
+        file.Replace(to);
+    });
   } catch (const IoError& error) {
     return error.code();
   }
@@ -601,6 +610,10 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
 
 // The read handle is closed before an in-place replace (it shares no
 // deletion): the name is linked, and the caller checks the identity.
+int NameUnnamed(const RecordFile&, const std::string&) { return convert::kErrorAccessDenied; }
+
+std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string&) { return std::nullopt; }
+
 int LinkOpenFile(const RecordFile&, const std::string& name, const std::string& link) { return LinkName(name, link); }
 
 std::optional<FileId> IdentityOf(const std::string& path) { return ReadOfEntry(path, IdentityOfHandle); }
@@ -640,9 +653,13 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
 }
 
 Permissions RecordFile::FilePermissions() const {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(AsHandle(handle_), &info)) throw IoError(LastError());
-  return {info.dwFileAttributes, -1};
+  // The basic information, not GetFileInformationByHandle: that one carries
+  // the volume's serial number, which Wine asks of its mount manager (another
+  // process) for every file.
+  FILE_BASIC_INFO info{};
+  if (!::GetFileInformationByHandleEx(AsHandle(handle_), FileBasicInfo, &info, sizeof info))
+    throw IoError(LastError());
+  return {info.FileAttributes, -1};
 }
 
 void RecordFile::TakePermissions(const Permissions& kept, bool) {
@@ -657,6 +674,32 @@ void RecordFile::TakePermissions(const Permissions& kept, bool) {
 void RecordFile::Flush() {
   if (!::FlushFileBuffers(AsHandle(handle_))) throw IoError(LastError());
 }
+
+void RecordFile::WriteBack(std::int64_t, std::int64_t, std::int64_t) {}
+
+std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
+  // Windows flushes a file at a time, each flush a wait for the disk (on NTFS
+  // the file's data, its log records and the disk's cache; on a share one
+  // round trip to the server). Flushes made at the same time share those
+  // waits: the files are handed to a few threads that each flush the next.
+  std::vector<int> codes(files.size(), 0);
+  std::atomic<std::size_t> next{0};
+  const auto flushRest = [&] {
+    for (std::size_t i; (i = next++) < files.size();)
+      if (!::FlushFileBuffers(AsHandle(files[i]->NativeHandle()))) codes[i] = LastError();
+  };
+  constexpr std::size_t kFlushingThreads = 16;
+  std::vector<std::thread> threads;
+  try {
+    for (std::size_t t = 1; t < std::min(kFlushingThreads, files.size()); ++t) threads.emplace_back(flushRest);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started and this one flush them all.
+  }
+  flushRest();
+  for (std::thread& thread : threads) thread.join();
+  return codes;
+}
+
 
 RecordFile::~RecordFile() {
   if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "fs/aside_group.h"
 #include "fs/io_error.h"
 
 #ifdef _WIN32
@@ -44,21 +45,54 @@ RecordFile CreateUniquelyNamed(const std::string& folder, std::string& path) {
 
 }  // namespace
 
-WrittenAside::WrittenAside(const std::string& targetPath) {
+WrittenAside::WrittenAside(const std::string& targetPath, bool freeName) {
   const std::string folder = FolderOf(targetPath);
+  if (freeName)
+    if (auto unnamed = RecordFile::CreateUnnamed(folder)) {
+      file_ = std::move(*unnamed);
+      path_ = folder;
+      unnamed_ = true;
+      return;
+    }
   file_ = CreateUniquelyNamed(folder, path_);
 }
 
 WrittenAside::~WrittenAside() {
   if (placed_) return;
   file_ = RecordFile();  // closed first: Windows removes no open file
-  RemoveAside(path_);
+  if (!unnamed_) RemoveAside(path_);  // a file with no name goes with its handle
+}
+
+void WrittenAside::Written(std::int64_t bytes) {
+  // Steps of 8 MiB: large enough for the disk to write in long runs, small
+  // enough that the wait for the step before takes a few milliseconds.
+  constexpr std::int64_t kStep = std::int64_t{8} << 20;
+  written_ = bytes;
+  if (bytes - startedTo_ < kStep) return;
+  file_.WriteBack(settledTo_, startedTo_, bytes - startedTo_);
+  settledTo_ = startedTo_;
+  startedTo_ = bytes;
+}
+
+void WrittenAside::PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place) {
+  if (AsideGroup* group = AsideGroup::Current()) {
+    // A big file's last part starts on its way to the disk now, while the
+    // next files are written; small files go with their group's one flush
+    // (a start per file costs more than that flush saves).
+    if (aside->startedTo_ > 0) aside->file_.WriteBack(aside->settledTo_, aside->startedTo_, 0);
+    aside->grouped_ = true;  // its folder is synced once for the group
+    group->Add(std::move(aside), std::move(place));
+    return;
+  }
+  place(*aside);
 }
 
 void WrittenAside::Finish() {
-  file_.Flush();
+  if (finished_) return;
+  if (!flushed_) file_.Flush();
   index_ = file_.Index();
   file_.Close();
+  finished_ = true;
 }
 
 void WrittenAside::Replace(const std::string& targetPath) {
@@ -70,6 +104,18 @@ void WrittenAside::Replace(const std::string& targetPath) {
 }
 
 void WrittenAside::Place(const std::string& freeName) {
+  if (unnamed_) {
+    // On the disk first, then its one name; closed once named.
+    if (!flushed_) file_.Flush();
+    const int code = NameUnnamed(file_, freeName);
+    if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
+    if (code != 0) throw convert::IoError(code);
+    placed_ = true;
+    file_.Close();
+    finished_ = true;
+    Synced();
+    return;
+  }
   Finish();
   const int code = Rename(path_, freeName);
   if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
@@ -79,6 +125,7 @@ void WrittenAside::Place(const std::string& freeName) {
 }
 
 void WrittenAside::Synced() const {
+  if (grouped_) return;
   if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw convert::NotDurable(code);
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,19 +18,38 @@ namespace orvex::fs {
 class WrittenAside {
  public:
   // Creates the file in the folder of `targetPath` (what killed runs left
-  // there is removed by the folder's lock, fs/folder_lock.h). Throws convert::IoError with the system's code.
-  explicit WrittenAside(const std::string& targetPath);
+  // there is removed by the folder's lock, fs/folder_lock.h). Throws
+  // convert::IoError with the system's code.
+  // `freeName`: the file is for a name found free (Place() only); where the
+  // file system can, it is written with no name at all until it takes that
+  // one (RecordFile::CreateUnnamed).
+  explicit WrittenAside(const std::string& targetPath, bool freeName = false);
   // Removes the file unless it was given a name.
   ~WrittenAside();
   WrittenAside(const WrittenAside&) = delete;
   WrittenAside& operator=(const WrittenAside&) = delete;
 
   RecordFile& file() { return file_; }
+  // The file's path; for a file with no name, its folder.
   const std::string& path() const { return path_; }
+
+  // The file now holds `bytes` bytes: every few MiB the new ones are started
+  // on their way to the disk, and the ones started before are waited for, so
+  // that the last flush of a big file is short and a stop comes at once.
+  void Written(std::int64_t bytes);
+  std::int64_t BytesWritten() const { return written_; }
+  // The last step, that gives the file its name (Replace, Place, the in-place
+  // step), made once the file is whole and on the disk: at once, or, while a
+  // group of files gathers on this thread (AsideGroup), when the group is put
+  // in place, after one flush for all of them.
+  using Placing = std::function<void(WrittenAside&)>;
+  static void PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place);
 
   // Writes the file to the disk and closes it; the number it had is kept to
   // tell whether a rename reported as failed happened all the same.
   void Finish();
+  // The file is on the disk already (its group was flushed): Finish() only closes it.
+  void Flushed() { flushed_ = true; }
   // Finish(), then `targetPath` replaced by the file in one rename: the name
   // holds its old file until the new one is whole. The folder is synced then,
   // so the name survives a power failure (NotDurable when it cannot be).
@@ -38,6 +59,7 @@ class WrittenAside {
   // thrown. The folder is synced as by Replace().
   void Place(const std::string& freeName);
   // The folder's entries written to the disk; NotDurable when they cannot be.
+  // A file of a group leaves that to the group, which syncs each folder once.
   void Synced() const;
   // After Finish(): a rename of the caller's (from path()) failed with `code`.
   // True when the file is under `name` all the same (a network file system
@@ -51,6 +73,13 @@ class WrittenAside {
   RecordFile file_;
   std::optional<std::uint64_t> index_;  // the file's number, kept by Finish()
   bool placed_ = false;
+  bool flushed_ = false;
+  bool finished_ = false;
+  bool grouped_ = false;
+  bool unnamed_ = false;
+  std::int64_t written_ = 0;
+  std::int64_t startedTo_ = 0;  // the bytes on their way to the disk
+  std::int64_t settledTo_ = 0;  // the bytes waited for
 };
 
 }  // namespace orvex::fs

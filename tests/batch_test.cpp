@@ -2,6 +2,8 @@
 // answer does to the files.
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include "app/progress.h"
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
+#include "records/adresy.h"
+#include "tests/support/converted.h"
 #include "tests/support/panes.h"
 #include "tests/support/error_code.h"
 #include "tests/support/scripted_dialogs.h"
@@ -285,6 +289,75 @@ TEST(Batch, CopyKeepsAFileThatCameAtItsNameUnlessTheUserSaysYes) {
   EXPECT_EQ(summary.skipped, 1);
   EXPECT_EQ(summary.done, 1);
   EXPECT_EQ(fs::EntryNames(out.path()).size(), 2u);  // no copy left aside
+}
+
+// The files of a batch are put in place in groups, but each is reported only
+// once it holds its whole result under its name, and the reports come in the
+// order of the files, whatever became of each (a copy, a conversion, a file
+// of no kind, one gone since it was selected, one skipped at a question).
+TEST(Batch, EachFileReportedInOrderOnlyOnceItIsInPlace) {
+  TempFolder in, out;
+  const Bytes address = Pattern(2 * records::kAdresySourceSize, 3);
+  const std::vector<std::string> names = {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "E.DAT", "F.DAT", "G.DAT"};
+  for (const std::string& name : names) WriteBytes(in / name, address);
+  WriteBytes(out / "F.DAT", {9});
+  std::filesystem::remove(in / "E.DAT");
+  const std::map<std::string, std::optional<TConversionKind>> kinds = {
+      {"A.DAT", ckCopy}, {"B.DAT", ckAdresy}, {"C.DAT", std::nullopt}, {"D.DAT", ckAdresy},
+      {"E.DAT", ckCopy}, {"F.DAT", ckCopy},   {"G.DAT", ckAdresy}};
+  const auto nameOf = [](const std::string& path) { return path.substr(path.find_last_of(fs::kNameDelimiters) + 1); };
+  std::vector<std::string> reported;
+  const FileReport report = [&](FileOutcome outcome, const std::string& source, const std::string& target,
+                                const std::string&) {
+    reported.push_back(nameOf(source));
+    if (outcome != FileOutcome::Done) return;
+    const bool copy = kinds.at(nameOf(source)) == ckCopy;
+    EXPECT_EQ(ReadBytes(target), copy ? address : testing::Converted(records::kAdresyMap, address)) << target;
+  };
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::No};  // F.DAT is not overwritten
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(in / name);
+  const BatchSummary summary =
+      ConvertSelected([&](const std::string& path) { return kinds.at(nameOf(path)); }, AllSelected(paths),
+                      Target(out.path()), dialogs, report);
+  EXPECT_EQ(reported, names);
+  EXPECT_EQ(summary.done, 4);
+  EXPECT_EQ(summary.noKind, 1);
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(summary.gone, std::vector<std::string>{"E.DAT"});
+  EXPECT_EQ(ReadBytes(out / "F.DAT"), Bytes{9});
+  EXPECT_EQ(fs::EntryNames(out.path()).size(), 5u);  // nothing left aside
+}
+
+// The same for conversions into another folder: a name found free is taken
+// only while it is still free.
+TEST(Batch, ConversionKeepsAFileThatCameAtItsNameUnlessTheUserSaysYes) {
+  TempFolder in, out;
+  const Bytes a = Pattern(2 * records::kAdresySourceSize, 1), b = Pattern(3 * records::kAdresySourceSize, 2);
+  WriteBytes(in / "A.DAT", a);
+  WriteBytes(in / "B.DAT", b);
+  struct OtherProgram final : BatchProgress {
+    std::string folder;
+    void FileStarted(int, int, const std::string&, std::int64_t) override {}
+    void FileBytesDone(std::int64_t) override {
+      if (Exists(folder + "A.DAT")) return;
+      WriteBytes(folder + "A.DAT", {7});
+      WriteBytes(folder + "B.DAT", {8});
+    }
+    bool StopRequested() override { return false; }
+  } otherProgram;
+  otherProgram.folder = out.dir();
+  ScriptedDialogs dialogs;
+  dialogs.answers = {Answer::No, Answer::Yes};
+  const BatchSummary summary = ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT"}),
+                                               Target(out.path()), dialogs, {}, &otherProgram);
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), Overwrite(out.dir(), "B.DAT")}));
+  EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{7});
+  EXPECT_EQ(ReadBytes(out / "B.DAT"), testing::Converted(records::kAdresyMap, b));
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(summary.done, 1);
+  EXPECT_EQ(fs::EntryNames(out.path()).size(), 2u);  // nothing left aside
 }
 
 // A failed copy asks whether to go on: Dalej goes on with the next file.

@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
+#include "app/batch.h"
+#include "app/panes.h"
 #include "app/messages.h"
 #include "app/pane_listing.h"
 #include "fs/file_layer.h"
@@ -27,6 +30,7 @@
 #include "records/transfer.h"
 #include "tests/support/command_line_run.h"
 #include "tests/support/error_code.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/system_call_faults.h"
 #include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
@@ -338,6 +342,15 @@ std::vector<std::string> AsideNames(const std::string& folder) {
   return names;
 }
 
+// A batch of `paths` into `target`, every question answered Yes; a file that
+// ends otherwise than done fails the run.
+void Batch(app::TConversionKind kind, std::vector<std::string> paths, const std::string& target) {
+  testing::ScriptedDialogs dialogs;
+  const app::SelectedPaths sources(std::move(paths));
+  const app::BatchSummary summary = app::ConvertSelected(kind, sources, app::FixedTargetRoot(target), dialogs);
+  if (summary.done != sources.RowCount()) throw std::runtime_error("not every file done");
+}
+
 TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
   const Bytes a = Pattern(3 * kIn, 40), b = Pattern(2 * kIn, 41), c = Pattern(5 * kIn, 42);
   const Bytes older = Text("an older target");
@@ -381,6 +394,35 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
          return std::map<std::string, Bytes>{{in / "A.DAT", a},          {in / "B.DAT", b},
                                              {out / "A.DAT", Converted(a)}, {out / "B.DAT", Converted(b)},
                                              {out / "C.DAT", Converted(c)}, {out / "C.DAT_210", c}};
+       }},
+      // A batch puts its files in place in groups: all written aside, made
+      // durable together, then named one after another.
+      {"a batch group in place",
+       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}}; },
+       [](auto& in, auto&) { Batch(app::ckAdresy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, in.path()); },
+       [&](auto& in, auto&) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", Converted(a)}, {in / "A.DAT_210", a},
+                                             {in / "B.DAT", Converted(b)}, {in / "B.DAT_210", b},
+                                             {in / "C.DAT", Converted(c)}, {in / "C.DAT_210", c}};
+       }},
+      {"a batch group into another folder, one over an older target",
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}, {out / "B.DAT", older}};
+       },
+       [](auto& in, auto& out) { Batch(app::ckAdresy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, out.path()); },
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a},          {in / "B.DAT", b},
+                                             {in / "C.DAT", c},          {out / "A.DAT", Converted(a)},
+                                             {out / "B.DAT", Converted(b)}, {out / "C.DAT", Converted(c)}};
+       }},
+      {"a batch group of copies, one over an older target",
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}, {out / "C.DAT", older}};
+       },
+       [](auto& in, auto& out) { Batch(app::ckCopy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, out.path()); },
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a},  {in / "B.DAT", b},  {in / "C.DAT", c},
+                                             {out / "A.DAT", a}, {out / "B.DAT", b}, {out / "C.DAT", c}};
        }},
   };
   for (const KilledRun& run : runs) {

@@ -120,6 +120,7 @@ int link(const char* oldpath, const char* newpath) noexcept {
 int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) noexcept {
   static auto* const real = Next<int(int, const char*, int, const char*, int)>("linkat");
   KillPoint();
+  if (newdirfd == AT_FDCWD) orvex::testing::LinkWhenArmed(newpath);
   if (TakeOne(Faults().squattedRenames)) orvex::testing::Squat(newdirfd, newpath);
   if (Faults().noHardLinks) {
     errno = EPERM;
@@ -150,6 +151,18 @@ int fdatasync(int fd) {
   static auto* const real = Next<int(int)>("fdatasync");
   KillPoint();
   return real(fd);
+}
+
+int syncfs(int fd) noexcept {
+  static auto* const real = Next<int(int)>("syncfs");
+  KillPoint();
+  return real(fd);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t nbytes, unsigned int flags) {
+  static auto* const real = Next<int(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+  KillPoint();
+  return real(fd, offset, nbytes, flags);
 }
 
 int fchmod(int fd, mode_t mode) noexcept {

@@ -47,7 +47,7 @@ struct SystemCallFaults {
   // `refusedOnce` (a folder that another program held for a moment).
   std::string refusedFolder;
   bool refusedOnce = false;
-  // Just before the next open of exactly `linkedOnOpen`, or rename onto it,
+  // Just before the next open of exactly `linkedOnOpen`, or rename or link onto it,
   // another program puts a hard link to `linkTarget` under that name (removing
   // what stood there), so that the name leads to that file after every check
   // made before.
@@ -55,8 +55,8 @@ struct SystemCallFaults {
   std::string linkTarget;
   // The process is killed (SIGKILL, as at a power failure) just before its
   // file-system call number `callsBeforeKill` + 1 from now: open, write,
-  // copy_file_range, fdatasync, fsync, fchmod, fchown, link, linkat, rename, renameat2,
-  // unlink, close. -1: never.
+  // copy_file_range, fdatasync, fsync, syncfs, sync_file_range, fchmod,
+  // fchown, link, linkat, rename, renameat2, unlink, close. -1: never.
   int callsBeforeKill = -1;
   // The next reading of a folder breaks off with EIO after this many entries,
   // as on a network file system whose server goes away midway (-1: never).
