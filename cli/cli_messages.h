@@ -33,7 +33,7 @@ inline constexpr const char* kDescription =
 inline constexpr const char* kUsage =
     "\nUżycie:\n"
     "  orvex-convert RODZAJ PLIK... -t FOLDER [-y | -n] [--any-size] [-i] [-k]\n"
-    "                [-q | -v] [--summary PLIK] [--cuts PLIK]\n"
+    "                [-q | -v] [--wait SEKUNDY] [--summary PLIK] [--cuts PLIK]\n"
     "  orvex-convert auto PLIK... -t FOLDER [--again] [opcje jak wyżej]\n"
     "  orvex-convert --detect PLIK... [--format text|tsv|json]\n"
     "  orvex-convert --kinds | --version | --help\n"
@@ -60,6 +60,9 @@ inline constexpr const char* kQuietHelp = "wypisuje tylko błędy";
 inline constexpr const char* kVerboseHelp = "wypisuje wiersz o każdym pliku i odpowiedzi -y/-n";
 inline constexpr const char* kWaitHelp = "czeka SEKUNDY, aż inny program skończy z folderem";
 inline constexpr const char* kSecondsName = "SEKUNDY";
+inline std::string BadWait(double longest) {
+  return "--wait: SEKUNDY to liczba od 0 do " + app::PolishNumber(static_cast<std::int64_t>(longest)) + " (rok)";
+}
 inline constexpr const char* kSummaryHelp = "zapisuje podsumowanie do PLIKU (wiersze z tabulatorami)";
 inline constexpr const char* kCutsHelp = "zapisuje do PLIKU obcięte teksty (wiersze z tabulatorami)";
 inline constexpr const char* kFormatHelp = "postać wyniku --detect: text, tsv albo json";
@@ -212,6 +215,13 @@ inline std::string CannotWriteSummary(const std::string& path) {
 inline std::string CannotWriteCuts(const std::string& path) {
   return "nie można zapisać listy obciętych tekstów do " + path;
 }
+// --summary or --cuts naming a data file of the batch, which it would overwrite.
+inline std::string ReportIsADataFile(const std::string& option, const std::string& path) {
+  return option + " " + path +
+         ": to plik danych tej konwersji (plik źródłowy, docelowy albo kopia NAZWA_210), "
+         "nadpisałoby go; podaj inną nazwę";
+}
+inline constexpr const char* kReportsOneFile = "--summary i --cuts to ten sam plik; podaj dwie różne nazwy";
 // --cuts FILE: the heading of its lines.
 inline constexpr const char* kCutsHeading = "plik\trekord\tpole\tpojemność\ttekst\tzostaje\n";
 // The summary's last line when texts were cut, before "12 w 3 plikach".

@@ -113,6 +113,9 @@ class PolishHelp final : public CLI::Formatter {
 };
 
 // A parse error of CLI11 in the words of the command line.
+// --wait at most a year: longer is a typing mistake, not a wait.
+constexpr double kLongestWait = 31'536'000.0;
+
 std::string ParseErrorText(const CLI::ParseError& error, const CLI::App& cli) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) return messages::UnexpectedArguments(cli.remaining());
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
@@ -120,6 +123,11 @@ std::string ParseErrorText(const CLI::ParseError& error, const CLI::App& cli) {
     const std::string text = error.what();
     return messages::ValueCount(text.substr(0, text.find(':')));
   }
+  // --wait is the one option whose value is a number and has bounds.
+  const bool badNumber = dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
+                         dynamic_cast<const CLI::ConversionError*>(&error) != nullptr;
+  if (badNumber && std::string(error.what()).find("--wait") != std::string::npos)
+    return messages::BadWait(kLongestWait);
   return messages::kBadArguments;
 }
 
@@ -194,7 +202,7 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   cli.add_flag("-v,--verbose", options.verbose, messages::kVerboseHelp);
   cli.add_option("--wait", options.waitSeconds, messages::kWaitHelp)
       ->type_name(messages::kSecondsName)
-      ->check(CLI::Range(0.0, 31'536'000.0));
+      ->check(CLI::Range(0.0, kLongestWait).description(""));
   cli.add_option("--summary", options.summaryFile, messages::kSummaryHelp)->type_name(messages::kFileName);
   cli.add_option("--cuts", options.cutsFile, messages::kCutsHelp)->type_name(messages::kFileName);
   cli.add_flag("--detect", request.detect, messages::kDetectHelp);
@@ -257,6 +265,9 @@ std::optional<int> CheckBatchRequest(Request& request, std::ostream& err) {
   if (!request.format.empty()) return UsageError(err, messages::kFormatWithoutDetect);
   const bool operandsGood = EveryOperandIsAFile(files, err);
   if (!TargetFolderUsable(options.targetDir, err) || !operandsGood) return kExitUsage;
+  if (!ReportFilesApart({{"--summary", options.summaryFile}, {"--cuts", options.cutsFile}}, files, options.targetDir,
+                        err))
+    return kExitUsage;
   return std::nullopt;
 }
 

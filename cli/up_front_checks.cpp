@@ -7,9 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "app/backup_names.h"
+#include "app/folder_strings.h"
 #include "cli/cli_messages.h"
 #include "cli/tsv_field.h"
 #include "fs/file_layer.h"
@@ -37,6 +39,14 @@ bool FolderWritable(const std::string& folder) {
 
 void Report(std::ostream& err, const std::string& text) {
   err << messages::kProgram << ": " << ShownText(text) << '\n';
+}
+
+// Two full paths name one file: the same name (on Windows in any letter case),
+// or, both there, one file under two names (a link).
+bool SameFile(const std::string& one, const std::string& other) {
+  if (fs::NameKey(one) == fs::NameKey(other)) return true;
+  std::error_code unknown;
+  return std::filesystem::equivalent(std::filesystem::path(one), std::filesystem::path(other), unknown) && !unknown;
 }
 
 }  // namespace
@@ -82,6 +92,36 @@ bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
     Report(err, fs::EntryExists(full) ? messages::NotAFolder(typed) : messages::NoSuchFolder(typed));
   }
   return false;
+}
+
+bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
+                      const std::string& targetDir, std::ostream& err) {
+  const std::string targetFolder = app::FolderString(fs::FullPath(WithNativeSeparators(targetDir)));
+  std::vector<std::string> dataFiles;
+  for (const std::string& path : typed) {
+    const std::string full = fs::FullPath(WithNativeSeparators(path));
+    dataFiles.push_back(full);
+    dataFiles.push_back(targetFolder + app::SplitSelectedPath(full).fileName);
+  }
+  bool apart = true;
+  std::vector<std::string> reportPaths;
+  for (const ReportFile& report : reports) {
+    if (report.typed.empty()) continue;
+    const std::string full = fs::FullPath(WithNativeSeparators(report.typed));
+    const app::SelectedFile where = app::SplitSelectedPath(full);
+    const bool backupInTarget =
+        app::IsBackupName(where.fileName) && SameFile(where.sourceDir, targetFolder);
+    const bool data = backupInTarget || std::any_of(dataFiles.begin(), dataFiles.end(), [&](const std::string& file) {
+                        return SameFile(full, file);
+                      });
+    const bool twice = std::any_of(reportPaths.begin(), reportPaths.end(),
+                                   [&](const std::string& other) { return SameFile(full, other); });
+    if (data) Report(err, messages::ReportIsADataFile(report.option, report.typed));
+    if (twice) Report(err, messages::kReportsOneFile);
+    apart = apart && !data && !twice;
+    reportPaths.push_back(full);
+  }
+  return apart;
 }
 
 }  // namespace orvex::cli

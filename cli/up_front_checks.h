@@ -20,4 +20,17 @@ bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& er
 // folder, and a file can be made in it; reported on `err` when not.
 bool TargetFolderUsable(const std::string& typed, std::ostream& err);
 
+// A file the run writes its report to (--summary, --cuts), as typed with its option.
+struct ReportFile {
+  const char* option;
+  std::string typed;
+};
+
+// No report file is a data file of the batch: a file named, what one becomes in
+// the target folder (its name there, a backup name there), or the other report,
+// under any name for it; it is emptied before the batch, so such a report would
+// destroy the data. Reported on `err`; true when there is none such.
+bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
+                      const std::string& targetDir, std::ostream& err);
+
 }  // namespace orvex::cli

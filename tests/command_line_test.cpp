@@ -42,6 +42,8 @@ TEST_F(CommandLine, BadArgumentsTouchNothing) {
       {"8", in / "A.DAT", "-t", out.path()},                     // kind out of range
       {"adresy", in / "A.DAT", "-t", out.path(), "-y", "-n"},    // both answers
       {"adresy", in / "A.DAT", "-t", out.path(), "--bogus"},
+      {"adresy", in / "A.DAT", "-t", out.path(), "--wait", "-5"},   // a wait below 0
+      {"adresy", in / "A.DAT", "-t", out.path(), "--wait", "pięć"},  // no number
   };
   for (const auto& args : cases) {
     const Outcome run = RunWith(args);
@@ -49,6 +51,41 @@ TEST_F(CommandLine, BadArgumentsTouchNothing) {
     EXPECT_FALSE(run.err.empty());
   }
   EXPECT_EQ(testing::EntryCount(out.path()), 0u);
+}
+
+// A report file is emptied before the batch: one that is a data file of the
+// batch (a file named, its target, a backup in the target folder, under any name)
+// or both reports in one file ends the run untouched, each such named.
+TEST_F(CommandLine, AReportFileThatIsADataFileEndsTheRunUntouched) {
+  const Bytes source = ReadBytes(in / "A.DAT");
+  WriteBytes(out / "A.DAT", {5});
+  WriteBytes(in / "A.DAT_210", {6});
+  struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"-t", in.path(), "--summary", in / "A.DAT"}, "--summary " + in / "A.DAT"},          // the source, in place
+      {{"-t", out.path(), "-y", "--cuts", out / "A.DAT"}, "--cuts " + out / "A.DAT"},       // its target
+      {{"-t", in.path(), "--cuts", in / "A.DAT_210"}, "--cuts " + in / "A.DAT_210"},        // a backup
+      {{"-t", out.path(), "--summary", in / "s", "--cuts", in / "s"}, "--summary i --cuts"},  // one file twice
+#ifndef _WIN32
+      {{"-t", out.path(), "--summary", out / "link"}, "--summary " + out / "link"},  // the source by a link
+#endif
+  };
+#ifndef _WIN32
+  std::filesystem::create_symlink(in / "A.DAT", out / "link");
+#endif
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"adresy", in / "A.DAT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = RunWith(args);
+    EXPECT_EQ(run.status, kExitUsage) << run.err;
+    EXPECT_NE(run.err.find("orvex-convert: " + c.named), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
+    EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{5});
+    EXPECT_EQ(ReadBytes(in / "A.DAT_210"), Bytes{6});
+    EXPECT_FALSE(Exists(in / "s"));
+  }
 }
 
 TEST_F(CommandLine, KindsListsEveryKindWithItsRecordSizes) {
