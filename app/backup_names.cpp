@@ -21,9 +21,13 @@ bool IsBackupName(std::string_view fileName) {
   return fileName.size() > suffix.size() && fileName.ends_with(suffix);
 }
 
+std::string BackupLookedFor(const std::string& named) {
+  return (fs::IsLink(named) ? fs::RealPath(named) : named) + convert::kFileBackupSuffix;
+}
+
 bool HasBackupBeside(const std::string& named) {
   const std::string path = fs::IsLink(named) ? fs::RealPath(named) : named;
-  const std::string backup = path + convert::kFileBackupSuffix;
+  const std::string backup = BackupLookedFor(named);
   return fs::EntryExists(backup) && !(fs::FileExists(path) && fs::SameEntry(path, backup));
 }
 

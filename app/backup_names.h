@@ -18,6 +18,10 @@ bool IsBackupName(std::string_view fileName);
 // leads to and the backup beside that.
 bool HasBackupBeside(const std::string& path);
 
+// The backup that HasBackupBeside looks for: PATH_210, or through a link the
+// one beside the file it leads to.
+std::string BackupLookedFor(const std::string& path);
+
 // No file at `path`, and its backup beside it: what a kill between the two
 // renames of an in-place conversion leaves (where the file system has no hard
 // links). Gives the newest backup (the one that conversion made), or none.

@@ -401,7 +401,12 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     KindOfFile& chosen = kindsOfFiles[path];
     if (options.kind != nullptr) return chosen.kind = options.kind->kind;
     if (!options.again && ConvertedInPlace(path, targetFolder) && app::HasBackupBeside(path)) {
-      chosen = {std::nullopt, "", app::SplitSelectedPath(path).fileName + convert::kFileBackupSuffix};
+      // The backup by its name where it lies beside the name given, else by
+      // its path (beside the file that a link leads to).
+      const std::string backup = app::BackupLookedFor(path);
+      const app::SelectedFile backupWhere = app::SplitSelectedPath(backup);
+      const bool beside = backupWhere.sourceDir == app::SplitSelectedPath(path).sourceDir;
+      chosen = {std::nullopt, "", beside ? backupWhere.fileName : backup};
       return std::nullopt;
     }
     chosen.kind = kindsBySize(path);

@@ -388,5 +388,26 @@ TEST(Scripter, OneFileAndOneFolderAsTheBatchTellsThem) {
 #endif
 }
 
+#ifndef _WIN32
+// In place through a link to a file in a folder below: the file it leads to is
+// converted with its backup beside it, and the second run names that backup
+// where it lies, not a NAME_210 beside the link that is not there.
+TEST(Scripter, ALinkConvertedBeforeNamesTheBackupWhereItLies) {
+  TempFolder data;
+  std::filesystem::create_directory(data / "sub");
+  const Bytes records = Pattern(2 * kAdresy, 12);
+  WriteBytes(data / "sub/ADRESY.DAT", records);
+  std::filesystem::create_symlink("sub/ADRESY.DAT", data / "L.DAT");
+  const auto first = RunWith({"auto", data / "L.DAT", "-t", data.path()});
+  EXPECT_EQ(first.status, kExitDone) << first.err;
+  EXPECT_EQ(ReadBytes(data / "sub/ADRESY.DAT_210"), records);
+  const auto second = RunWith({"auto", data / "L.DAT", "-t", data.path()});
+  EXPECT_EQ(second.status, kExitDone) << second.err;
+  EXPECT_NE(second.err.find("skonwertowany wcześniej, obok leży " + (data / "sub/ADRESY.DAT_210") + " "),
+            std::string::npos)
+      << second.err;
+}
+#endif
+
 }  // namespace
 }  // namespace orvex::cli
