@@ -10,6 +10,18 @@ void AppendHex(std::string& to, unsigned char byte) {
   to += kHex[byte & 0xF];
 }
 
+// The length of the whole UTF-8 sequence that starts at `at`, 0 where none does.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4                                  ? 4
+                                                                                             : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t next = at + 1; next < at + length; ++next)
+    if ((static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
 // The escapes of both forms; `backslash` says whether a backslash is doubled.
 std::string Escaped(std::string_view text, bool backslash) {
   std::string field;
@@ -30,6 +42,14 @@ std::string Escaped(std::string_view text, bool backslash) {
           // U+0080..U+009F in UTF-8: a C1 control such as CSI.
           AppendHex(field, byte);
           AppendHex(field, static_cast<unsigned char>(text[++at]));
+        } else if (const std::size_t length = backslash || byte < 0x80 ? 1 : Utf8Length(text, at); length > 1) {
+          field.append(text.substr(at, length));
+          at += length - 1;
+        } else if (!backslash && byte >= 0x80 && byte <= 0x9F) {
+          // A byte of no UTF-8 letter in a name of another code page (on
+          // Linux a name is bytes): in that range an 8-bit terminal's C1
+          // control, 0x9B its CSI.
+          AppendHex(field, byte);
         } else {
           field += c;
         }

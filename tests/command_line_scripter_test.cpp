@@ -19,6 +19,7 @@
 
 #include "cli/command_line.h"
 #include "cli/stop_requests.h"
+#include "cli/tsv_field.h"
 #include "tests/support/child_process.h"
 #include "tests/support/command_line_run.h"
 #include "tests/support/temp_folder.h"
@@ -223,6 +224,22 @@ TEST(Scripter, NamesNeverBreakALineOfTheErrorStream) {
     for (const std::string& line : c.lines) EXPECT_NE(("\n" + both).find("\n" + line + "\n"), std::string::npos) << line << "\n" << both;
   }
 #endif
+}
+
+// A name of another code page (on Linux a name is bytes) keeps its letters, but
+// a byte that is no UTF-8 letter and an 8-bit terminal's C1 control (0x9B: CSI)
+// is shown escaped; UTF-8 letters whose bytes fall in that range stay whole.
+TEST(Scripter, ABytesNameNeverSteersAnEightBitTerminal) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"\x9b" "31mRED.DAT", "\\x9B31mRED.DAT"},               // a lone CSI byte
+      {"\xa3\xf3" "d\xbc.DAT", "\xa3\xf3" "d\xbc.DAT"},  // Latin-2 letters, kept as they are
+      {"ŁŚódź\x85.DAT", "ŁŚódź\\x85.DAT"},                    // UTF-8 letters with bytes 0x81, 0x9A
+      {"\xc5", "\xc5"},                                          // a cut sequence, no control
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownText(c.name), c.shown) << c.name;
+  EXPECT_EQ(TsvField("\x9b.DAT"), "\x9b.DAT");  // the summary file keeps a name's bytes
 }
 
 // Every failure has its kind and its cause, on its own line and in the summary
