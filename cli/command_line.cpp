@@ -546,12 +546,14 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
     return kExitFailed;
   }
   if (!stopped && !options.quiet) summary.Print(err);
+  // Each report that could not be written is named, both when both fail.
+  bool reportFailed = false;
   if (summaryFile.is_open()) {
     summary.PrintTsv(summaryFile);
     summaryFile.close();
     if (!summaryFile) {
       err << messages::kProgram << ": " << ShownText(messages::CannotWriteSummary(options.summaryFile)) << '\n';
-      return stopped.value_or(kExitFailed);
+      reportFailed = true;
     }
   }
   if (cutsFile.is_open()) {
@@ -565,9 +567,10 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
     if (cutOff) cutsFile.setstate(std::ios::failbit);
     if (!cutsFile) {
       err << messages::kProgram << ": " << ShownText(messages::CannotWriteCuts(options.cutsFile)) << '\n';
-      return stopped.value_or(kExitFailed);
+      reportFailed = true;
     }
   }
+  if (reportFailed) return stopped.value_or(kExitFailed);
   if (stopped) return *stopped;
   if (summary.SomeFailed()) return kExitFailed;
   if (summary.SomeSkipped()) return kExitSkipped;

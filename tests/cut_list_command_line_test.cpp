@@ -125,6 +125,34 @@ TEST(CutList, AFileThatFailsLeavesNoLineAndTheFilesAroundItKeepTheirs) {
   const Bytes list = ReadBytes(lists / "obciete.tsv");
   EXPECT_EQ(std::string(list.begin(), list.end()), expected);
 }
+
+// Both reports on a full disk: the conversion is done, and each report that
+// could not be written is named, not only the first, with status 1.
+TEST(CutList, BothReportsOnAFullDiskAreEachNamed) {
+  TempFolder in, out, lists;
+  WriteBytes(in / "A.DAT", testing::AddressFileWithCuts());
+  constexpr int kCannotStage = 77, kAsExpected = 0, kNot = 1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", lists.path().c_str(), "tmpfs", 0, "size=4k") != 0)
+      ::_exit(kCannotStage);
+    WriteBytes(lists / "FULL", Bytes(4096, 0));  // the one page the disk has
+    const auto run = RunWith({"adresy", in / "A.DAT", "-t", out.path(), "--summary", lists / "s.tsv", "--cuts",
+                              lists / "c.tsv"});
+    const bool summaryNamed = run.err.find("nie można zapisać podsumowania do " + (lists / "s.tsv")) != std::string::npos;
+    const bool cutsNamed =
+        run.err.find("nie można zapisać listy obciętych tekstów do " + (lists / "c.tsv")) != std::string::npos;
+    const bool converted = ReadBytes(out / "A.DAT").size() == 3 * 557u;
+    ::_exit(run.status == kExitFailed && summaryNamed && cutsNamed && converted ? kAsExpected : kNot);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotStage) ORVEX_CANNOT_STAGE_FAULT("no file system of its own can be mounted here");
+  EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
+}
 #endif
 
 }  // namespace
