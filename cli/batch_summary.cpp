@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <unordered_map>
 
 #include "app/cut_list.h"
 #include "cli/cli_messages.h"
 #include "cli/tsv_field.h"
+#include "fs/file_layer.h"
 
 namespace orvex::cli {
 namespace {
@@ -27,6 +29,18 @@ constexpr std::array<StatusWords, 4> kWords = {{
 const StatusWords& WordsOf(SummaryStatus status) { return kWords[static_cast<std::size_t>(status)]; }
 
 }  // namespace
+
+void BatchSummaryLines::InOrderOf(const std::vector<std::string>& paths) {
+  std::unordered_map<std::string, std::size_t> positions;
+  for (const std::string& path : paths) positions.try_emplace(fs::NameKey(path), positions.size() + 1);
+  const auto positionOf = [&positions](const SummaryEntry& entry) {
+    const auto found = positions.find(fs::NameKey(entry.path));
+    return found == positions.end() ? std::size_t{0} : found->second;
+  };
+  std::stable_sort(entries_.begin(), entries_.end(), [&](const SummaryEntry& one, const SummaryEntry& other) {
+    return positionOf(one) < positionOf(other);
+  });
+}
 
 bool BatchSummaryLines::SomeSkipped() const {
   return std::any_of(entries_.begin(), entries_.end(), [](const SummaryEntry& e) {

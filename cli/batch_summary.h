@@ -36,6 +36,11 @@ class BatchSummaryLines {
     cutFiles_ = files;
   }
 
+  // The entries in the order in which `paths` names their files (as typed,
+  // made full), so that the summary reads as the command line did; an entry of
+  // a path not among them (a backup a wildcard named) comes first, as it came.
+  void InOrderOf(const std::vector<std::string>& paths);
+
   // True when some file was skipped, or not touched for a reason other than on purpose.
   bool SomeSkipped() const;
   bool SomeFailed() const;

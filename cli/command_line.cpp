@@ -545,6 +545,9 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
     ReportError(err, "", "", convert::WithFullStop(e.what()));
     return kExitFailed;
   }
+  std::vector<std::string> typedInFull;
+  for (const std::string& path : typed) typedInFull.push_back(fs::FullPath(WithNativeSeparators(path)));
+  summary.InOrderOf(typedInFull);
   if (!stopped && !options.quiet) summary.Print(err);
   // Each report that could not be written is named, both when both fail.
   bool reportFailed = false;

@@ -88,6 +88,28 @@ TEST_F(CommandLine, AReportFileThatIsADataFileEndsTheRunUntouched) {
   }
 }
 
+// The summary names the files in the order the command line did, whatever
+// decided each: an empty file in place (nothing to do), one converted, one of
+// no kind, and on the second run one converted before and its backup.
+TEST_F(CommandLine, TheSummaryFollowsTheOrderOfTheFilesNamed) {
+  WriteBytes(in / "B.DAT", {});
+  WriteBytes(in / "C.TXT", Bytes(100, 1));
+  const std::vector<std::string> names = {"C.TXT", "B.DAT", "A.DAT", "A.DAT_210"};
+  for (int run = 0; run < 2; ++run) {
+    std::vector<std::string> args = {"auto", "-t", in.path()};
+    for (const std::string& name : names)
+      if (run == 1 || name != "A.DAT_210") args.push_back(in / name);
+    const Outcome outcome = RunWith(args);
+    std::size_t from = 0;
+    for (const std::string& name : names) {
+      if (run == 0 && name == "A.DAT_210") continue;
+      const std::size_t at = outcome.err.find(": " + (in / name) + (name == "A.DAT" && run == 0 ? "\n" : ":"), from);
+      ASSERT_NE(at, std::string::npos) << name << " after " << from << ":\n" << outcome.err;
+      from = at;
+    }
+  }
+}
+
 TEST_F(CommandLine, KindsListsEveryKindWithItsRecordSizes) {
   const Outcome run = RunWith({"--kinds"});
   EXPECT_EQ(run.status, kExitDone);
