@@ -33,6 +33,11 @@ class PaneView {
 // (steps 3a and 3b), reads such a folder.
 void ApplyChanges(PaneListing& listing, const fs::FolderChanges& changes);
 
+// A pane takes its watch's changes in bunches, at most this often: a batch that
+// writes 20,000 files into the folder costs the window a few dozen updates a
+// second, whatever the files' rate.
+inline constexpr int kPaneChangesEveryMs = 40;
+
 class PaneFolder {
  public:
   // `view` must outlive the folder; `typeOf` names a file's type (the Win32

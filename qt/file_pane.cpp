@@ -71,9 +71,15 @@ void FilePane::FollowDescriptor(bool renew) {
   if (descriptor < 0 || notifier_) return;
   notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-    folder_.FollowChanges();
-    FollowDescriptor(false);
-    emit FolderRead();
+    // The changes of the next moment come in the same bunch.
+    notifier_->setEnabled(false);
+    QTimer::singleShot(app::kPaneChangesEveryMs, this, [this, notifier = notifier_.get()] {
+      if (notifier_.get() != notifier) return;  // another watch follows the folder now
+      folder_.FollowChanges();
+      if (notifier_.get() == notifier) notifier_->setEnabled(true);
+      FollowDescriptor(false);
+      emit FolderRead();
+    });
   });
 }
 

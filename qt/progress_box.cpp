@@ -83,6 +83,11 @@ ProgressBox::ProgressBox(QWidget* window)
   buttons->addWidget(stop_);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  session_.RunBeside(*this);
+}
+
+void ProgressBox::Post(std::function<void()> work) {
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 ProgressBox::~ProgressBox() {
@@ -112,6 +117,7 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   }
   show();
   Raise();
+  emit Shown();
 }
 
 void ProgressBox::Raise() {
@@ -119,8 +125,6 @@ void ProgressBox::Raise() {
   raise();
   activateWindow();
 }
-
-void ProgressBox::LetEventsThrough() { QCoreApplication::processEvents(); }
 
 void ProgressBox::CloseQuestion() {
   // The question's answer is then no Yes: the batch takes it as Nie, or as Przerwij after a failed copy.
@@ -135,9 +139,7 @@ void ProgressBox::BatchEnded() {
   // The keyboard goes back to the window, where it was before the box took it.
   if (isVisible() && window_) window_->activateWindow();
   hide();
-  // Clicks and keys that reached the window while the batch ran are dropped here,
-  // and those that come during the session's quiet time after it.
-  QCoreApplication::processEvents();
+  // Clicks and keys that come during the session's quiet time after the batch are dropped too.
   QApplication::restoreOverrideCursor();
   QTimer::singleShot(app::BatchSession::kQuietAfterEndMs, this, [this] {
     if (filtering_ && !session_.Running()) {

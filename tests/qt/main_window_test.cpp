@@ -75,7 +75,20 @@ struct Workbench {
   QString Label(const char* name) { return Get<QLabel>(name)->text(); }
   // A button's caption as it reads, without the mark of its Alt letter.
   QString Caption(const char* name) { return Get<QPushButton>(name)->text().remove('&'); }
-  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+  // A click on a button; a batch that it starts beside the window is waited for.
+  void Click(const char* name) {
+    Get<QPushButton>(name)->click();
+    WaitForTheBatch();
+  }
+  void WaitForTheBatch() {
+    while (window.Progress().BatchRunning())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  // Runs `act` once the progress box has come, while the batch waits for it to show.
+  void OnceShown(std::function<void()> act) {
+    QObject::connect(&window.Progress(), &orvex::qt::ProgressBox::Shown, &window, std::move(act),
+                     Qt::SingleShotConnection);
+  }
 
   orvex::qt::ComputerTreeModel& Tree() {
     return *static_cast<orvex::qt::ComputerTreeModel*>(Get<QTreeView>("tv_1")->model());
@@ -672,7 +685,7 @@ class MainWindowTest : public QObject {
 
     QString title, file, stop, state;
     bool stopStillEnabled = true;
-    QTimer::singleShot(0, [&] {  // runs once the box lets events through
+    bench.OnceShown([&] {
       QWidget& box = bench.window.Progress();
       QVERIFY(box.isVisible());
       title = box.windowTitle();
@@ -702,7 +715,7 @@ class MainWindowTest : public QObject {
 
     // The next batch starts clean: the button works and runs it whole, its box with Przerwij ready.
     bool stopReady = false;
-    QTimer::singleShot(0, [&] {
+    bench.OnceShown([&] {
       stopReady = bench.window.Progress().findChild<QPushButton*>("btn_Stop")->isEnabled();
     });
     bench.Click("btn_Adresy");  // A.DAT's overwrite question is answered Tak
@@ -729,7 +742,7 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_3", source.path());
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
-    QTimer::singleShot(0, [&] {
+    bench.OnceShown([&] {
       QWidget& box = bench.window.Progress();
       if (way == 0) QTest::mouseClick(box.findChild<QPushButton*>("btn_Stop"), Qt::LeftButton);
       if (way == 1) QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier);
@@ -759,7 +772,7 @@ class MainWindowTest : public QObject {
     bench.Source().selectAll();
     bool stillShownAfterClose = false;
     QString state;
-    QTimer::singleShot(0, [&] {  // runs once the batch lets events through
+    bench.OnceShown([&] {
       bench.window.close();
       stillShownAfterClose = bench.window.isVisible();
       // The box says at once what will happen.
@@ -789,7 +802,7 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.window.windowHandle() != nullptr);
     EventCounter watch(*bench.window.windowHandle(), QEvent::WindowBlocked, [&] { ++blocked; });
     bool boxShown = false;
-    QTimer::singleShot(0, [&] { boxShown = bench.window.Progress().isVisible(); });
+    bench.OnceShown([&] { boxShown = bench.window.Progress().isVisible(); });
     bench.Click("btn_Adresy");
     QVERIFY(boxShown);
     QCOMPARE(blocked, 0);
@@ -879,7 +892,7 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
     bool active = false;
-    QTimer::singleShot(0, [&] {
+    bench.OnceShown([&] {
       active = QTest::qWaitForWindowActive(&bench.window.Progress(), 2000);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
@@ -904,7 +917,7 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
     QVERIFY(QTest::qWaitForWindowActive(&bench.window));
-    QTimer::singleShot(0, [&] { QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier); });
+    bench.OnceShown([&] { QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier); });
     bench.Click("btn_Copy");
     // A.DAT given up at once or done whole, B.DAT never touched; the stop's report.
     QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") == 685u);
