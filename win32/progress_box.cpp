@@ -1,5 +1,6 @@
 #include "win32/progress_box.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/box_placement.h"
@@ -47,6 +48,18 @@ bool ClosesWindow(const MSG& message, HWND window) {
 
 }  // namespace
 
+void ProgressBox::Post(std::function<void()> work) {
+  auto* call = new std::function<void()>(std::move(work));
+  // A window that has gone takes no more calls.
+  if (window_ == nullptr || ::PostMessageW(window_, kBatchCall, 0, reinterpret_cast<LPARAM>(call)) == FALSE)
+    delete call;
+}
+
+void ProgressBox::RunPosted(LPARAM call) {
+  const std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(call));
+  (*work)();
+}
+
 HWND ProgressBox::ShownBox() { return running != nullptr ? running->box_ : nullptr; }
 
 void ProgressBox::BatchStarted() {
@@ -90,7 +103,8 @@ void ProgressBox::Open() {
 }
 
 void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
-  if (box_ == nullptr) Open();
+  const bool coming = box_ == nullptr;
+  if (coming) Open();
   if (box_ == nullptr) return;
   const std::wstring line = Wide(shown.file);
   if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line) ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
@@ -100,36 +114,26 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(shown.permille), 0);
   const HWND stop = ::GetDlgItem(box_, IDCANCEL);
   if ((::IsWindowEnabled(stop) != FALSE) != shown.stopEnabled) ::EnableWindow(stop, shown.stopEnabled ? TRUE : FALSE);
+  if (coming && onShown_) onShown_();
 }
 
-void ProgressBox::LetEventsThrough() {
-  MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // The program is asked to end: the batch stops after this file, and the
-      // loop that follows it sees the request again.
-      session_.RequestStop();
-      ::PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
-    const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
-    if (!forBox && ClosesWindow(message, window_)) {
-      session_.Admit(app::UserInput::CloseWindow, to);
-      continue;
-    }
-    // Escape in the main window stops as in the box.
-    if (!forBox && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
-        (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
-      session_.Admit(app::UserInput::StopKey, to);
-      continue;
-    }
-    if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) continue;
-    if (IsClick(message.message) && !session_.Admit(app::UserInput::Click, to)) continue;
-    if (forBox && ::IsDialogMessageW(box_, &message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
+bool ProgressBox::PreTranslate(MSG& message) {
+  if (!session_.Running()) return false;
+  const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
+  const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
+  if (!forBox && ClosesWindow(message, window_)) {
+    session_.Admit(app::UserInput::CloseWindow, to);
+    return true;
   }
+  // Escape in the main window stops as in the box.
+  if (!forBox && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+      (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
+    session_.Admit(app::UserInput::StopKey, to);
+    return true;
+  }
+  if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) return true;
+  if (IsClick(message.message) && !session_.Admit(app::UserInput::Click, to)) return true;
+  return forBox && ::IsDialogMessageW(box_, &message) != FALSE;
 }
 
 INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,13 +44,16 @@ constexpr std::size_t kAdresyRecord = 685;
 constexpr std::size_t kAdresyTarget = 557;
 
 // Pumps the thread's messages until `done` holds; false after 30 seconds.
-bool WaitFor(const std::function<bool()>& done) {
+// `taken`, when given, sees each message first, as the program's loop lets the
+// window see it (Tfrm_Main::PreTranslate), and true keeps it from its window.
+bool WaitFor(const std::function<bool()>& done, const std::function<bool(MSG&)>& taken = {}) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     MSG message{};
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (taken && taken(message)) continue;
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
@@ -95,7 +98,16 @@ class WindowTest : public ::testing::Test {
   }
 
   HWND Control(ControlId id) const { return window->Control(id); }
-  void Click(ControlId id) { ::SendMessageW(Control(id), BM_CLICK, 0, 0); }
+  // A click on a button; a batch that it starts beside the window is waited for.
+  void Click(ControlId id) {
+    ::SendMessageW(Control(id), BM_CLICK, 0, 0);
+    WaitForTheBatch();
+  }
+  // The batch runs beside the window: the window's loop runs until it has ended.
+  void WaitForTheBatch() {
+    EXPECT_TRUE(WaitFor([&] { return !window->Progress().Running(); },
+                        [&](MSG& message) { return window != nullptr && window->PreTranslate(message); }));
+  }
   std::wstring Text(ControlId id) const { return WindowText(Control(id)); }
 
   // Selects a folder in the tree, as a click on it does.
@@ -1027,9 +1039,9 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAtOnce) {
   stopEnabled = true;
   // The box comes at once, whatever the speed of the machine: the stop, not the delay, is tested here.
   progress->SetShowAfter(0);
-  const UINT_PTR stopping = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+  // Przerwij pressed as soon as the box is up, while the batch waits for it.
+  progress->SetOnShown([] {
     const HWND box = progress->Box();
-    if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
     caption = WindowText(box);
     pressedAt = std::chrono::steady_clock::now();
     ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
@@ -1040,7 +1052,6 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAtOnce) {
   Click(btn_Adresy);
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressedAt).count();
-  ::KillTimer(nullptr, stopping);
 
   EXPECT_EQ(caption, L"Konwersja...");
   EXPECT_EQ(state, L"Konwersja jest przerywana.");
@@ -1077,8 +1088,15 @@ TEST_F(WindowTest, TheStopKeyStopsTheBatchAndKeysAsItEndsStartNothing) {
   Click(btn_4);
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
 
-  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'E', LPARAM{1} << 29);
+  // Alt+E comes through the thread's messages once the box is up, while the batch waits for it.
+  window->Progress().SetShowAfter(0);
+  window->Progress().SetOnShown([&] {
+    ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'E', LPARAM{1} << 29);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  });
   Click(btn_Adresy);
+  window->Progress().SetOnShown({});
   // The first file given up at once or done whole; none after it touched; the stop's report.
   EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
@@ -1102,6 +1120,7 @@ TEST_F(WindowTest, TheStopKeyStopsTheBatchAndKeysAsItEndsStartNothing) {
   ::Sleep(static_cast<DWORD>(app::BatchSession::kQuietAfterEndMs));
   dialogs.answers = {app::Answer::No, app::Answer::No, app::Answer::No};
   altKey('P');
+  WaitForTheBatch();
   EXPECT_FALSE(dialogs.shown.empty());
 }
 
@@ -1209,13 +1228,11 @@ TEST_F(WindowTest, TheProgressBoxsCloseButtonStops) {
   progress = &window->Progress();
   style = 0;
   progress->SetShowAfter(0);
-  const UINT_PTR closing = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (progress->Box() == nullptr || style != 0) return;
+  progress->SetOnShown([] {
     style = ::GetWindowLongPtrW(progress->Box(), GWL_STYLE);
     ::SendMessageW(progress->Box(), WM_SYSCOMMAND, SC_CLOSE, 0);
   });
   Click(btn_Copy);
-  ::KillTimer(nullptr, closing);
   EXPECT_NE(style & WS_SYSMENU, 0);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
@@ -1317,39 +1334,36 @@ TEST_P(ClosingDuringABatch, StopsTheBatchAndClosesTheWindow) {
 
   static Tfrm_Main* shown = nullptr;
   static CloseBy way;
-  static bool closed;
   static std::wstring state;
   static bool openAfterClose;
   static bool enabledDuringBatch;
   shown = window.get();
   way = GetParam();
   enabledDuringBatch = false;
-  closed = false;
   state.clear();
   openAfterClose = false;
-  // Well within the box's second: the close itself brings the box. The close is
-  // made on one tick, and what it did is read on the next.
-  const UINT_PTR closing = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (!shown->Progress().Running() || !state.empty()) return;
+  // The close comes once the box is up at the first file, while the batch waits
+  // for it: through the thread's messages as the program's loop takes them, and
+  // what it did is read at once.
+  shown->Progress().SetShowAfter(0);
+  shown->Progress().SetOnShown([] {
     const HWND handle = shown->Handle();
-    if (!closed) {
-      closed = true;
-      // Enabled, or a real click on its close button would never reach it.
-      enabledDuringBatch = ::IsWindowEnabled(handle) != FALSE;
-      switch (way) {
-        case CloseBy::Message: ::SendMessageW(handle, WM_CLOSE, 0, 0); break;
-        case CloseBy::TitleBarButton: ::PostMessageW(handle, WM_NCLBUTTONDOWN, HTCLOSE, 0); break;
-        case CloseBy::AltF4: ::PostMessageW(handle, WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29); break;
-      }
-      return;
+    // Enabled, or a real click on its close button would never reach it.
+    enabledDuringBatch = ::IsWindowEnabled(handle) != FALSE;
+    switch (way) {
+      case CloseBy::Message: ::SendMessageW(handle, WM_CLOSE, 0, 0); break;
+      case CloseBy::TitleBarButton: ::PostMessageW(handle, WM_NCLBUTTONDOWN, HTCLOSE, 0); break;
+      case CloseBy::AltF4: ::PostMessageW(handle, WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29); break;
     }
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      if (!shown->PreTranslate(message)) ::DispatchMessageW(&message);
     openAfterClose = ::IsWindow(handle) != FALSE;
     const HWND box = shown->Progress().Box();
     state = box != nullptr && ::IsWindowVisible(box) ? WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE)) : L"no box";
   });
   const HWND handle = window->Handle();
   Click(btn_Adresy);
-  ::KillTimer(nullptr, closing);
   // The window's end asked the program to end; this test program goes on.
   MSG quit{};
   while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
