@@ -62,6 +62,7 @@ struct AnswersForRest {
   std::optional<Answer> afterFailedCopy;  // Yes: go on, No: end the batch
   bool endBatch = false;                  // "Przerwij" after a failed copy
   bool failedCopyUnasked = false;         // the last failed copy went on by "for all"
+  bool ontoItselfForAll = false;          // copies onto themselves refused without a box
 };
 
 FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
@@ -83,8 +84,15 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
   const std::string target = targetDir + file.fileName;
   const bool targetThere = copy ? targetNames.Exists(targetDir, file.fileName) : fs::EntryExists(target);
   if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere)) {
-    if (progress != nullptr) progress->BoxOpening();
-    dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
+    // Dalej goes on to the next file, Przerwij ends the batch; "for all" refuses
+    // every further copy onto itself of the batch without a box (a whole folder
+    // copied onto itself asks once, not once per file).
+    if (!answers.ontoItselfForAll) {
+      if (progress != nullptr) progress->BoxOpening();
+      const ForAllAnswer answer = dialogs.AskGoOnOrStop(messages::kCopyOntoItself, messages::kTitleError);
+      if (answer.answer != Answer::Yes) answers.endBatch = true;
+      answers.ontoItselfForAll = answer.forAll && answer.answer == Answer::Yes;
+    }
     return FileOutcome::Refused;
   }
   if (targetThere && fs::FileExists(target) &&

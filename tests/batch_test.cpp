@@ -33,7 +33,8 @@ using testing::WriteBytes;
 
 constexpr std::size_t kAddress = 685;
 
-Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::Ok}; }
+// The refusal of a copy onto itself: Dalej or Przerwij, with "for all".
+Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::YesNo}; }
 Box Overwrite(const std::string& targetDir, const std::string& name) {
   return {messages::OverwriteQuestion(targetDir, name), "Pytanie zasadnicze", Icon::Warning, Buttons::YesNo};
 }
@@ -226,6 +227,32 @@ TEST(Batch, CopyOntoItselfIsRefusedPerFile) {
   }
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
   EXPECT_FALSE(Exists(folder / "A.DAT_210"));
+}
+
+// A folder copied onto itself asks once when "for all" is ticked, and Przerwij ends the batch there.
+TEST(Batch, CopyOntoItselfAsksOnceForAllOrEndsTheBatch) {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"}) {
+    WriteBytes(folder / name, {3});
+    paths.push_back(folder / name);
+  }
+  const struct {
+    ForAllAnswer answer;
+    int refused;
+    bool stopped;
+  } cases[] = {{{Answer::Yes, true}, 4, false}, {{Answer::No, false}, 1, true}, {{Answer::No, true}, 1, true}};
+  for (const auto& c : cases) {
+    ScriptedDialogs dialogs;
+    dialogs.afterFailedCopy = {c.answer};
+    const BatchSummary summary = ConvertSelected(ckCopy, AllSelected(paths), Target(folder.path()), dialogs);
+    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal()}));
+    EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(summary.refused, c.refused);
+    EXPECT_EQ(summary.stopped, c.stopped);
+    EXPECT_EQ(summary.untouched, c.stopped ? 3 : 0);
+  }
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{3});
 }
 
 // A converter kind within one folder: the file itself is the existing target, so

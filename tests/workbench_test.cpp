@@ -133,7 +133,7 @@ class DialogsWithHook final : public Dialogs {
   std::function<void()> afterBox_;
 };
 
-const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::Ok};
+const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::YesNo};
 
 // The standard error box of a program named ORVEX.EXE.
 Box ErrorBox(const std::string& text) { return {text, "Orvex", Icon::Error, Buttons::Ok}; }
