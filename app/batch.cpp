@@ -106,12 +106,12 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
 }  // namespace
 
 BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
-                       int count)
+                       int count, int passedOver)
     : convert::IoError(error),
       errorText_(convert::WithFullStop(error.what())),
       sourcePath_(sourcePath),
       fate_(messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1))),
-      counts_(count > 1 ? messages::BatchCounts(done, untouched) : ""),
+      counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)) {}
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
@@ -167,11 +167,16 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames);
     } catch (const convert::IoError& error) {
       if (onIoError == OnIoError::EndBatch)
-        throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count);
+        throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count,
+                         index - summary.done);
       outcome = FileOutcome::Failed;
       failure = convert::WithFullStop(error.what());
     }
 
+    // A stop taken while a question about this file was open gives the file up:
+    // it is named as the file in hand, not counted as passed over.
+    if (outcome == FileOutcome::Skipped && progress != nullptr && progress->StopRequested())
+      outcome = FileOutcome::Stopped;
     switch (outcome) {
       case FileOutcome::Done:
         ++summary.done;

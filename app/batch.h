@@ -58,7 +58,9 @@ struct BatchSummary {
 // batch. what() is the standard error box's text.
 class BatchError : public convert::IoError {
  public:
-  BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched, int count);
+  // `passedOver`: the files before it that were not done (a Nie, a refusal, a file gone).
+  BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched, int count,
+             int passedOver = 0);
   const char* what() const noexcept override { return box_.c_str(); }
   // The error's own text with its full stop ("Disk full.").
   const std::string& ErrorText() const { return errorText_; }

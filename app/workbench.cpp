@@ -244,8 +244,10 @@ void Workbench::ConvertSelected(TConversionKind kind) {
       // A stopped batch says how far it got, unless the window is closing.
       if ((*summary)->stopped && (session == nullptr || !session->CloseTaken())) {
         const std::string& file = (*summary)->stoppedIn;
+        // Every file selected is done, passed over, the one given up, or untouched.
+        const int passedOver = selected.RowCount() - (*summary)->untouched - (*summary)->done - (file.empty() ? 0 : 1);
         asked.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1),
-                                             (*summary)->done, (*summary)->untouched),
+                                             (*summary)->done, (*summary)->untouched, passedOver),
                       messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
     } catch (const std::exception& error) {

@@ -226,7 +226,7 @@ TEST(BatchSession, TheBoxComesAfterASecondThenIsDrawnAtMostTenTimesASecond) {
     bench.clock.now += 10;  // a second has passed
     bench.session.FileStarted(100, 20'000, Path("ADRESY.DAT"), 100);
     ASSERT_EQ(bench.view.drawn.size(), 1u);
-    EXPECT_EQ(bench.view.drawn[0].file, "Plik 101 z 20000: ADRESY.DAT");
+    EXPECT_EQ(bench.view.drawn[0].file, "Plik 101 z 20\u00a0000: ADRESY.DAT");
     EXPECT_TRUE(bench.session.ProgressShownNow());
     // Then one file a millisecond for half a second: five drawings more.
     for (int ms = 1; ms <= 500; ++ms) {

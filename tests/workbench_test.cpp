@@ -652,8 +652,22 @@ TEST(WorkbenchProgress, StopWhileAQuestionIsOpenTakesItsAnswerAsNoAndEndsTheBatc
     EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), 5u);
     EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
     EXPECT_EQ(fixture.progress.files.size(), 2u);
-    EXPECT_EQ(scripted.shown.back().text.find("C.DAT"), std::string::npos);
+    // The file asked about is the one given up, named in the report.
+    EXPECT_EQ(scripted.shown.back().text,
+              "Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
   }
+}
+
+// The report's counts add up to the files selected: done, passed over by a Nie, the one given up, untouched.
+TEST(WorkbenchProgress, TheStoppedReportCountsTheFilesPassedOver) {
+  ProgressBench fixture;
+  fixture.progress.stopInFile = 1;
+  fixture.bench.dialogs.answers = {Answer::No};  // A.DAT is not written over
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+  ASSERT_FALSE(fixture.bench.dialogs.shown.empty());
+  EXPECT_EQ(fixture.bench.dialogs.shown.back().text,
+            "Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 0, pominięte: 1, nietknięte: 1.");
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 5u);
 }
 
 TEST(WorkbenchProgress, CopyReportsEachFileDoneAndAStopBeforeTheFirstTouchesNothing) {

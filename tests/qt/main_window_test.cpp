@@ -878,7 +878,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!bench.window.Progress().isVisible());
     // The closed question counts as Nie: nothing is done.
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) QCOMPARE(std::filesystem::file_size(deep + "/" + name), 5u);
-    QTRY_COMPARE(report, QString("Konwersja przerwana.\nGotowe pliki: 0, nietknięte: 2."));
+    QTRY_COMPARE(report, QString("Konwersja przerwana.\nPlik A.DAT nie został zmieniony.\nGotowe pliki: 0, nietknięte: 2."));
   }
 
   // The progress box has a close button but no minimise or maximise, and the keyboard.
