@@ -166,6 +166,7 @@ bool BatchSession::Run(const std::function<void()>& batch) {
 void BatchSession::RequestStop() {
   if (!running_ || stop_) return;
   stop_ = true;
+  stoppedAt_ = clock_.NowMs();
   ProgressShown now;
   {
     const std::lock_guard lock(mutex_);
@@ -218,6 +219,16 @@ bool BatchSession::Admit(UserInput input, InputTo to) {
     case UserInput::Key: return to != InputTo::MainWindow;
   }
   return false;
+}
+
+bool BatchSession::AdmitKey(const KeyPress& key, InputTo to) {
+  if (key.stopLetter) return Admit(UserInput::StopKey, to);
+  if (key.enter && key.repeat && (to == InputTo::MainWindow || running_ || Quiet())) return false;
+  if (key.escape) {
+    if (to != InputTo::Question) return running_ ? Admit(UserInput::StopKey, to) : Admit(UserInput::Key, to);
+    if (stoppedAt_ && clock_.NowMs() - *stoppedAt_ < kQuietAfterStopMs) return false;
+  }
+  return Admit(UserInput::Key, to);
 }
 
 void BatchSession::FileStarted(int index, int count, const std::string& sourcePath, std::int64_t bytes) {

@@ -87,6 +87,14 @@ enum class UserInput {
   CloseWindow,  // the main window's close button, Alt+F4
 };
 
+// A key as the window system gives it, for the rules of AdmitKey.
+struct KeyPress {
+  bool escape = false;      // Escape
+  bool stopLetter = false;  // Alt with the stop key's letter (app/stop_key.h)
+  bool enter = false;       // Enter (either of the keyboard's)
+  bool repeat = false;      // the key's auto-repeat, not a fresh press
+};
+
 // Where the input is meant to go.
 enum class InputTo {
   MainWindow,   // the window and its controls
@@ -105,6 +113,10 @@ class BatchSession final : public BatchProgress {
   // batch has ended were meant for the batch (a stop pressed as it ended, a
   // key pressed twice): they are dropped, never taken as a new command.
   static constexpr std::int64_t kQuietAfterEndMs = 400;
+  // Escape pressed this soon after a stop was taken was meant for the stop (a
+  // second press, a held key): it never closes the box that reports the stop
+  // before the user has read it.
+  static constexpr std::int64_t kQuietAfterStopMs = 1500;
 
   // `view` and `clock` must outlive the session.
   explicit BatchSession(SessionView& view, Clock& clock = SteadyClock());
@@ -150,6 +162,16 @@ class BatchSession final : public BatchProgress {
   // main window's clicks and keys are dropped for kQuietAfterEndMs more, and
   // the stop key always; everything else passes.
   bool Admit(UserInput input, InputTo to);
+  // The progress boxes' keys, the same in both windows: Alt with the stop
+  // letter stops from anywhere (a question too) and presses nothing, during a
+  // batch and after it; Escape stops in the main window and the progress box
+  // and answers a question as its Cancel, except within kQuietAfterStopMs of a
+  // stop, when it is dropped; an auto-repeated Enter is dropped while a batch
+  // runs and in the quiet time after it (a held Enter answers one question, not
+  // a string of them), and never presses a button of the main window (a held
+  // Enter starts one batch); every other key as Admit(Key). True when the key goes
+  // where it was meant; false when it is dropped or taken as the stop.
+  bool AdmitKey(const KeyPress& key, InputTo to);
   // True while input for the main window is still held back after a batch.
   bool Quiet();
 
@@ -194,6 +216,7 @@ class BatchSession final : public BatchProgress {
   bool ended_ = false;  // the view has been told
   std::int64_t startedAt_ = 0;
   std::optional<std::int64_t> endedAt_;
+  std::optional<std::int64_t> stoppedAt_;  // the last stop taken
   std::int64_t drawnAt_ = 0;
   std::int64_t eventsAt_ = 0;
   std::int64_t bytes_ = 0;

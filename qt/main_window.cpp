@@ -336,7 +336,9 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
     auto* button = qobject_cast<QPushButton*>(watched);
     if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      if (!key->isAutoRepeat()) button->click();
+      // Its auto-repeat does not (BatchSession::AdmitKey).
+      if (progressBox_->Session().AdmitKey({.enter = true, .repeat = key->isAutoRepeat()}, app::InputTo::MainWindow))
+        button->click();
       return true;
     }
   }

@@ -170,15 +170,24 @@ bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
                           : target == this  ? app::InputTo::ProgressBox
                                             : app::InputTo::Question;
   const QEvent::Type type = event->type();
-  // The stop key stops at once wherever the keyboard is, before any shortcut
-  // sees it (the button's own would click it only a moment later); Escape in
-  // the main window stops too, in a question it answers the question.
+  // The progress boxes' keys are the session's (BatchSession::AdmitKey): the
+  // stop key stops at once wherever the keyboard is, before any shortcut sees
+  // it (the button's own would click it only a moment later); Escape stops in
+  // the main window and the box, in a question it answers the question.
   if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool stopLetter = key->key() == Qt::Key_A + (app::kStopLetter - 'A') && key->modifiers() == Qt::AltModifier;
-    const bool escape = key->key() == Qt::Key_Escape && to == app::InputTo::MainWindow;
-    if (stopLetter || escape) {
-      if (type == QEvent::KeyPress) session_.Admit(app::UserInput::StopKey, to);
+    const app::KeyPress press{
+        .escape = key->key() == Qt::Key_Escape,
+        .stopLetter = key->key() == Qt::Key_A + (app::kStopLetter - 'A') && key->modifiers() == Qt::AltModifier,
+        .enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter,
+        .repeat = key->isAutoRepeat()};
+    if (press.stopLetter || press.escape || (press.enter && press.repeat)) {
+      // No shortcut takes these keys; the key's press itself is decided below.
+      if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return to != app::InputTo::Question || press.stopLetter;
+      }
+      if (session_.AdmitKey(press, to)) return false;
       event->accept();
       return true;
     }

@@ -411,6 +411,52 @@ TEST(BatchSession, InputForTheMainWindowRightAfterABatchIsDropped) {
   EXPECT_TRUE(bench.session.Admit(UserInput::Key, InputTo::MainWindow));
 }
 
+// The progress boxes' keys, as both windows take them: the stop key and
+// Escape outside a question stop; Escape in the question that reports a stop,
+// pressed again soon after the stop, leaves the report to be read; a held
+// Enter answers one question only and presses no button of the window.
+TEST(BatchSession, TheProgressBoxesKeysAreTheSameInBothWindows) {
+  struct Case {
+    const char* what;
+    KeyPress key;
+    InputTo to;
+    std::int64_t afterStopMs;  // the key comes so long after a stop; -1: no stop before it
+    bool admitted;
+    bool stops;
+  };
+  const Case during[] = {
+      {"Alt+E in a question", {.stopLetter = true}, InputTo::Question, -1, false, true},
+      {"Escape in the main window", {.escape = true}, InputTo::MainWindow, -1, false, true},
+      {"Escape in the progress box", {.escape = true}, InputTo::ProgressBox, -1, false, true},
+      {"Escape in a question", {.escape = true}, InputTo::Question, -1, true, false},
+      {"Escape in the report just after the stop", {.escape = true}, InputTo::Question, 700, false, true},
+      {"Escape in the report well after the stop", {.escape = true}, InputTo::Question,
+       BatchSession::kQuietAfterStopMs, true, true},
+      {"Enter in a question", {.enter = true}, InputTo::Question, -1, true, false},
+      {"Enter held in a question", {.enter = true, .repeat = true}, InputTo::Question, -1, false, false},
+  };
+  for (const Case& c : during) {
+    SessionBench bench;
+    bool admitted = false, stops = false;
+    bench.session.Run([&] {
+      if (c.afterStopMs >= 0) {
+        bench.session.RequestStop();
+        bench.clock.now += c.afterStopMs;
+      }
+      admitted = bench.session.AdmitKey(c.key, c.to);
+      stops = bench.session.StopRequested();
+    });
+    EXPECT_EQ(admitted, c.admitted) << c.what;
+    EXPECT_EQ(stops, c.stops) << c.what;
+  }
+  // Outside a batch: Enter presses a button, its auto-repeat does not; the stop key presses nothing.
+  SessionBench idle;
+  EXPECT_TRUE(idle.session.AdmitKey({.enter = true}, InputTo::MainWindow));
+  EXPECT_FALSE(idle.session.AdmitKey({.enter = true, .repeat = true}, InputTo::MainWindow));
+  EXPECT_FALSE(idle.session.AdmitKey({.stopLetter = true}, InputTo::MainWindow));
+  EXPECT_TRUE(idle.session.AdmitKey({.escape = true}, InputTo::Question));
+}
+
 // A stop closes the question that is open, so that the batch can end; its answer counts as No.
 TEST(BatchSession, AStopClosesTheOpenQuestion) {
   FolderBench bench;

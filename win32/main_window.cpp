@@ -533,8 +533,9 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && focus != nullptr &&
       ::GetParent(focus) == window_ && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON)) != 0) {
-    // Enter presses the focused button.
-    ::SendMessageW(focus, BM_CLICK, 0, 0);
+    // Enter presses the focused button; its auto-repeat does not (BatchSession::AdmitKey).
+    const app::KeyPress enter{.enter = true, .repeat = (message.lParam & (LPARAM{1} << 30)) != 0};
+    if (progress_.Session().AdmitKey(enter, app::InputTo::MainWindow)) ::SendMessageW(focus, BM_CLICK, 0, 0);
     return true;
   }
   return ::IsDialogMessageW(window_, &message) != FALSE;

@@ -16,16 +16,26 @@ namespace {
 // The batch that runs on this thread, for the stop key's hook.
 thread_local ProgressBox* running = nullptr;
 
-// Alt with the stop key's letter stops the batch wherever the keyboard is,
-// also in a question of the batch, before any other control sees the key.
+// The progress boxes' keys (BatchSession::AdmitKey) where the window's own loop
+// does not see them: Alt with the stop key's letter stops the batch wherever the
+// keyboard is, also in a question of the batch, before any other control sees
+// the key; in a question, Escape just after a stop and a held Enter are dropped.
+// From the first batch on, for the life of the box: the report of a stop comes
+// as the batch ends.
 LRESULT CALLBACK StopKey(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE && running != nullptr) {
     MSG& message = *reinterpret_cast<MSG*>(lParam);
     if ((message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP || message.message == WM_SYSCHAR) &&
         (message.wParam == static_cast<WPARAM>(app::kStopLetter) ||
          message.wParam == static_cast<WPARAM>(app::kStopLetter - 'A' + 'a'))) {
-      if (message.message == WM_SYSKEYDOWN) running->Session().Admit(app::UserInput::StopKey, app::InputTo::Question);
+      if (message.message == WM_SYSKEYDOWN) running->Session().AdmitKey({.stopLetter = true}, app::InputTo::Question);
       message.message = WM_NULL;
+    } else if (message.message == WM_KEYDOWN && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN) &&
+               running->IsQuestion(message.hwnd)) {
+      const app::KeyPress key{.escape = message.wParam == VK_ESCAPE,
+                              .enter = message.wParam == VK_RETURN,
+                              .repeat = (message.lParam & (LPARAM{1} << 30)) != 0};
+      if (!running->Session().AdmitKey(key, app::InputTo::Question)) message.message = WM_NULL;
     }
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -62,15 +72,24 @@ void ProgressBox::RunPosted(LPARAM call) {
 
 HWND ProgressBox::ShownBox() { return running != nullptr ? running->box_ : nullptr; }
 
+ProgressBox::~ProgressBox() {
+  BatchEnded();
+  stopKey_.Reset();
+  if (running == this) running = nullptr;
+}
+
+bool ProgressBox::IsQuestion(HWND control) const {
+  const HWND top = ::GetAncestor(control, GA_ROOT);
+  return top != nullptr && top != box_ && top != window_;
+}
+
 void ProgressBox::BatchStarted() {
   running = this;
-  stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));
+  if (!stopKey_) stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));
 }
 
 void ProgressBox::BatchEnded() {
   if (box_ != nullptr) ::DestroyWindow(std::exchange(box_, nullptr));
-  stopKey_.Reset();
-  if (running == this) running = nullptr;
 }
 
 void ProgressBox::CloseQuestion() { Win32Dialogs::CloseOpenBox(); }

@@ -26,7 +26,7 @@ class ProgressBox final : public app::SessionView, private app::WindowThread {
   ProgressBox() { session_.RunBeside(*this); }
   ProgressBox(const ProgressBox&) = delete;
   ProgressBox& operator=(const ProgressBox&) = delete;
-  ~ProgressBox() override { BatchEnded(); }
+  ~ProgressBox() override;
 
   // The session that the window's batches run in.
   app::BatchSession& Session() { return session_; }
@@ -46,6 +46,8 @@ class ProgressBox final : public app::SessionView, private app::WindowThread {
   // when it was taken here (the box's keys, the stop key, the window's close)
   // or dropped; false when it goes on its way.
   bool PreTranslate(MSG& message);
+  // A control of a box other than the main window and the progress box: a question of the batch.
+  bool IsQuestion(HWND control) const;
   // Called once the box has come for a batch, while the batch waits for it to show.
   void SetOnShown(std::function<void()> shown) { onShown_ = std::move(shown); }
 
