@@ -53,8 +53,13 @@ class PaneFolder {
   // Lists `typed` (PaneListing::SetRoot). A new folder is watched, and shown
   // from its start at the columns' proposed widths.
   RootChange SetRoot(const std::string& typed);
-  // Takes what the watch saw since it was last asked, and applies it.
+  // Takes what the watch saw since it was last asked, and applies it. A folder
+  // no longer at its path ends the watch as its removal does (a watch on Windows
+  // follows a folder moved away, not its path).
   void FollowChanges();
+  // F5: the folder read again; a watch that ended (the folder was gone) starts
+  // again once a folder stands at the path. True when a watch was started anew.
+  bool ReadAgain();
 
  private:
   PaneView& view_;

@@ -94,7 +94,7 @@ QString FilePane::RowPath(int row) const { return QtPath(Listing().RowPath(row))
 void FilePane::SortByClick(int column) { folder_.Listing().SortByClick(column); }
 
 void FilePane::ReadAgain() {
-  folder_.Listing().ReadAgain();
+  if (folder_.ReadAgain()) FollowDescriptor(true);
   emit FolderRead();
 }
 

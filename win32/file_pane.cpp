@@ -211,7 +211,7 @@ void FilePane::FolderChanged() {
 }
 
 void FilePane::ReadAgain() {
-  Changing([&] { folder_.Listing().ReadAgain(); });
+  Changing([&] { folder_.ReadAgain(); });
 }
 
 void FilePane::GiveText(NMLVDISPINFOW& info) {

@@ -317,6 +317,37 @@ class FilePaneTest : public QObject {
     WriteFileOfSize(data + "/B.DAT", 1);
     QTRY_COMPARE(RowNames(pane), QStringList({"B.DAT"}));
   }
+
+  // A folder removed (or moved away) ends its watch and empties the pane; put
+  // back and read with F5, it is followed again without a second F5.
+  void aFolderPutBackIsFollowedAgainAfterF5_data() {
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("removed") << false;
+    QTest::newRow("moved away") << true;
+  }
+  void aFolderPutBackIsFollowedAgainAfterF5() {
+    QFETCH(bool, moved);
+    TempFolder folder;
+    const std::string data = folder / "DANE";
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/A.DAT", 1);
+    FilePane pane(Q(data));
+    QCOMPARE(RowNames(pane), QStringList({"A.DAT"}));
+    if (moved)
+      std::filesystem::rename(data, folder / "INNE");
+    else
+      std::filesystem::remove_all(data);
+    QTRY_COMPARE(RowNames(pane), QStringList());
+    QVERIFY(!pane.Listing().Watched());
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/B.DAT", 1);
+    pane.ReadAgain();
+    QCOMPARE(RowNames(pane), QStringList({"B.DAT"}));
+    QVERIFY(pane.Listing().Watched());
+    WriteFileOfSize(data + "/C.DAT", 1);
+    std::filesystem::remove(data + "/B.DAT");
+    QTRY_COMPARE(RowNames(pane), QStringList({"C.DAT"}));
+  }
 };
 
 QTEST_MAIN(FilePaneTest)

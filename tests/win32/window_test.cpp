@@ -901,8 +901,8 @@ TEST_F(WindowTest, AFolderThatCannotBeWatchedIsReadOnF5AndStep3bWithoutALoop) {
 
   WriteBytes(folder / "C.DAT", Pattern(10, 3));
   window->SetDataFolderLabel(folder.path());
-  Click(btn_33);  // the same root for the source pane: read again
-  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT"}));
+  Click(btn_33);  // the same root for the source pane: read again, or followed by the watch that F5 tried again
+  EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT"}; }));
 }
 
 // Tabbing into a pane marks the row that has the keyboard, and Space selects it
@@ -1310,6 +1310,15 @@ TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
   Click(btn_Adresy);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, app::messages::TargetFolderGone(target));
+
+  // Put back and read with F5: listed, and followed again without a second F5.
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  WriteBytes(target + "\\Y.DAT", Pattern(1, 3));
+  Press(Control(lv_2), VK_F5);
+  EXPECT_EQ(Rows(Pane::Target), std::vector<std::wstring>{L"Y.DAT"});
+  WriteBytes(target + "\\Z.DAT", Pattern(1, 3));
+  EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Target) == std::vector<std::wstring>{L"Y.DAT", L"Z.DAT"}; }));
+  EXPECT_TRUE(WaitFor([&] { return Text(lbl_FilesOUT) == Wide(target); })) << Narrow(Text(lbl_FilesOUT));
 }
 
 // Closing the window during a batch: the box says at once that the batch stops
