@@ -106,13 +106,15 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
 }  // namespace
 
 BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
-                       int count, int passedOver)
+                       int count, int passedOver, const std::string& targetPath)
     : convert::IoError(error),
       errorText_(convert::WithFullStop(error.what())),
       sourcePath_(sourcePath),
       fate_(messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1))),
       counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
-      box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)) {}
+      box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
+      windowBox_(targetPath.empty() ? box_
+                                    : messages::BatchFailedBox(error.code(), errorText_, targetPath, sourcePath_, counts_)) {}
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress) {
@@ -168,7 +170,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     } catch (const convert::IoError& error) {
       if (onIoError == OnIoError::EndBatch)
         throw BatchError(error, file.sourceDir + file.fileName, summary.done, count - index - 1, count,
-                         index - summary.done);
+                         index - summary.done, targetPath);
       outcome = FileOutcome::Failed;
       failure = convert::WithFullStop(error.what());
     }

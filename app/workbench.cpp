@@ -250,6 +250,8 @@ void Workbench::ConvertSelected(TConversionKind kind) {
                                              (*summary)->done, (*summary)->untouched, passedOver),
                       messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
+    } catch (const BatchError& error) {
+      asked.Message(error.WindowBox(), title, Icon::Error, Buttons::Ok);
     } catch (const std::exception& error) {
       asked.Message(convert::WithFullStop(error.what()), title, Icon::Error, Buttons::Ok);
     }

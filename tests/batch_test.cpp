@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch.h"
+#include "app/error_explanation.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "app/progress.h"
@@ -227,6 +228,36 @@ TEST(Batch, CopyOntoItselfIsRefusedPerFile) {
   }
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
   EXPECT_FALSE(Exists(folder / "A.DAT_210"));
+}
+
+// The window's box of an error that ended a batch: the system's code in Polish
+// (the lines the converter added after it kept), the target and the source, and
+// that neither changed.
+TEST(Batch, TheWindowsErrorBoxSpeaksPolishAndNamesTargetAndSource) {
+  const struct {
+    int code;
+    const char* first;
+  } cases[] = {
+      {5, "Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień)."},
+      {3, "Nie ma takiego katalogu (usunięty lub przeniesiony?)."},
+      {2, "Nie ma takiego pliku."},
+      {112, "Brak miejsca na dysku docelowym (dysk jest pełny)."},
+      {101, "Brak miejsca na dysku docelowym (dysk jest pełny)."},
+      {1117, "Błąd wejścia/wyjścia 1117."},
+  };
+  for (const auto& c : cases) {
+    const BatchError error(convert::IoError(c.code), "/dane.210/A.DAT", 1, 2, 4, 0, "/dane/A.DAT");
+    EXPECT_EQ(error.WindowBox(), std::string(c.first) +
+                                     "\rPlik docelowy: /dane/A.DAT\rPlik źródłowy: /dane.210/A.DAT"
+                                     "\rŻaden z nich nie został zmieniony.\rGotowe pliki: 1, nietknięte: 2.")
+        << c.code;
+  }
+  // A file held open by another program: who may hold it stays in the box.
+  const ExplainedIoError held(convert::IoError(32), "/dane/A.DAT");
+  const BatchError error(held, "/dane.210/A.DAT", 0, 0, 1, 0, "/dane/A.DAT");
+  EXPECT_EQ(error.WindowBox(), "Plik jest zajęty przez inny program.\r" + messages::HeldOpenElsewhere("/dane/A.DAT") +
+                                   "\rPlik docelowy: /dane/A.DAT\rPlik źródłowy: /dane.210/A.DAT"
+                                   "\rŻaden z nich nie został zmieniony.");
 }
 
 // A folder copied onto itself asks once when "for all" is ticked, and Przerwij ends the batch there.

@@ -518,10 +518,12 @@ TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
   bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
   bench.dialogs.shown.clear();
   bench.workbench.ConvertSelected(ckAdresy);
-  // The error's own text, then its file, what became of it and of the batch.
-  EXPECT_EQ(bench.dialogs.shown, Boxes({ErrorBox("File access denied.\r" + bench.data + ".210" + fs::kSeparator +
-                                                 "ADRESY.DAT\rPlik ADRESY.DAT nie został zmieniony.\r"
-                                                 "Gotowe pliki: 0, nietknięte: 1.")}));
+  // The error in Polish, then the target and the source, what became of both, and of the batch.
+  EXPECT_EQ(bench.dialogs.shown,
+            Boxes({ErrorBox("Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).\rPlik docelowy: " +
+                            bench.data + fs::kSeparator + "ADRESY.DAT\rPlik źródłowy: " + bench.data + ".210" +
+                            fs::kSeparator + "ADRESY.DAT\rŻaden z nich nie został zmieniony.\r"
+                            "Gotowe pliki: 0, nietknięte: 1.")}));
 }
 
 // Records what a batch reports, and asks to stop where a test says.
@@ -693,8 +695,9 @@ TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
   fixture.bench.workbench.ConvertSelected(ckAdresy);
   EXPECT_EQ(fixture.bench.dialogs.shown,
             Boxes({fixture.Question("A.DAT"),
-                   ErrorBox("File access denied.\r" + fixture.source("B.DAT") +
-                            "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.")}));
+                   ErrorBox("Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).\rPlik docelowy: " +
+                            fixture.target("B.DAT") + "\rPlik źródłowy: " + fixture.source("B.DAT") +
+                            "\rŻaden z nich nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.")}));
   EXPECT_EQ(fixture.progress.ended, 1);
   EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);
   EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
