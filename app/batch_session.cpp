@@ -212,7 +212,8 @@ bool BatchSession::Admit(UserInput input, InputTo to) {
   switch (input) {
     case UserInput::StopKey: RequestStop(); return false;
     case UserInput::CloseWindow:
-      if (to != InputTo::MainWindow) return true;
+      // Alt+F4 closes the window also from the progress box; a question's own close answers it.
+      if (to == InputTo::Question) return true;
       RequestClose();
       return false;
     case UserInput::Click:

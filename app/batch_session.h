@@ -84,7 +84,7 @@ enum class UserInput {
   Click,        // a mouse button, the wheel
   Key,          // a key other than the ones below
   StopKey,      // Escape or Alt with the stop key's letter (app/stop_key.h)
-  CloseWindow,  // the main window's close button, Alt+F4
+  CloseWindow,  // the main window's close button; Alt+F4 in the window or the progress box
 };
 
 // A key as the window system gives it, for the rules of AdmitKey.

@@ -181,6 +181,13 @@ bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
         .stopLetter = key->key() == Qt::Key_A + (app::kStopLetter - 'A') && key->modifiers() == Qt::AltModifier,
         .enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter,
         .repeat = key->isAutoRepeat()};
+    // Alt+F4 that reaches the program (no window manager took it) closes the
+    // window also from the box; the box's close button only stops.
+    if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::AltModifier && to != app::InputTo::Question) {
+      if (type == QEvent::KeyPress) session_.Admit(app::UserInput::CloseWindow, to);
+      event->accept();
+      return true;
+    }
     if (press.stopLetter || press.escape || (press.enter && press.repeat)) {
       // No shortcut takes these keys; the key's press itself is decided below.
       if (type == QEvent::ShortcutOverride) {

@@ -370,6 +370,7 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesTheStopKeyAndTheCloseFr
       {UserInput::StopKey, InputTo::Question, false, true},
       {UserInput::StopKey, InputTo::ProgressBox, false, true},
       {UserInput::CloseWindow, InputTo::MainWindow, false, true},
+      {UserInput::CloseWindow, InputTo::ProgressBox, false, true},  // Alt+F4 in the box closes the window too
       {UserInput::CloseWindow, InputTo::Question, true, false},  // a question's own close answers it
   };
   for (const Case& c : during) {
@@ -381,7 +382,7 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesTheStopKeyAndTheCloseFr
     });
     EXPECT_EQ(admitted, c.admitted) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
     EXPECT_EQ(stops, c.stops) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
-    EXPECT_EQ(bench.view.closed, c.input == UserInput::CloseWindow && c.to == InputTo::MainWindow ? 1 : 0);
+    EXPECT_EQ(bench.view.closed, c.input == UserInput::CloseWindow && c.to != InputTo::Question ? 1 : 0);
   }
   // Outside a batch everything passes but the stop key, which presses nothing,
   // and nothing is stopped or closed later.

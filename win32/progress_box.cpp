@@ -140,7 +140,9 @@ bool ProgressBox::PreTranslate(MSG& message) {
   if (!session_.Running()) return false;
   const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
   const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
-  if (!forBox && ClosesWindow(message, window_)) {
+  // Alt+F4 in the box closes the window as in the window itself (the box's close button only stops).
+  const bool altF4InBox = forBox && message.message == WM_SYSKEYDOWN && message.wParam == VK_F4;
+  if (altF4InBox || (!forBox && ClosesWindow(message, window_))) {
     session_.Admit(app::UserInput::CloseWindow, to);
     return true;
   }

@@ -786,6 +786,27 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.dialogs.shown.empty());  // a closing window reports nothing
   }
 
+  // Alt+F4 in the progress box closes the window, as it does in the window itself.
+  void altF4InTheProgressBoxStopsTheBatchAndClosesTheWindow() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    QString state;
+    bench.OnceShown([&] {
+      QTest::keyClick(&bench.window.Progress(), Qt::Key_F4, Qt::AltModifier);
+      state = bench.window.Progress().findChild<QLabel*>("lbl_ProgressState")->text();
+    });
+    bench.Click("btn_Adresy");
+    QCOMPARE(state, QString("Konwersja jest przerywana; okno zostanie zamknięte."));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QTRY_VERIFY(!bench.window.isVisible());
+  }
+
   // Qt drops the window system's close (the title bar's X, Alt+F4) of a
   // window that a modal box blocks, and its activation as well: the progress
   // box must leave the main window unblocked, its input held by the box's filter.
