@@ -67,6 +67,13 @@ class PaneFolder {
   fs::FolderWatch watch_;
 };
 
+// The keyboard's way to sort a pane: Ctrl with a column's number (1 the name,
+// 2 the size, 3 the type, 4 the time) does what a click on that heading does.
+// The column, or -1 for a key that sorts nothing.
+inline int SortColumnOfKey(char digit) {
+  return digit >= '1' && digit < '1' + kPaneColumnCount ? digit - '1' : -1;
+}
+
 // A click on a file pane, as the slow second click reads it.
 struct PaneClick {
   int row = -1;                // the row under the pointer; -1 for none

@@ -160,7 +160,22 @@ void FilePane::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (modifiers == Qt::ControlModifier && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+    if (const int column = app::SortColumnOfKey(static_cast<char>('0' + (event->key() - Qt::Key_0))); column >= 0) {
+      emit SortKeyPressed(column);
+      event->accept();
+      return;
+    }
+  }
+  const QModelIndex before = currentIndex();
   QTableView::keyPressEvent(event);
+  // A movement key that lands on the row that already had the keyboard (Home
+  // in a pane just listed) selects it, as it selects any row it moves to.
+  const bool moves = event->key() == Qt::Key_Home || event->key() == Qt::Key_End || event->key() == Qt::Key_PageUp ||
+                     event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (moves && modifiers == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
+      currentIndex() == before && !RowSelected(currentIndex().row()))
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FilePane::paintEvent(QPaintEvent* event) {

@@ -247,6 +247,8 @@ QWidget* Tfrm_Main::BuildRightPart() {
 
   connect(lv_1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_1ColumnClick);
   connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
+  connect(lv_1, &FilePane::SortKeyPressed, this, &Tfrm_Main::lv_1ColumnClick);
+  connect(lv_2, &FilePane::SortKeyPressed, this, &Tfrm_Main::lv_2ColumnClick);
   for (FilePane* pane : {lv_1, lv_2})
     connect(&pane->Model(), &PaneModel::RenameFailed, this,
             [this](const QString& text) { workbench_.ShowStandardError(CoreText(text)); });

@@ -503,6 +503,15 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
   if (focus != nullptr && (::GetParent(focus) == source_->Handle() || ::GetParent(focus) == target_->Handle()))
     return false;
   const bool inWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
+  // Ctrl with a column's number in a pane sorts it as a click on that heading.
+  if (message.message == WM_KEYDOWN && (message.hwnd == source_->Handle() || message.hwnd == target_->Handle()) &&
+      (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0 &&
+      message.wParam >= '0' && message.wParam <= '9') {
+    if (const int column = app::SortColumnOfKey(static_cast<char>(message.wParam)); column >= 0) {
+      message.hwnd == source_->Handle() ? workbench_.lv_1ColumnClick(column) : workbench_.lv_2ColumnClick(column);
+      return true;
+    }
+  }
   if (inWindow && message.message == WM_KEYDOWN && message.wParam == VK_F5) {
     // F5 anywhere in the window reads the tree and both panes again, as in the Qt
     // window: a pane whose folder cannot be watched is brought up to date so.

@@ -156,6 +156,20 @@ class FilePaneTest : public QObject {
     QCOMPARE(pane.selectionModel()->selectedRows().size(), 60);
   }
 
+  // In a pane just listed, Home selects the first row (a kind's key then has a file to work on).
+  void homeInAFreshPaneSelectsTheFirstRow() {
+    TempFolder folder;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(folder / name, 1);
+    FilePane pane(Q(folder.path()));
+    pane.show();
+    pane.setFocus();
+    QVERIFY(pane.selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(&pane, Qt::Key_Home);
+    QCOMPARE(pane.currentIndex().row(), 0);
+    QVERIFY(pane.RowSelected(0));
+    QVERIFY(!pane.RowSelected(1));
+  }
+
   void newRootStartsWithNothingSelectedScrolledToTheTopLeft() {
     TempFolder one;
     TempFolder two;

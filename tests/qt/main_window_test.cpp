@@ -318,6 +318,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(backward, order);
   }
 
+  // Ctrl with a column's number sorts a pane as a click on that heading, a second time the other way.
+  void ctrlAndAColumnsNumberSortsThePane() {
+    TempFolder folder;
+    WriteFileOfSize(folder / "A.DAT", 3);
+    WriteFileOfSize(folder / "B.DAT", 1);
+    WriteFileOfSize(folder / "C.DAT", 2);
+    Workbench bench;
+    bench.TypeRoot("btn_3", folder.path());
+    QTest::keyClick(&bench.Source(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"B.DAT", "C.DAT", "A.DAT"}));
+    QCOMPARE(bench.window.Workflow().SortColumn, 1);
+    QTest::keyClick(&bench.Source(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "C.DAT", "B.DAT"}));
+    QTest::keyClick(&bench.Source(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "B.DAT", "C.DAT"}));
+  }
+
   void enterSpaceAndAltLetterPressAButton_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");

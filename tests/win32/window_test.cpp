@@ -905,6 +905,27 @@ TEST_F(WindowTest, AFolderThatCannotBeWatchedIsReadOnF5AndStep3bWithoutALoop) {
   EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT"}; }));
 }
 
+// Ctrl with a column's number sorts a pane as a click on that heading, a second time the other way.
+TEST_F(WindowTest, CtrlAndAColumnsNumberSortsThePane) {
+  WriteBytes(folder / "A.DAT", Pattern(3, 1));
+  WriteBytes(folder / "B.DAT", Pattern(1, 2));
+  WriteBytes(folder / "C.DAT", Pattern(2, 3));
+  window->SetPaneRoot(Pane::Source, folder.path());
+  const auto ctrl = [](bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  };
+  ctrl(true);
+  Press(window->PaneOf(Pane::Source).Handle(), '2');
+  const std::vector<std::wstring> once = Rows(Pane::Source);
+  Press(window->PaneOf(Pane::Source).Handle(), '2');
+  ctrl(false);
+  EXPECT_EQ(once, (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"C.DAT", L"B.DAT"}));
+}
+
 // Tabbing into a pane marks the row that has the keyboard, and Space selects it
 // or takes it out of the selection, as in the Linux window.
 TEST_F(WindowTest, TabbingIntoAPaneMarksARowAndSpaceTogglesIt) {
