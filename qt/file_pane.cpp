@@ -25,6 +25,10 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   // Tab moves on to the next control; the arrows move between the rows.
   setTabKeyNavigation(false);
   renameDelay_.setSingleShot(true);
+  // The renamed row stays in sight where its new name puts it.
+  connect(&model_, &PaneModel::Renamed, this, [this](int row) {
+    if (row >= 0) scrollTo(model_.index(row, kNameColumn));
+  });
   connect(&renameDelay_, &QTimer::timeout, this, [this] {
     if (renameOnRelease_.isValid()) edit(model_.index(renameOnRelease_.row(), kNameColumn));
     renameOnRelease_ = QPersistentModelIndex();

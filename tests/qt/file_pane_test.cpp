@@ -240,6 +240,19 @@ class FilePaneTest : public QObject {
     if (edits) QCOMPARE(editor->text(), QString("B.DAT"));
   }
 
+  // A renamed row that moves far down is brought into sight.
+  void aRenamedRowStaysInSight() {
+    TempFolder folder;
+    for (int i = 0; i < 60; ++i) WriteFileOfSize(folder / ("PLIK" + std::to_string(100 + i) + ".DAT"), 1);
+    FilePane pane(Q(folder.path()));
+    pane.resize(300, 150);
+    pane.show();
+    QVERIFY(pane.Model().setData(pane.Model().index(0, 0), "ZZZ.DAT"));
+    QTRY_COMPARE(RowNames(pane).last(), QString("ZZZ.DAT"));
+    const QRect row = pane.visualRect(pane.Model().index(59, 0));
+    QVERIFY(pane.viewport()->rect().intersects(row));
+  }
+
   void renamesInPlaceWithoutReplacingAnExistingFile() {
     TempFolder folder;
     WriteFileOfSize(folder / "A.DAT", 3);
