@@ -75,6 +75,9 @@ ProgressBox::ProgressBox(QWidget* window)
   stop_->setAutoDefault(false);
   connect(stop_, &QPushButton::clicked, this, &ProgressBox::reject);
   auto* layout = new QVBoxLayout(this);
+  // Of one size: a window manager that draws every button it knows (openbox)
+  // then offers no maximise for it, which its hints already ask for.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(file_);
   layout->addWidget(bar_);
   layout->addWidget(state_);
