@@ -111,6 +111,8 @@ class SystemCalls {
         code = ERROR_DISK_FULL;
       }
     }
+    // On the disk with the content, before the result takes its name.
+    if (code == 0 && !::FlushFileBuffers(out)) code = static_cast<int>(::GetLastError());
     if (out != INVALID_HANDLE_VALUE && !::CloseHandle(out) && code == 0) code = static_cast<int>(::GetLastError());
     ::CloseHandle(in);
     return code;
