@@ -60,6 +60,7 @@ struct AnswersForRest {
   std::optional<Answer> afterFailedCopy;  // Yes: go on, No: end the batch
   bool endBatch = false;                  // "Przerwij" after a failed copy
   bool failedCopyUnasked = false;         // the last failed copy went on by "for all"
+  bool ontoItselfForAll = false;          // copies onto themselves refused without a box
   std::string copyFailure;                // the cause of the last failed copy, for its report
   // Called before any box opens: the files written before it are put in
   // place and reported first, so that questions and reports come in the
@@ -147,9 +148,16 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
   const std::string target = targetDir + file.fileName;
   const bool targetThere = copy ? targetNames.Exists(targetDir, file.fileName) : fs::EntryExists(target);
   if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere)) {
-    BeforeBox(answers);
-    if (progress != nullptr) progress->BoxOpening();
-    dialogs.Message(messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok);
+    // Dalej goes on to the next file, Przerwij ends the batch; "for all" refuses
+    // every further copy onto itself of the batch without a box (a whole folder
+    // copied onto itself asks once, not once per file).
+    if (!answers.ontoItselfForAll) {
+      BeforeBox(answers);
+      if (progress != nullptr) progress->BoxOpening();
+      const ForAllAnswer answer = dialogs.AskGoOnOrStop(messages::kCopyOntoItself, messages::kTitleError);
+      if (answer.answer != Answer::Yes) answers.endBatch = true;
+      answers.ontoItselfForAll = answer.forAll && answer.answer == Answer::Yes;
+    }
     return FileOutcome::Refused;
   }
   if (targetThere && fs::FileExists(target) &&
@@ -171,13 +179,15 @@ std::string FateOf(const convert::IoError& error, const std::string& sourcePath)
 }  // namespace
 
 BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
-                       int count)
+                       int count, int passedOver, const std::string& targetPath)
     : convert::IoError(error),
       errorText_(convert::WithFullStop(error.what())),
       sourcePath_(sourcePath),
       fate_(FateOf(error, sourcePath)),
-      counts_(count > 1 ? messages::BatchCounts(done, untouched) : ""),
+      counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
+      windowBox_(targetPath.empty() ? box_
+                                    : messages::BatchFailedBox(error.code(), errorText_, targetPath, sourcePath_, counts_)),
       untouched_(untouched) {}
 
 BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
@@ -328,7 +338,8 @@ class BatchTurns {
     if (onIoError_ == OnIoError::EndBatch) {
       group_.Discard();
       queue_.clear();
-      throw BatchError(explained, sourcePath, summary_.done, count_ - turn.index - 1, count_);
+      throw BatchError(explained, sourcePath, summary_.done, count_ - turn.index - 1, count_,
+                       turn.index - summary_.done, turn.targetDir + turn.file.fileName);
     }
     turn.outcome = FileOutcome::Failed;
     turn.failure = convert::WithFullStop(explained.what());
@@ -470,12 +481,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       if (cuts != nullptr) cuts->FileEnded(false);
       turns.PutInPlace();
       if (onIoError == OnIoError::EndBatch)
-        throw BatchError(error, sourcePath, summary.done, count - index - 1, count);
+        throw BatchError(error, sourcePath, summary.done, count - index - 1, count, index - summary.done,
+                         targetDir + file.fileName);
       turn.outcome = FileOutcome::Failed;
       turn.failure = convert::WithFullStop(error.what());
       if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error); explained && !explained->Fate().empty())
         turn.failure += "\r" + explained->Fate();
     }
+    // A stop taken while a question about this file was open gives the file up:
+    // it is named as the file in hand, not counted as passed over.
+    if (turn.outcome == FileOutcome::Skipped && progress != nullptr && progress->StopRequested())
+      turn.outcome = FileOutcome::Stopped;
     turn.waiting = turns.Group().Added() > addedBefore;
     if (turn.waiting) turn.kind = *kind;
     turn.failedCopyUnasked = std::exchange(answers.failedCopyUnasked, false);

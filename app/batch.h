@@ -62,7 +62,10 @@ struct BatchSummary {
 // batch. what() is the standard error box's text.
 class BatchError : public convert::IoError {
  public:
-  BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched, int count);
+  // `passedOver`: the files before it that were not done (a Nie, a refusal, a
+  // file gone); `targetPath`: where the file was to be written.
+  BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched, int count,
+             int passedOver = 0, const std::string& targetPath = {});
   const char* what() const noexcept override { return box_.c_str(); }
   // The error's own text with its full stop ("Disk full.").
   const std::string& ErrorText() const { return errorText_; }
@@ -73,9 +76,12 @@ class BatchError : public convert::IoError {
   const std::string& Counts() const { return counts_; }
   // The files after this one, never reached: the batch's last ones.
   int Untouched() const { return untouched_; }
+  // The window's box: the error in Polish, naming the target and the source and
+  // what became of both (messages::BatchFailedBox).
+  const std::string& WindowBox() const { return windowBox_; }
 
  private:
-  std::string errorText_, sourcePath_, fate_, counts_, box_;
+  std::string errorText_, sourcePath_, fate_, counts_, box_, windowBox_;
   int untouched_;
 };
 

@@ -3,6 +3,8 @@
 #include "app/polish_numbers.h"
 #include "fs/io_error.h"
 
+#include <string>
+
 namespace orvex::app::messages {
 namespace {
 
@@ -18,6 +20,32 @@ constexpr std::size_t kNamesListed = 10;
 std::string CopyErrorText(int code) {
   if (IsFullDisk(code)) return "Brak miejsca na dysku docelowym (dysk jest pełny).";
   return convert::IoErrorText(code);
+}
+
+std::string PolishErrorText(int code) {
+  switch (code) {
+    case 2: return "Nie ma takiego pliku.";
+    case convert::kErrorPathNotFound: return "Nie ma takiego katalogu (usunięty lub przeniesiony?).";
+    case 4: return "Za dużo otwartych plików.";
+    case convert::kErrorAccessDenied: return "Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).";
+    case convert::kErrorSharingViolation:
+    case 33: return "Plik jest zajęty przez inny program.";
+    case convert::kErrorReadBeyondEnd: return "Plik źródłowy skończył się w połowie rekordu.";
+    case convert::kErrorAlreadyExists: return "Plik o tej nazwie już istnieje.";
+    case convert::kErrorFilenameTooLong: return "Ścieżka jest za długa.";
+    default: break;
+  }
+  if (IsFullDisk(code)) return "Brak miejsca na dysku docelowym (dysk jest pełny).";
+  return "Błąd wejścia/wyjścia " + std::to_string(code) + ".";
+}
+
+std::string BatchFailedBox(int code, const std::string& errorText, const std::string& targetPath,
+                           const std::string& sourcePath, const std::string& counts) {
+  // The converter's text may carry more lines after the code's own (app/error_explanation.h).
+  const std::size_t more = errorText.find('\r');
+  return PolishErrorText(code) + (more == std::string::npos ? "" : errorText.substr(more)) +
+         "\rPlik docelowy: " + targetPath + "\rPlik źródłowy: " + sourcePath +
+         "\rŻaden z nich nie został zmieniony." + (counts.empty() ? "" : "\r" + counts);
 }
 
 std::string PassedOverNotice(const std::vector<std::string>& goneNames, int copiesFailedUnasked) {

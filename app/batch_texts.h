@@ -16,6 +16,19 @@ inline constexpr const char* kGoOn = "&Dalej";  // Alt+D; "Przerwij" is the stop
 // other cause by its code's text as ORVEX's tools give it.
 std::string CopyErrorText(int code);
 
+// An input/output error's code in Polish, with its full stop, for the boxes of
+// a batch in the window ("File access denied" of ORVEX's tools is "Brak
+// dostępu..."); a code without words of its own by its number.
+std::string PolishErrorText(int code);
+
+// The box of an error that ended a batch: the error in Polish (`errorText`, the
+// converter's own text, gives the lines after its first, such as who holds the
+// file open), the target and the source by their full paths, what became of
+// both (neither changed: a result is put in place only whole), and how far the
+// batch got (`counts`, empty for a batch of one file).
+std::string BatchFailedBox(int code, const std::string& errorText, const std::string& targetPath,
+                           const std::string& sourcePath, const std::string& counts);
+
 // The end of a batch that passed files over: the files that were gone from
 // the source folder when their turn came (named, the first few), and the
 // failed copies that were not asked about after "for all". Empty when there are none.

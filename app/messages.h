@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/polish_numbers.h"
+#include "app/pane_texts.h"
 
 namespace orvex::app::messages {
 
@@ -130,7 +131,7 @@ inline constexpr const char* kStopButton = "Przerwij";
 
 // Which file of the batch is in hand: "Plik 3 z 20: ADRESY.DAT".
 inline std::string ProgressFile(int index, int count, const std::string& fileName) {
-  return "Plik " + std::to_string(index + 1) + " z " + std::to_string(count) + ": " + fileName;
+  return "Plik " + PolishNumber(index + 1) + " z " + PolishNumber(count) + ": " + fileName;
 }
 
 // A file renamed in place onto a name that another entry of its folder has:
@@ -151,9 +152,12 @@ inline constexpr const char* kStopTaken = "Konwersja jest przerywana.";
 inline constexpr const char* kCloseTaken = "Konwersja jest przerywana; okno zostanie zamknięte.";
 
 // How far a batch of more than one file got when it ended before its last file:
-// the files done, and the files after the one in hand, which nothing touched.
-inline std::string BatchCounts(int done, int untouched) {
-  return "Gotowe pliki: " + std::to_string(done) + ", nietknięte: " + std::to_string(untouched) + ".";
+// the files done, those passed over before the end (a Nie, a refusal, a file
+// gone; said only when there are some), and the files after the one in hand,
+// which nothing touched. With the file in hand they add up to the files selected.
+inline std::string BatchCounts(int done, int untouched, int passedOver = 0) {
+  return "Gotowe pliki: " + PolishNumber(done) + (passedOver > 0 ? ", pominięte: " + PolishNumber(passedOver) : "") +
+         ", nietknięte: " + PolishNumber(untouched) + ".";
 }
 
 // The error that ended a batch, in the standard error box: the error's own text
@@ -165,9 +169,9 @@ inline std::string BatchErrorBox(const std::string& errorText, const std::string
 
 // A batch stopped by the user, said once it has ended: the file given up (none
 // when the stop came between two files) and how far the batch got.
-inline std::string BatchStopped(const std::string& fileName, int done, int untouched) {
+inline std::string BatchStopped(const std::string& fileName, int done, int untouched, int passedOver = 0) {
   return std::string("Konwersja przerwana.") + (fileName.empty() ? "" : "\r" + FileUnchanged(fileName)) + "\r" +
-         BatchCounts(done, untouched);
+         BatchCounts(done, untouched, passedOver);
 }
 inline constexpr const char* kTitleStopped = "Przerwano";
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/window_layout.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app {
 
@@ -29,7 +30,31 @@ RootChange PaneFolder::SetRoot(const std::string& typed) {
   return change;
 }
 
-void PaneFolder::FollowChanges() { ApplyChanges(listing_, watch_.Take()); }
+void PaneFolder::FollowChanges() {
+  fs::FolderChanges changes = watch_.Take();
+  if (!changes.ended && listing_.Watched() && !fs::FolderExists(listing_.Folder())) {
+    watch_.Stop();
+    changes.ended = true;
+  }
+  ApplyChanges(listing_, changes);
+}
+
+bool PaneFolder::ReadAgain() {
+  const bool there = !listing_.Folder().empty() && fs::FolderExists(listing_.Folder());
+  // A folder gone from its path: its watch follows nothing there any more.
+  if (listing_.Watched() && !there) {
+    watch_.Stop();
+    listing_.SetWatched(false);
+  }
+  // The watch first, then the reading: no change between the two is missed.
+  bool started = false;
+  if (!listing_.Watched() && there) {
+    started = watch_.Start(listing_.Folder());
+    listing_.SetWatched(started);
+  }
+  listing_.ReadAgain();
+  return started;
+}
 
 bool IsSlowSecondClick(const PaneClick& click) {
   return click.row >= 0 && click.onName && click.plain && click.paneHadFocus && click.selectedBefore == 1 &&

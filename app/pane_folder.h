@@ -33,6 +33,11 @@ class PaneView {
 // (steps 3a and 3b), reads such a folder.
 void ApplyChanges(PaneListing& listing, const fs::FolderChanges& changes);
 
+// A pane takes its watch's changes in bunches, at most this often: a batch that
+// writes 20,000 files into the folder costs the window a few dozen updates a
+// second, whatever the files' rate.
+inline constexpr int kPaneChangesEveryMs = 40;
+
 class PaneFolder {
  public:
   // `view` must outlive the folder; `typeOf` names a file's type (the Win32
@@ -48,14 +53,26 @@ class PaneFolder {
   // Lists `typed` (PaneListing::SetRoot). A new folder is watched, and shown
   // from its start at the columns' proposed widths.
   RootChange SetRoot(const std::string& typed);
-  // Takes what the watch saw since it was last asked, and applies it.
+  // Takes what the watch saw since it was last asked, and applies it. A folder
+  // no longer at its path ends the watch as its removal does (a watch on Windows
+  // follows a folder moved away, not its path).
   void FollowChanges();
+  // F5: the folder read again; a watch that ended (the folder was gone) starts
+  // again once a folder stands at the path. True when a watch was started anew.
+  bool ReadAgain();
 
  private:
   PaneView& view_;
   PaneListing listing_;
   fs::FolderWatch watch_;
 };
+
+// The keyboard's way to sort a pane: Ctrl with a column's number (1 the name,
+// 2 the size, 3 the type, 4 the time) does what a click on that heading does.
+// The column, or -1 for a key that sorts nothing.
+inline int SortColumnOfKey(char digit) {
+  return digit >= '1' && digit < '1' + kPaneColumnCount ? digit - '1' : -1;
+}
 
 // A click on a file pane, as the slow second click reads it.
 struct PaneClick {

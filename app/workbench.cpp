@@ -1,7 +1,9 @@
 #include "app/workbench.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/backup_name.h"
 #include "app/batch.h"
@@ -16,16 +18,6 @@
 
 namespace orvex::app {
 namespace {
-
-// The target pane's root as the batch reads it: asked anew for every file.
-class ViewTargetRoot final : public TargetRoot {
- public:
-  explicit ViewTargetRoot(const WorkbenchView& view) : view_(view) {}
-  std::string Root() const override { return view_.PaneRoot(Pane::Target); }
-
- private:
-  const WorkbenchView& view_;
-};
 
 // The lower-case letter of a capital of the Latin alphabets that program names
 // are written in (the ASCII letters, Western European and Central European
@@ -251,40 +243,57 @@ void Workbench::ConvertSelected(TConversionKind kind) {
     dialogs_.Message(messages::TargetFolderGone(targetRoot), messages::kTitleError, Icon::Warning, Buttons::Ok);
     return;
   }
-  std::optional<BatchSummary> summary;
-  TextCuts cuts;
-  bool closing = false;  // the window closes once the batch has ended
-  const auto batch = [&] {
-    Guarded([&] {
-      const ViewTargetRoot target(view_);
-      try {
-        summary = app::ConvertSelected(kind, view_.SourceSelection(), target, dialogs_, {}, progress_, &cuts);
-      } catch (const FolderInUse& inUse) {
-        ShowFolderInUse(inUse);
-        return;
-      }
+  // The batch may run beside the window: it takes the selection and the target
+  // as they are now (no input reaches the panes while it runs) and touches
+  // nothing of the window but through the session and the Dialogs it is given.
+  std::vector<std::string> selected;
+  const SourceRows& rows = view_.SourceSelection();
+  for (int row = 0; row < rows.RowCount(); ++row)
+    if (rows.RowSelected(row)) selected.push_back(rows.RowPath(row));
+  auto summary = std::make_shared<std::optional<BatchSummary>>();
+  // The texts the batch cut: written by the batch, read once it has ended.
+  auto cuts = std::make_shared<TextCuts>();
+  BatchSession* const session = session_;
+  BatchProgress* const progress = progress_;
+  const auto batch = [kind, selected = SelectedPaths(std::move(selected)), target = FixedTargetRoot(targetRoot),
+                      title = StandardErrorTitle(view_.ProgramFileName()), summary, cuts, session,
+                      progress](Dialogs& asked) {
+    try {
+      *summary = app::ConvertSelected(kind, selected, target, asked, {}, progress, cuts.get());
       // A stopped batch says how far it got, unless the window is closing.
-      if (summary->stopped && (session_ == nullptr || !session_->CloseTaken())) {
-        const std::string& file = summary->stoppedIn;
-        dialogs_.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1),
-                                                summary->done, summary->untouched),
-                         messages::kTitleStopped, Icon::Information, Buttons::Ok);
+      if ((*summary)->stopped && (session == nullptr || !session->CloseTaken())) {
+        const std::string& file = (*summary)->stoppedIn;
+        // Every file selected is done, passed over, the one given up, or untouched.
+        const int passedOver = selected.RowCount() - (*summary)->untouched - (*summary)->done - (file.empty() ? 0 : 1);
+        asked.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1),
+                                             (*summary)->done, (*summary)->untouched, passedOver),
+                      messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
-    });
-    closing = session_ != nullptr && session_->CloseTaken();
+    } catch (const FolderInUse& inUse) {
+      asked.Message(inUse.what(), kTitleFolderInUse, Icon::Warning, Buttons::Ok);
+    } catch (const BatchError& error) {
+      asked.Message(error.WindowBox(), title, Icon::Error, Buttons::Ok);
+    } catch (const std::exception& error) {
+      asked.Message(convert::WithFullStop(error.what()), title, Icon::Error, Buttons::Ok);
+    }
   };
-  if (session_ != nullptr)
-    session_->Run(batch);
-  else
-    batch();
   // Once the box has gone: the files passed over without a box of their own.
-  if (summary) {
-    if (const std::string notice = messages::PassedOverNotice(summary->gone, summary->copyFailedUnasked);
-        !notice.empty())
-      dialogs_.Message(notice, messages::kTitleInformation, Icon::Information, Buttons::Ok);
+  const auto after = [this, summary, cuts] {
+    // Last, the texts the batch cut, unless the window is closing.
+    const bool closing = session_ != nullptr && session_->CloseTaken();
+    if (*summary) {
+      if (const std::string notice = messages::PassedOverNotice((*summary)->gone, (*summary)->copyFailedUnasked);
+          !notice.empty())
+        dialogs_.Message(notice, messages::kTitleInformation, Icon::Information, Buttons::Ok);
+    }
+    if (!closing) OfferCutList(*cuts, dialogs_);
+  };
+  if (session_ != nullptr) {
+    session_->Run(dialogs_, batch, after);
+  } else {
+    batch(dialogs_);
+    after();
   }
-  // Last, the texts the batch cut, unless the window is closing.
-  if (!closing) OfferCutList(cuts, dialogs_);
 }
 
 bool Workbench::Click(std::string_view button) {

@@ -37,6 +37,10 @@ class BenchWindow {
   // Ctrl+A pressed in the source pane, as the keyboard sends it, and the pane painted.
   virtual void PressSelectAll() { SelectAllSource(); }
   virtual void ClickCopy() = 0;
+  // A batch runs (beside the window, on a thread of its own).
+  virtual bool BatchRunning() const = 0;
+  // Waits for the window's next message (a posted one of the batch, say) and handles what waits.
+  virtual void PumpWaiting() = 0;
   // Lets the window handle what waits for it (folder changes, painting).
   virtual void Pump() = 0;
   virtual int TargetRows() const = 0;
@@ -180,6 +184,8 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   window.SelectAllSource();
   Clock::time_point start = Clock::now();
   window.ClickCopy();
+  // The batch runs beside the window: the window's loop runs until it has ended.
+  while (window.BatchRunning()) window.PumpWaiting();
   const double batch = Seconds(Clock::now() - start);
   plainSeconds = std::min(plainSeconds, plainBatch());
   const double shown = batch + PumpUntil(window, [&] { return window.TargetRows() == batchCount; }, 120);
@@ -195,6 +201,7 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   dialogs.Forget();
   start = Clock::now();
   window.ClickCopy();
+  while (window.BatchRunning()) window.PumpWaiting();
   const double overwrite = Seconds(Clock::now() - start);
   std::vector<double> gaps = dialogs.gaps;
   std::sort(gaps.begin(), gaps.end());

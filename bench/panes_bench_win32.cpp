@@ -40,9 +40,15 @@ class Win32Window final : public BenchWindow {
     ::UpdateWindow(list);
   }
   void ClickCopy() override { ::SendMessageW(window_.Control(win32::btn_Copy), BM_CLICK, 0, 0); }
+  bool BatchRunning() const override { return window_.Progress().Running(); }
+  void PumpWaiting() override {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    Pump();
+  }
   void Pump() override {
     MSG message{};
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (window_.PreTranslate(message)) continue;
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }

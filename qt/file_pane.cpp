@@ -25,6 +25,10 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   // Tab moves on to the next control; the arrows move between the rows.
   setTabKeyNavigation(false);
   renameDelay_.setSingleShot(true);
+  // The renamed row stays in sight where its new name puts it.
+  connect(&model_, &PaneModel::Renamed, this, [this](int row) {
+    if (row >= 0) scrollTo(model_.index(row, kNameColumn));
+  });
   connect(&renameDelay_, &QTimer::timeout, this, [this] {
     if (renameOnRelease_.isValid()) edit(model_.index(renameOnRelease_.row(), kNameColumn));
     renameOnRelease_ = QPersistentModelIndex();
@@ -71,9 +75,15 @@ void FilePane::FollowDescriptor(bool renew) {
   if (descriptor < 0 || notifier_) return;
   notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-    folder_.FollowChanges();
-    FollowDescriptor(false);
-    emit FolderRead();
+    // The changes of the next moment come in the same bunch.
+    notifier_->setEnabled(false);
+    QTimer::singleShot(app::kPaneChangesEveryMs, this, [this, notifier = notifier_.get()] {
+      if (notifier_.get() != notifier) return;  // another watch follows the folder now
+      folder_.FollowChanges();
+      if (notifier_.get() == notifier) notifier_->setEnabled(true);
+      FollowDescriptor(false);
+      emit FolderRead();
+    });
   });
 }
 
@@ -88,7 +98,7 @@ QString FilePane::RowPath(int row) const { return QtPath(Listing().RowPath(row))
 void FilePane::SortByClick(int column) { folder_.Listing().SortByClick(column); }
 
 void FilePane::ReadAgain() {
-  folder_.Listing().ReadAgain();
+  if (folder_.ReadAgain()) FollowDescriptor(true);
   emit FolderRead();
 }
 
@@ -154,7 +164,22 @@ void FilePane::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (modifiers == Qt::ControlModifier && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+    if (const int column = app::SortColumnOfKey(static_cast<char>('0' + (event->key() - Qt::Key_0))); column >= 0) {
+      emit SortKeyPressed(column);
+      event->accept();
+      return;
+    }
+  }
+  const QModelIndex before = currentIndex();
   QTableView::keyPressEvent(event);
+  // A movement key that lands on the row that already had the keyboard (Home
+  // in a pane just listed) selects it, as it selects any row it moves to.
+  const bool moves = event->key() == Qt::Key_Home || event->key() == Qt::Key_End || event->key() == Qt::Key_PageUp ||
+                     event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (moves && modifiers == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
+      currentIndex() == before && !RowSelected(currentIndex().row()))
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FilePane::paintEvent(QPaintEvent* event) {

@@ -54,6 +54,8 @@ class FilePane : public QTableView, private app::PaneView {
  signals:
   // The folder was read or a change of it applied (it may be gone now).
   void FolderRead();
+  // Ctrl with a column's number (app::SortColumnOfKey): the heading of `column` as if clicked.
+  void SortKeyPressed(int column);
 
  public:
   PaneModel& Model() { return model_; }

@@ -247,6 +247,8 @@ QWidget* Tfrm_Main::BuildRightPart() {
 
   connect(lv_1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_1ColumnClick);
   connect(lv_2->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::lv_2ColumnClick);
+  connect(lv_1, &FilePane::SortKeyPressed, this, &Tfrm_Main::lv_1ColumnClick);
+  connect(lv_2, &FilePane::SortKeyPressed, this, &Tfrm_Main::lv_2ColumnClick);
   for (FilePane* pane : {lv_1, lv_2})
     connect(&pane->Model(), &PaneModel::RenameFailed, this,
             [this](const QString& text) { workbench_.ShowStandardError(CoreText(text)); });
@@ -336,7 +338,9 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
     auto* button = qobject_cast<QPushButton*>(watched);
     if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      if (!key->isAutoRepeat()) button->click();
+      // Its auto-repeat does not (BatchSession::AdmitKey).
+      if (progressBox_->Session().AdmitKey({.enter = true, .repeat = key->isAutoRepeat()}, app::InputTo::MainWindow))
+        button->click();
       return true;
     }
   }

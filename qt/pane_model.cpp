@@ -82,7 +82,10 @@ bool PaneModel::setData(const QModelIndex& index, const QVariant& value, int rol
   QMetaObject::invokeMethod(
       this,
       [this, edited] {
-        if (const std::string refusal = listing_.EditClosed(edited); !refusal.empty()) emit RenameFailed(QtText(refusal));
+        if (const std::string refusal = listing_.EditClosed(edited); !refusal.empty())
+          emit RenameFailed(QtText(refusal));
+        else if (edited.renamed)
+          emit Renamed(listing_.RowOf(edited.to));
       },
       Qt::QueuedConnection);
   return edited.refusal.empty();

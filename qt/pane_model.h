@@ -39,6 +39,8 @@ class PaneModel : public QAbstractTableModel, private app::PaneListingObserver {
  signals:
   // A rename in place was refused, told once the edit has closed; `text` says why.
   void RenameFailed(const QString& text);
+  // A rename in place was made, told once the edit has closed and the row has moved.
+  void Renamed(int row);
   // The rows' order changed: the heading's sort arrow follows.
   void SortArrowChanged();
 

@@ -75,6 +75,9 @@ ProgressBox::ProgressBox(QWidget* window)
   stop_->setAutoDefault(false);
   connect(stop_, &QPushButton::clicked, this, &ProgressBox::reject);
   auto* layout = new QVBoxLayout(this);
+  // Of one size: a window manager that draws every button it knows (openbox)
+  // then offers no maximise for it, which its hints already ask for.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(file_);
   layout->addWidget(bar_);
   layout->addWidget(state_);
@@ -83,6 +86,11 @@ ProgressBox::ProgressBox(QWidget* window)
   buttons->addWidget(stop_);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  session_.RunBeside(*this);
+}
+
+void ProgressBox::Post(std::function<void()> work) {
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 ProgressBox::~ProgressBox() {
@@ -112,6 +120,7 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   }
   show();
   Raise();
+  emit Shown();
 }
 
 void ProgressBox::Raise() {
@@ -119,8 +128,6 @@ void ProgressBox::Raise() {
   raise();
   activateWindow();
 }
-
-void ProgressBox::LetEventsThrough() { QCoreApplication::processEvents(); }
 
 void ProgressBox::CloseQuestion() {
   // The question's answer is then no Yes: the batch takes it as Nie, or as Przerwij after a failed copy.
@@ -135,9 +142,7 @@ void ProgressBox::BatchEnded() {
   // The keyboard goes back to the window, where it was before the box took it.
   if (isVisible() && window_) window_->activateWindow();
   hide();
-  // Clicks and keys that reached the window while the batch ran are dropped here,
-  // and those that come during the session's quiet time after it.
-  QCoreApplication::processEvents();
+  // Clicks and keys that come during the session's quiet time after the batch are dropped too.
   QApplication::restoreOverrideCursor();
   QTimer::singleShot(app::BatchSession::kQuietAfterEndMs, this, [this] {
     if (filtering_ && !session_.Running()) {
@@ -168,15 +173,31 @@ bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
                           : target == this  ? app::InputTo::ProgressBox
                                             : app::InputTo::Question;
   const QEvent::Type type = event->type();
-  // The stop key stops at once wherever the keyboard is, before any shortcut
-  // sees it (the button's own would click it only a moment later); Escape in
-  // the main window stops too, in a question it answers the question.
+  // The progress boxes' keys are the session's (BatchSession::AdmitKey): the
+  // stop key stops at once wherever the keyboard is, before any shortcut sees
+  // it (the button's own would click it only a moment later); Escape stops in
+  // the main window and the box, in a question it answers the question.
   if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool stopLetter = key->key() == Qt::Key_A + (app::kStopLetter - 'A') && key->modifiers() == Qt::AltModifier;
-    const bool escape = key->key() == Qt::Key_Escape && to == app::InputTo::MainWindow;
-    if (stopLetter || escape) {
-      if (type == QEvent::KeyPress) session_.Admit(app::UserInput::StopKey, to);
+    const app::KeyPress press{
+        .escape = key->key() == Qt::Key_Escape,
+        .stopLetter = key->key() == Qt::Key_A + (app::kStopLetter - 'A') && key->modifiers() == Qt::AltModifier,
+        .enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter,
+        .repeat = key->isAutoRepeat()};
+    // Alt+F4 that reaches the program (no window manager took it) closes the
+    // window also from the box; the box's close button only stops.
+    if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::AltModifier && to != app::InputTo::Question) {
+      if (type == QEvent::KeyPress) session_.Admit(app::UserInput::CloseWindow, to);
+      event->accept();
+      return true;
+    }
+    if (press.stopLetter || press.escape || (press.enter && press.repeat)) {
+      // No shortcut takes these keys; the key's press itself is decided below.
+      if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return to != app::InputTo::Question || press.stopLetter;
+      }
+      if (session_.AdmitKey(press, to)) return false;
       event->accept();
       return true;
     }

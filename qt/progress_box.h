@@ -4,6 +4,9 @@
 // it comes, what the bar shows, what a running batch drops) and forwards the
 // user's clicks and keys to it. While a batch runs the window keeps painting
 // but takes no clicks or keys: they are dropped, not kept for after the batch.
+// The batch runs beside the window, on a thread of its own (app/batch_session.h):
+// the box posts what reaches it from there to the window's event loop as
+// queued calls, so that the window's thread only draws and answers.
 // The box is a window of its own, kept above the others, so that "Przerwij"
 // can be pressed also while a question of the batch is open over the main
 // window (a box that belonged to the main window would be blocked by that
@@ -23,7 +26,7 @@ class QPushButton;
 
 namespace orvex::qt {
 
-class ProgressBox final : public QDialog, public app::SessionView {
+class ProgressBox final : public QDialog, public app::SessionView, private app::WindowThread {
   Q_OBJECT
 
  public:
@@ -39,12 +42,15 @@ class ProgressBox final : public QDialog, public app::SessionView {
 
   void BatchStarted() override;
   void ShowProgress(const app::ProgressShown& shown) override;
-  void LetEventsThrough() override;
   void CloseQuestion() override;
   void BatchEnded() override;
   // Above the main window with the keyboard, when shown: after each question.
   void Raise();
   void CloseWindow() override;
+
+ signals:
+  // The box has come for a batch; the batch goes on once this has been handled.
+  void Shown();
 
  public slots:
   // "Przerwij"; Escape and the box's close button stop the batch as it does.
@@ -55,6 +61,9 @@ class ProgressBox final : public QDialog, public app::SessionView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // app::WindowThread: a queued call of this box.
+  void Post(std::function<void()> work) override;
+
   QPointer<QWidget> window_;
   QLabel* file_ = nullptr;
   QProgressBar* bar_ = nullptr;

@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -159,7 +161,14 @@ std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, 
   dialog.setTextValue(QString::fromStdString(defaultText));
   dialog.setOkButtonText(QtText(app::messages::kOk));
   dialog.setCancelButtonText(QLatin1Char('&') + QtText(app::messages::kCancel));  // Alt+A
-  dialog.resize(std::max(dialog.sizeHint().width(), 360), dialog.sizeHint().height());
+  // Wide enough for its title and the text proposed (a backup's whole path), within
+  // the screen: the line's own minimum, which the box's fitting to its contents keeps.
+  if (auto* line = dialog.findChild<QLineEdit*>()) {
+    const QFontMetrics metrics(line->font());
+    const int wanted = std::max({320, metrics.horizontalAdvance(dialog.textValue()) + 24,
+                                 metrics.horizontalAdvance(dialog.windowTitle()) + 100});
+    line->setMinimumWidth(owner_ ? std::min(wanted, FreeAreaOf(*owner_).width() * 9 / 10) : wanted);
+  }
   if (Run(dialog, owner_) != QDialog::Accepted) return std::nullopt;
   return dialog.textValue().toStdString();
 }

@@ -226,7 +226,7 @@ TEST(BatchSession, TheBoxComesAfterASecondThenIsDrawnAtMostTenTimesASecond) {
     bench.clock.now += 10;  // a second has passed
     bench.session.FileStarted(100, 20'000, Path("ADRESY.DAT"), 100);
     ASSERT_EQ(bench.view.drawn.size(), 1u);
-    EXPECT_EQ(bench.view.drawn[0].file, "Plik 101 z 20000: ADRESY.DAT");
+    EXPECT_EQ(bench.view.drawn[0].file, "Plik 101 z 20\u00a0000: ADRESY.DAT");
     EXPECT_TRUE(bench.session.ProgressShownNow());
     // Then one file a millisecond for half a second: five drawings more.
     for (int ms = 1; ms <= 500; ++ms) {
@@ -370,6 +370,7 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesTheStopKeyAndTheCloseFr
       {UserInput::StopKey, InputTo::Question, false, true},
       {UserInput::StopKey, InputTo::ProgressBox, false, true},
       {UserInput::CloseWindow, InputTo::MainWindow, false, true},
+      {UserInput::CloseWindow, InputTo::ProgressBox, false, true},  // Alt+F4 in the box closes the window too
       {UserInput::CloseWindow, InputTo::Question, true, false},  // a question's own close answers it
   };
   for (const Case& c : during) {
@@ -381,7 +382,7 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesTheStopKeyAndTheCloseFr
     });
     EXPECT_EQ(admitted, c.admitted) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
     EXPECT_EQ(stops, c.stops) << static_cast<int>(c.input) << " to " << static_cast<int>(c.to);
-    EXPECT_EQ(bench.view.closed, c.input == UserInput::CloseWindow && c.to == InputTo::MainWindow ? 1 : 0);
+    EXPECT_EQ(bench.view.closed, c.input == UserInput::CloseWindow && c.to != InputTo::Question ? 1 : 0);
   }
   // Outside a batch everything passes but the stop key, which presses nothing,
   // and nothing is stopped or closed later.
@@ -409,6 +410,52 @@ TEST(BatchSession, InputForTheMainWindowRightAfterABatchIsDropped) {
   EXPECT_FALSE(bench.session.Quiet());
   EXPECT_TRUE(bench.session.Admit(UserInput::Click, InputTo::MainWindow));
   EXPECT_TRUE(bench.session.Admit(UserInput::Key, InputTo::MainWindow));
+}
+
+// The progress boxes' keys, as both windows take them: the stop key and
+// Escape outside a question stop; Escape in the question that reports a stop,
+// pressed again soon after the stop, leaves the report to be read; a held
+// Enter answers one question only and presses no button of the window.
+TEST(BatchSession, TheProgressBoxesKeysAreTheSameInBothWindows) {
+  struct Case {
+    const char* what;
+    KeyPress key;
+    InputTo to;
+    std::int64_t afterStopMs;  // the key comes so long after a stop; -1: no stop before it
+    bool admitted;
+    bool stops;
+  };
+  const Case during[] = {
+      {"Alt+E in a question", {.stopLetter = true}, InputTo::Question, -1, false, true},
+      {"Escape in the main window", {.escape = true}, InputTo::MainWindow, -1, false, true},
+      {"Escape in the progress box", {.escape = true}, InputTo::ProgressBox, -1, false, true},
+      {"Escape in a question", {.escape = true}, InputTo::Question, -1, true, false},
+      {"Escape in the report just after the stop", {.escape = true}, InputTo::Question, 700, false, true},
+      {"Escape in the report well after the stop", {.escape = true}, InputTo::Question,
+       BatchSession::kQuietAfterStopMs, true, true},
+      {"Enter in a question", {.enter = true}, InputTo::Question, -1, true, false},
+      {"Enter held in a question", {.enter = true, .repeat = true}, InputTo::Question, -1, false, false},
+  };
+  for (const Case& c : during) {
+    SessionBench bench;
+    bool admitted = false, stops = false;
+    bench.session.Run([&] {
+      if (c.afterStopMs >= 0) {
+        bench.session.RequestStop();
+        bench.clock.now += c.afterStopMs;
+      }
+      admitted = bench.session.AdmitKey(c.key, c.to);
+      stops = bench.session.StopRequested();
+    });
+    EXPECT_EQ(admitted, c.admitted) << c.what;
+    EXPECT_EQ(stops, c.stops) << c.what;
+  }
+  // Outside a batch: Enter presses a button, its auto-repeat does not; the stop key presses nothing.
+  SessionBench idle;
+  EXPECT_TRUE(idle.session.AdmitKey({.enter = true}, InputTo::MainWindow));
+  EXPECT_FALSE(idle.session.AdmitKey({.enter = true, .repeat = true}, InputTo::MainWindow));
+  EXPECT_FALSE(idle.session.AdmitKey({.stopLetter = true}, InputTo::MainWindow));
+  EXPECT_TRUE(idle.session.AdmitKey({.escape = true}, InputTo::Question));
 }
 
 // A stop closes the question that is open, so that the batch can end; its answer counts as No.

@@ -39,7 +39,8 @@ using testing::WriteBytes;
 
 constexpr std::size_t kAddress = 685;
 
-Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::Ok}; }
+// The refusal of a copy onto itself: Dalej or Przerwij, with "for all".
+Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::YesNo}; }
 Box Overwrite(const std::string& targetDir, const std::string& name) {
   return {messages::OverwriteQuestion(targetDir, name), "Pytanie zasadnicze", Icon::Warning, Buttons::YesNo};
 }
@@ -232,6 +233,62 @@ TEST(Batch, CopyOntoItselfIsRefusedPerFile) {
   }
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
   EXPECT_FALSE(Exists(folder / "A.DAT_210"));
+}
+
+// The window's box of an error that ended a batch: the system's code in Polish
+// (the lines the converter added after it kept), the target and the source, and
+// that neither changed.
+TEST(Batch, TheWindowsErrorBoxSpeaksPolishAndNamesTargetAndSource) {
+  const struct {
+    int code;
+    const char* first;
+  } cases[] = {
+      {5, "Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień)."},
+      {3, "Nie ma takiego katalogu (usunięty lub przeniesiony?)."},
+      {2, "Nie ma takiego pliku."},
+      {112, "Brak miejsca na dysku docelowym (dysk jest pełny)."},
+      {101, "Brak miejsca na dysku docelowym (dysk jest pełny)."},
+      {1117, "Błąd wejścia/wyjścia 1117."},
+  };
+  for (const auto& c : cases) {
+    const BatchError error(convert::IoError(c.code), "/dane.210/A.DAT", 1, 2, 4, 0, "/dane/A.DAT");
+    EXPECT_EQ(error.WindowBox(), std::string(c.first) +
+                                     "\rPlik docelowy: /dane/A.DAT\rPlik źródłowy: /dane.210/A.DAT"
+                                     "\rŻaden z nich nie został zmieniony.\rGotowe pliki: 1, nietknięte: 2.")
+        << c.code;
+  }
+  // A file held open by another program: who may hold it stays in the box.
+  const ExplainedIoError held(convert::IoError(32), "/dane/A.DAT");
+  const BatchError error(held, "/dane.210/A.DAT", 0, 0, 1, 0, "/dane/A.DAT");
+  EXPECT_EQ(error.WindowBox(), "Plik jest zajęty przez inny program.\r" + messages::HeldOpenElsewhere("/dane/A.DAT") +
+                                   "\rPlik docelowy: /dane/A.DAT\rPlik źródłowy: /dane.210/A.DAT"
+                                   "\rŻaden z nich nie został zmieniony.");
+}
+
+// A folder copied onto itself asks once when "for all" is ticked, and Przerwij ends the batch there.
+TEST(Batch, CopyOntoItselfAsksOnceForAllOrEndsTheBatch) {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT", "D.DAT"}) {
+    WriteBytes(folder / name, {3});
+    paths.push_back(folder / name);
+  }
+  const struct {
+    ForAllAnswer answer;
+    int refused;
+    bool stopped;
+  } cases[] = {{{Answer::Yes, true}, 4, false}, {{Answer::No, false}, 1, true}, {{Answer::No, true}, 1, true}};
+  for (const auto& c : cases) {
+    ScriptedDialogs dialogs;
+    dialogs.afterFailedCopy = {c.answer};
+    const BatchSummary summary = ConvertSelected(ckCopy, AllSelected(paths), Target(folder.path()), dialogs);
+    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal()}));
+    EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(summary.refused, c.refused);
+    EXPECT_EQ(summary.stopped, c.stopped);
+    EXPECT_EQ(summary.untouched, c.stopped ? 3 : 0);
+  }
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{3});
 }
 
 // A converter kind within one folder: the file itself is the existing target, so

@@ -72,7 +72,7 @@ TEST_F(DriveRoot, CopyOntoItselfIsRefused) {
   ScriptedDialogs dialogs;
   ConvertSelected(ckCopy, AllSelected({drive + name}), Target(drive), dialogs);
   EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{{messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::Ok}}));
+            (std::vector<Box>{{messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::YesNo}}));
   EXPECT_EQ(ReadBytes(drive + name), source);
 }
 

@@ -136,7 +136,7 @@ class DialogsWithHook final : public Dialogs {
   std::function<void()> afterBox_;
 };
 
-const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::Ok};
+const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::YesNo};
 
 // The standard error box of a program named ORVEX.EXE.
 Box ErrorBox(const std::string& text) { return {text, "Orvex", Icon::Error, Buttons::Ok}; }
@@ -522,10 +522,12 @@ TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
   bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
   bench.dialogs.shown.clear();
   bench.workbench.ConvertSelected(ckAdresy);
-  // The error's own text, then its file, what became of it and of the batch.
-  EXPECT_EQ(bench.dialogs.shown, Boxes({ErrorBox("File access denied.\r" + bench.data + ".210" + fs::kSeparator +
-                                                 "ADRESY.DAT\rPlik ADRESY.DAT nie został zmieniony.\r"
-                                                 "Gotowe pliki: 0, nietknięte: 1.")}));
+  // The error in Polish, then the target and the source, what became of both, and of the batch.
+  EXPECT_EQ(bench.dialogs.shown,
+            Boxes({ErrorBox("Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).\rPlik docelowy: " +
+                            bench.data + fs::kSeparator + "ADRESY.DAT\rPlik źródłowy: " + bench.data + ".210" +
+                            fs::kSeparator + "ADRESY.DAT\rŻaden z nich nie został zmieniony.\r"
+                            "Gotowe pliki: 0, nietknięte: 1.")}));
 }
 
 // Records what a batch reports, and asks to stop where a test says.
@@ -662,8 +664,25 @@ TEST(WorkbenchProgress, StopWhileAQuestionIsOpenTakesItsAnswerAsNoAndEndsTheBatc
     EXPECT_EQ(std::filesystem::file_size(fixture.target("B.DAT")), 5u);
     EXPECT_EQ(std::filesystem::file_size(fixture.target("C.DAT")), 5u);
     EXPECT_EQ(fixture.progress.files.size(), 2u);
-    EXPECT_EQ(scripted.shown.back().text.find("C.DAT"), std::string::npos);
+    // The file asked about is the one given up, named in the report; then
+    // the texts A.DAT's conversion cut (its fixture's random bytes).
+    ASSERT_GE(scripted.shown.size(), 2u);
+    EXPECT_EQ(scripted.shown[scripted.shown.size() - 2].text,
+              "Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
+    EXPECT_EQ(scripted.shown.back().title, "Obcięte teksty");
   }
+}
+
+// The report's counts add up to the files selected: done, passed over by a Nie, the one given up, untouched.
+TEST(WorkbenchProgress, TheStoppedReportCountsTheFilesPassedOver) {
+  ProgressBench fixture;
+  fixture.progress.stopInFile = 1;
+  fixture.bench.dialogs.answers = {Answer::No};  // A.DAT is not written over
+  fixture.bench.workbench.ConvertSelected(ckAdresy);
+  ASSERT_FALSE(fixture.bench.dialogs.shown.empty());
+  EXPECT_EQ(fixture.bench.dialogs.shown.back().text,
+            "Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 0, pominięte: 1, nietknięte: 1.");
+  EXPECT_EQ(std::filesystem::file_size(fixture.target("A.DAT")), 5u);
 }
 
 TEST(WorkbenchProgress, CopyReportsEachFileDoneAndAStopBeforeTheFirstTouchesNothing) {
@@ -689,8 +708,9 @@ TEST(WorkbenchProgress, BatchEndsBeforeItsErrorIsShown) {
   fixture.bench.workbench.ConvertSelected(ckAdresy);
   EXPECT_EQ(fixture.bench.dialogs.shown,
             Boxes({fixture.Question("A.DAT"),
-                   ErrorBox("File access denied.\r" + fixture.source("B.DAT") +
-                            "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1."),
+                   ErrorBox("Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).\rPlik docelowy: " +
+                            fixture.target("B.DAT") + "\rPlik źródłowy: " + fixture.source("B.DAT") +
+                            "\rŻaden z nich nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1."),
                    fixture.CutBoxOfA()}));
   EXPECT_EQ(fixture.progress.ended, 1);
   EXPECT_EQ(fixture.progress.boxesWhenEnded, 1u);

@@ -211,7 +211,7 @@ void FilePane::FolderChanged() {
 }
 
 void FilePane::ReadAgain() {
-  Changing([&] { folder_.Listing().ReadAgain(); });
+  Changing([&] { folder_.ReadAgain(); });
 }
 
 void FilePane::GiveText(NMLVDISPINFOW& info) {
@@ -355,6 +355,9 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           if (edited.renamed && focusedName_ == edited.from) focusedName_ = edited.to;
         });
         if (!refusal.empty()) renameFailed_(refusal);
+        // The renamed row stays in sight where its new name puts it.
+        if (refusal.empty() && edited.renamed)
+          if (const int row = Listing().RowOf(edited.to); row >= 0) ListView_EnsureVisible(list_, row, FALSE);
       }
       return 0;
     case WM_SETFOCUS: {

@@ -31,6 +31,8 @@ constexpr COLORREF kLabelColour = RGB(layout::kLabelColour.red, layout::kLabelCo
 constexpr int kCountIn = 901;
 constexpr int kCountOut = 902;
 constexpr UINT_PTR kStatusTimer = 903;
+// The timer that takes a pane's folder changes in a bunch (app::kPaneChangesEveryMs).
+constexpr UINT_PTR ChangesTimerOf(int pane) { return 904 + static_cast<UINT_PTR>(pane == lv_1 ? 0 : 1); }
 
 // A label or a button of the layout, as the system's control of its look. A
 // folder's path too long for its label is shortened in the middle, keeping the
@@ -146,13 +148,23 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case kFolderChanged: OnFolderChanged(static_cast<int>(wParam)); return 0;
+    case kFolderChanged:
+      // The changes of the next moment come in the same bunch.
+      ::SetTimer(window_, ChangesTimerOf(static_cast<int>(wParam)), app::kPaneChangesEveryMs, nullptr);
+      return 0;
+    case ProgressBox::kBatchCall: ProgressBox::RunPosted(lParam); return 0;
     case WM_TIMER:
       if (wParam == kStatusTimer) {
         ::KillTimer(window_, kStatusTimer);
         ShowPaneStatus();
         return 0;
       }
+      for (const int pane : {lv_1, lv_2})
+        if (wParam == ChangesTimerOf(pane)) {
+          ::KillTimer(window_, wParam);
+          OnFolderChanged(pane);
+          return 0;
+        }
       break;
     case WM_CLOSE:
       // A batch that runs ends after its file in hand; the window closes after it.
@@ -475,6 +487,8 @@ bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {
 
 bool Tfrm_Main::PreTranslate(MSG& message) {
   if (window_ == nullptr) return false;
+  // While a batch runs beside the window: the box's keys, the stop and the close, and nothing else of the window's.
+  if (progress_.PreTranslate(message)) return true;
   // Clicks and keys that come as a batch ends were meant for the batch: dropped.
   const bool inMainWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
   const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
@@ -489,6 +503,15 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
   if (focus != nullptr && (::GetParent(focus) == source_->Handle() || ::GetParent(focus) == target_->Handle()))
     return false;
   const bool inWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
+  // Ctrl with a column's number in a pane sorts it as a click on that heading.
+  if (message.message == WM_KEYDOWN && (message.hwnd == source_->Handle() || message.hwnd == target_->Handle()) &&
+      (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0 &&
+      message.wParam >= '0' && message.wParam <= '9') {
+    if (const int column = app::SortColumnOfKey(static_cast<char>(message.wParam)); column >= 0) {
+      message.hwnd == source_->Handle() ? workbench_.lv_1ColumnClick(column) : workbench_.lv_2ColumnClick(column);
+      return true;
+    }
+  }
   if (inWindow && message.message == WM_KEYDOWN && message.wParam == VK_F5) {
     // F5 anywhere in the window reads the tree and both panes again, as in the Qt
     // window: a pane whose folder cannot be watched is brought up to date so.
@@ -519,8 +542,9 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     return true;
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && focus != nullptr &&
       ::GetParent(focus) == window_ && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON)) != 0) {
-    // Enter presses the focused button.
-    ::SendMessageW(focus, BM_CLICK, 0, 0);
+    // Enter presses the focused button; its auto-repeat does not (BatchSession::AdmitKey).
+    const app::KeyPress enter{.enter = true, .repeat = (message.lParam & (LPARAM{1} << 30)) != 0};
+    if (progress_.Session().AdmitKey(enter, app::InputTo::MainWindow)) ::SendMessageW(focus, BM_CLICK, 0, 0);
     return true;
   }
   return ::IsDialogMessageW(window_, &message) != FALSE;

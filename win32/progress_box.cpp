@@ -1,5 +1,6 @@
 #include "win32/progress_box.h"
 
+#include <memory>
 #include <utility>
 
 #include "app/box_placement.h"
@@ -15,16 +16,26 @@ namespace {
 // The batch that runs on this thread, for the stop key's hook.
 thread_local ProgressBox* running = nullptr;
 
-// Alt with the stop key's letter stops the batch wherever the keyboard is,
-// also in a question of the batch, before any other control sees the key.
+// The progress boxes' keys (BatchSession::AdmitKey) where the window's own loop
+// does not see them: Alt with the stop key's letter stops the batch wherever the
+// keyboard is, also in a question of the batch, before any other control sees
+// the key; in a question, Escape just after a stop and a held Enter are dropped.
+// From the first batch on, for the life of the box: the report of a stop comes
+// as the batch ends.
 LRESULT CALLBACK StopKey(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE && running != nullptr) {
     MSG& message = *reinterpret_cast<MSG*>(lParam);
     if ((message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP || message.message == WM_SYSCHAR) &&
         (message.wParam == static_cast<WPARAM>(app::kStopLetter) ||
          message.wParam == static_cast<WPARAM>(app::kStopLetter - 'A' + 'a'))) {
-      if (message.message == WM_SYSKEYDOWN) running->Session().Admit(app::UserInput::StopKey, app::InputTo::Question);
+      if (message.message == WM_SYSKEYDOWN) running->Session().AdmitKey({.stopLetter = true}, app::InputTo::Question);
       message.message = WM_NULL;
+    } else if (message.message == WM_KEYDOWN && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN) &&
+               running->IsQuestion(message.hwnd)) {
+      const app::KeyPress key{.escape = message.wParam == VK_ESCAPE,
+                              .enter = message.wParam == VK_RETURN,
+                              .repeat = (message.lParam & (LPARAM{1} << 30)) != 0};
+      if (!running->Session().AdmitKey(key, app::InputTo::Question)) message.message = WM_NULL;
     }
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -47,17 +58,38 @@ bool ClosesWindow(const MSG& message, HWND window) {
 
 }  // namespace
 
+void ProgressBox::Post(std::function<void()> work) {
+  auto* call = new std::function<void()>(std::move(work));
+  // A window that has gone takes no more calls.
+  if (window_ == nullptr || ::PostMessageW(window_, kBatchCall, 0, reinterpret_cast<LPARAM>(call)) == FALSE)
+    delete call;
+}
+
+void ProgressBox::RunPosted(LPARAM call) {
+  const std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(call));
+  (*work)();
+}
+
 HWND ProgressBox::ShownBox() { return running != nullptr ? running->box_ : nullptr; }
+
+ProgressBox::~ProgressBox() {
+  BatchEnded();
+  stopKey_.Reset();
+  if (running == this) running = nullptr;
+}
+
+bool ProgressBox::IsQuestion(HWND control) const {
+  const HWND top = ::GetAncestor(control, GA_ROOT);
+  return top != nullptr && top != box_ && top != window_;
+}
 
 void ProgressBox::BatchStarted() {
   running = this;
-  stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));
+  if (!stopKey_) stopKey_.Reset(::SetWindowsHookExW(WH_GETMESSAGE, StopKey, nullptr, ::GetCurrentThreadId()));
 }
 
 void ProgressBox::BatchEnded() {
   if (box_ != nullptr) ::DestroyWindow(std::exchange(box_, nullptr));
-  stopKey_.Reset();
-  if (running == this) running = nullptr;
 }
 
 void ProgressBox::CloseQuestion() { Win32Dialogs::CloseOpenBox(); }
@@ -90,7 +122,8 @@ void ProgressBox::Open() {
 }
 
 void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
-  if (box_ == nullptr) Open();
+  const bool coming = box_ == nullptr;
+  if (coming) Open();
   if (box_ == nullptr) return;
   const std::wstring line = Wide(shown.file);
   if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line) ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
@@ -100,36 +133,28 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   ::SendDlgItemMessageW(box_, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(shown.permille), 0);
   const HWND stop = ::GetDlgItem(box_, IDCANCEL);
   if ((::IsWindowEnabled(stop) != FALSE) != shown.stopEnabled) ::EnableWindow(stop, shown.stopEnabled ? TRUE : FALSE);
+  if (coming && onShown_) onShown_();
 }
 
-void ProgressBox::LetEventsThrough() {
-  MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // The program is asked to end: the batch stops after this file, and the
-      // loop that follows it sees the request again.
-      session_.RequestStop();
-      ::PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
-    const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
-    if (!forBox && ClosesWindow(message, window_)) {
-      session_.Admit(app::UserInput::CloseWindow, to);
-      continue;
-    }
-    // Escape in the main window stops as in the box.
-    if (!forBox && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
-        (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
-      session_.Admit(app::UserInput::StopKey, to);
-      continue;
-    }
-    if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) continue;
-    if (IsClick(message.message) && !session_.Admit(app::UserInput::Click, to)) continue;
-    if (forBox && ::IsDialogMessageW(box_, &message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
+bool ProgressBox::PreTranslate(MSG& message) {
+  if (!session_.Running()) return false;
+  const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
+  const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;
+  // Alt+F4 in the box closes the window as in the window itself (the box's close button only stops).
+  const bool altF4InBox = forBox && message.message == WM_SYSKEYDOWN && message.wParam == VK_F4;
+  if (altF4InBox || (!forBox && ClosesWindow(message, window_))) {
+    session_.Admit(app::UserInput::CloseWindow, to);
+    return true;
   }
+  // Escape in the main window stops as in the box.
+  if (!forBox && message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
+      (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
+    session_.Admit(app::UserInput::StopKey, to);
+    return true;
+  }
+  if (IsKey(message.message) && !session_.Admit(app::UserInput::Key, to)) return true;
+  if (IsClick(message.message) && !session_.Admit(app::UserInput::Click, to)) return true;
+  return forBox && ::IsDialogMessageW(box_, &message) != FALSE;
 }
 
 INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -17,12 +17,16 @@
 
 namespace orvex::win32 {
 
-class ProgressBox final : public app::SessionView {
+class ProgressBox final : public app::SessionView, private app::WindowThread {
  public:
-  ProgressBox() = default;
+  // The private message that carries a call of the batch to the main window:
+  // its LPARAM is a std::function<void()> made with new, for RunPosted.
+  static constexpr UINT kBatchCall = WM_APP + 7;
+
+  ProgressBox() { session_.RunBeside(*this); }
   ProgressBox(const ProgressBox&) = delete;
   ProgressBox& operator=(const ProgressBox&) = delete;
-  ~ProgressBox() override { BatchEnded(); }
+  ~ProgressBox() override;
 
   // The session that the window's batches run in.
   app::BatchSession& Session() { return session_; }
@@ -36,9 +40,19 @@ class ProgressBox final : public app::SessionView {
   // The box of the batch that runs on this thread, while it is shown.
   static HWND ShownBox();
 
+  // The main window's kBatchCall: runs the call and frees it.
+  static void RunPosted(LPARAM call);
+  // A message of the window's loop while a batch runs or just after it: true
+  // when it was taken here (the box's keys, the stop key, the window's close)
+  // or dropped; false when it goes on its way.
+  bool PreTranslate(MSG& message);
+  // A control of a box other than the main window and the progress box: a question of the batch.
+  bool IsQuestion(HWND control) const;
+  // Called once the box has come for a batch, while the batch waits for it to show.
+  void SetOnShown(std::function<void()> shown) { onShown_ = std::move(shown); }
+
   void BatchStarted() override;
   void ShowProgress(const app::ProgressShown& shown) override;
-  void LetEventsThrough() override;
   void CloseQuestion() override;
   // Before an error that ended the batch is shown, the box is gone.
   void BatchEnded() override;
@@ -47,7 +61,10 @@ class ProgressBox final : public app::SessionView {
  private:
   static INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
   void Open();
+  // app::WindowThread: a kBatchCall posted to the main window.
+  void Post(std::function<void()> work) override;
 
+  std::function<void()> onShown_;
   HWND window_ = nullptr;
   UniqueHook stopKey_;  // the stop key, while a batch runs
   HWND box_ = nullptr;

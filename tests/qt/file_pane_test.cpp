@@ -156,6 +156,20 @@ class FilePaneTest : public QObject {
     QCOMPARE(pane.selectionModel()->selectedRows().size(), 60);
   }
 
+  // In a pane just listed, Home selects the first row (a kind's key then has a file to work on).
+  void homeInAFreshPaneSelectsTheFirstRow() {
+    TempFolder folder;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(folder / name, 1);
+    FilePane pane(Q(folder.path()));
+    pane.show();
+    pane.setFocus();
+    QVERIFY(pane.selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(&pane, Qt::Key_Home);
+    QCOMPARE(pane.currentIndex().row(), 0);
+    QVERIFY(pane.RowSelected(0));
+    QVERIFY(!pane.RowSelected(1));
+  }
+
   void newRootStartsWithNothingSelectedScrolledToTheTopLeft() {
     TempFolder one;
     TempFolder two;
@@ -224,6 +238,19 @@ class FilePaneTest : public QObject {
     const auto* editor = pane.viewport()->findChild<QLineEdit*>();
     QCOMPARE(editor != nullptr && editor->isVisible(), edits);
     if (edits) QCOMPARE(editor->text(), QString("B.DAT"));
+  }
+
+  // A renamed row that moves far down is brought into sight.
+  void aRenamedRowStaysInSight() {
+    TempFolder folder;
+    for (int i = 0; i < 60; ++i) WriteFileOfSize(folder / ("PLIK" + std::to_string(100 + i) + ".DAT"), 1);
+    FilePane pane(Q(folder.path()));
+    pane.resize(300, 150);
+    pane.show();
+    QVERIFY(pane.Model().setData(pane.Model().index(0, 0), "ZZZ.DAT"));
+    QTRY_COMPARE(RowNames(pane).last(), QString("ZZZ.DAT"));
+    const QRect row = pane.visualRect(pane.Model().index(59, 0));
+    QVERIFY(pane.viewport()->rect().intersects(row));
   }
 
   void renamesInPlaceWithoutReplacingAnExistingFile() {
@@ -316,6 +343,37 @@ class FilePaneTest : public QObject {
     QCOMPARE(RowNames(pane), QStringList());
     WriteFileOfSize(data + "/B.DAT", 1);
     QTRY_COMPARE(RowNames(pane), QStringList({"B.DAT"}));
+  }
+
+  // A folder removed (or moved away) ends its watch and empties the pane; put
+  // back and read with F5, it is followed again without a second F5.
+  void aFolderPutBackIsFollowedAgainAfterF5_data() {
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("removed") << false;
+    QTest::newRow("moved away") << true;
+  }
+  void aFolderPutBackIsFollowedAgainAfterF5() {
+    QFETCH(bool, moved);
+    TempFolder folder;
+    const std::string data = folder / "DANE";
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/A.DAT", 1);
+    FilePane pane(Q(data));
+    QCOMPARE(RowNames(pane), QStringList({"A.DAT"}));
+    if (moved)
+      std::filesystem::rename(data, folder / "INNE");
+    else
+      std::filesystem::remove_all(data);
+    QTRY_COMPARE(RowNames(pane), QStringList());
+    QVERIFY(!pane.Listing().Watched());
+    std::filesystem::create_directory(data);
+    WriteFileOfSize(data + "/B.DAT", 1);
+    pane.ReadAgain();
+    QCOMPARE(RowNames(pane), QStringList({"B.DAT"}));
+    QVERIFY(pane.Listing().Watched());
+    WriteFileOfSize(data + "/C.DAT", 1);
+    std::filesystem::remove(data + "/B.DAT");
+    QTRY_COMPARE(RowNames(pane), QStringList({"C.DAT"}));
   }
 };
 

@@ -76,7 +76,20 @@ struct Workbench {
   QString Label(const char* name) { return Get<QLabel>(name)->text(); }
   // A button's caption as it reads, without the mark of its Alt letter.
   QString Caption(const char* name) { return Get<QPushButton>(name)->text().remove('&'); }
-  void Click(const char* name) { Get<QPushButton>(name)->click(); }
+  // A click on a button; a batch that it starts beside the window is waited for.
+  void Click(const char* name) {
+    Get<QPushButton>(name)->click();
+    WaitForTheBatch();
+  }
+  void WaitForTheBatch() {
+    while (window.Progress().BatchRunning())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  // Runs `act` once the progress box has come, while the batch waits for it to show.
+  void OnceShown(std::function<void()> act) {
+    QObject::connect(&window.Progress(), &orvex::qt::ProgressBox::Shown, &window, std::move(act),
+                     Qt::SingleShotConnection);
+  }
 
   orvex::qt::ComputerTreeModel& Tree() {
     return *static_cast<orvex::qt::ComputerTreeModel*>(Get<QTreeView>("tv_1")->model());
@@ -304,6 +317,23 @@ class MainWindowTest : public QObject {
       backward.prepend(QApplication::focusWidget()->objectName());
     }
     QCOMPARE(backward, order);
+  }
+
+  // Ctrl with a column's number sorts a pane as a click on that heading, a second time the other way.
+  void ctrlAndAColumnsNumberSortsThePane() {
+    TempFolder folder;
+    WriteFileOfSize(folder / "A.DAT", 3);
+    WriteFileOfSize(folder / "B.DAT", 1);
+    WriteFileOfSize(folder / "C.DAT", 2);
+    Workbench bench;
+    bench.TypeRoot("btn_3", folder.path());
+    QTest::keyClick(&bench.Source(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"B.DAT", "C.DAT", "A.DAT"}));
+    QCOMPARE(bench.window.Workflow().SortColumn, 1);
+    QTest::keyClick(&bench.Source(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "C.DAT", "B.DAT"}));
+    QTest::keyClick(&bench.Source(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "B.DAT", "C.DAT"}));
   }
 
   void enterSpaceAndAltLetterPressAButton_data() {
@@ -719,7 +749,7 @@ class MainWindowTest : public QObject {
 
     QString title, file, stop, state;
     bool stopStillEnabled = true;
-    QTimer::singleShot(0, [&] {  // runs once the box lets events through
+    bench.OnceShown([&] {
       QWidget& box = bench.window.Progress();
       QVERIFY(box.isVisible());
       title = box.windowTitle();
@@ -749,7 +779,7 @@ class MainWindowTest : public QObject {
 
     // The next batch starts clean: the button works and runs it whole, its box with Przerwij ready.
     bool stopReady = false;
-    QTimer::singleShot(0, [&] {
+    bench.OnceShown([&] {
       stopReady = bench.window.Progress().findChild<QPushButton*>("btn_Stop")->isEnabled();
     });
     bench.Click("btn_Adresy");  // A.DAT's overwrite question is answered Tak
@@ -776,7 +806,7 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_3", source.path());
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
-    QTimer::singleShot(0, [&] {
+    bench.OnceShown([&] {
       QWidget& box = bench.window.Progress();
       if (way == 0) QTest::mouseClick(box.findChild<QPushButton*>("btn_Stop"), Qt::LeftButton);
       if (way == 1) QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier);
@@ -806,7 +836,7 @@ class MainWindowTest : public QObject {
     bench.Source().selectAll();
     bool stillShownAfterClose = false;
     QString state;
-    QTimer::singleShot(0, [&] {  // runs once the batch lets events through
+    bench.OnceShown([&] {
       bench.window.close();
       stillShownAfterClose = bench.window.isVisible();
       // The box says at once what will happen.
@@ -818,6 +848,27 @@ class MainWindowTest : public QObject {
     QVERIFY(!Exists(target / "B.DAT"));
     QTRY_VERIFY(!bench.window.isVisible());
     QVERIFY(bench.dialogs.shown.empty());  // a closing window reports nothing
+  }
+
+  // Alt+F4 in the progress box closes the window, as it does in the window itself.
+  void altF4InTheProgressBoxStopsTheBatchAndClosesTheWindow() {
+    TempFolder source;
+    TempFolder target;
+    for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
+    Workbench bench;
+    bench.window.Progress().SetShowAfter(0);
+    bench.TypeRoot("btn_3", source.path());
+    bench.TypeRoot("btn_4", target.path());
+    bench.Source().selectAll();
+    QString state;
+    bench.OnceShown([&] {
+      QTest::keyClick(&bench.window.Progress(), Qt::Key_F4, Qt::AltModifier);
+      state = bench.window.Progress().findChild<QLabel*>("lbl_ProgressState")->text();
+    });
+    bench.Click("btn_Adresy");
+    QCOMPARE(state, QString("Konwersja jest przerywana; okno zostanie zamknięte."));
+    QVERIFY(!Exists(target / "B.DAT"));
+    QTRY_VERIFY(!bench.window.isVisible());
   }
 
   // Qt drops the window system's close (the title bar's X, Alt+F4) of a
@@ -836,7 +887,7 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.window.windowHandle() != nullptr);
     EventCounter watch(*bench.window.windowHandle(), QEvent::WindowBlocked, [&] { ++blocked; });
     bool boxShown = false;
-    QTimer::singleShot(0, [&] { boxShown = bench.window.Progress().isVisible(); });
+    bench.OnceShown([&] { boxShown = bench.window.Progress().isVisible(); });
     bench.Click("btn_Adresy");
     QVERIFY(boxShown);
     QCOMPARE(blocked, 0);
@@ -912,7 +963,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!bench.window.Progress().isVisible());
     // The closed question counts as Nie: nothing is done.
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) QCOMPARE(std::filesystem::file_size(deep + "/" + name), 5u);
-    QTRY_COMPARE(report, QString("Konwersja przerwana.\nGotowe pliki: 0, nietknięte: 2."));
+    QTRY_COMPARE(report, QString("Konwersja przerwana.\nPlik A.DAT nie został zmieniony.\nGotowe pliki: 0, nietknięte: 2."));
   }
 
   // The progress box has a close button but no minimise or maximise, and the keyboard.
@@ -926,7 +977,7 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
     bool active = false;
-    QTimer::singleShot(0, [&] {
+    bench.OnceShown([&] {
       active = QTest::qWaitForWindowActive(&bench.window.Progress(), 2000);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
@@ -951,7 +1002,7 @@ class MainWindowTest : public QObject {
     bench.TypeRoot("btn_4", target.path());
     bench.Source().selectAll();
     QVERIFY(QTest::qWaitForWindowActive(&bench.window));
-    QTimer::singleShot(0, [&] { QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier); });
+    bench.OnceShown([&] { QTest::keyClick(&bench.window, Qt::Key_E, Qt::AltModifier); });
     bench.Click("btn_Copy");
     // A.DAT given up at once or done whole, B.DAT never touched; the stop's report.
     QVERIFY(!Exists(target / "A.DAT") || std::filesystem::file_size(target / "A.DAT") == 685u);

@@ -277,6 +277,27 @@ class QtDialogsTest : public QObject {
     QCOMPARE(filter, QString("Pliki CSV (*.csv)"));
     QVERIFY(saving);
   }
+
+  // The input box shown over the window is wide enough for its title and the
+  // whole path it proposes, also once it is fitted to its contents.
+  void theInputBoxShowsItsTitleAndThePathWhole() {
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QtDialogs dialogs(&owner);
+    const QString path = "/srv/dane/" + QString(60, 'k') + "/DANE_ORVEX.210";
+    int width = 0, needed = 0;
+    WhenModalShown([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      if (dialog == nullptr) return;
+      auto* line = dialog->findChild<QLineEdit*>();
+      width = line->width();
+      needed = line->fontMetrics().horizontalAdvance(path);
+      dialog->reject();
+    });
+    dialogs.InputOrCancel("Podaj nazwę nowego folderu", "", path.toStdString());
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+  }
 };
 
 QTEST_MAIN(QtDialogsTest)

@@ -52,13 +52,16 @@ constexpr std::size_t kAdresyRecord = 685;
 constexpr std::size_t kAdresyTarget = 557;
 
 // Pumps the thread's messages until `done` holds; false after 30 seconds.
-bool WaitFor(const std::function<bool()>& done) {
+// `taken`, when given, sees each message first, as the program's loop lets the
+// window see it (Tfrm_Main::PreTranslate), and true keeps it from its window.
+bool WaitFor(const std::function<bool()>& done, const std::function<bool(MSG&)>& taken = {}) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     MSG message{};
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (taken && taken(message)) continue;
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
@@ -103,7 +106,16 @@ class WindowTest : public ::testing::Test {
   }
 
   HWND Control(ControlId id) const { return window->Control(id); }
-  void Click(ControlId id) { ::SendMessageW(Control(id), BM_CLICK, 0, 0); }
+  // A click on a button; a batch that it starts beside the window is waited for.
+  void Click(ControlId id) {
+    ::SendMessageW(Control(id), BM_CLICK, 0, 0);
+    WaitForTheBatch();
+  }
+  // The batch runs beside the window: the window's loop runs until it has ended.
+  void WaitForTheBatch() {
+    EXPECT_TRUE(WaitFor([&] { return !window->Progress().Running(); },
+                        [&](MSG& message) { return window != nullptr && window->PreTranslate(message); }));
+  }
   std::wstring Text(ControlId id) const { return WindowText(Control(id)); }
 
   // Selects a folder in the tree, as a click on it does.
@@ -1041,8 +1053,29 @@ TEST_F(WindowTest, AFolderThatCannotBeWatchedIsReadOnF5AndStep3bWithoutALoop) {
 
   WriteBytes(folder / "C.DAT", Pattern(10, 3));
   window->SetDataFolderLabel(folder.path());
-  Click(btn_33);  // the same root for the source pane: read again
-  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT"}));
+  Click(btn_33);  // the same root for the source pane: read again, or followed by the watch that F5 tried again
+  EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"A.DAT", L"B.DAT", L"C.DAT"}; }));
+}
+
+// Ctrl with a column's number sorts a pane as a click on that heading, a second time the other way.
+TEST_F(WindowTest, CtrlAndAColumnsNumberSortsThePane) {
+  WriteBytes(folder / "A.DAT", Pattern(3, 1));
+  WriteBytes(folder / "B.DAT", Pattern(1, 2));
+  WriteBytes(folder / "C.DAT", Pattern(2, 3));
+  window->SetPaneRoot(Pane::Source, folder.path());
+  const auto ctrl = [](bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  };
+  ctrl(true);
+  Press(window->PaneOf(Pane::Source).Handle(), '2');
+  const std::vector<std::wstring> once = Rows(Pane::Source);
+  Press(window->PaneOf(Pane::Source).Handle(), '2');
+  ctrl(false);
+  EXPECT_EQ(once, (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"C.DAT", L"B.DAT"}));
 }
 
 // Tabbing into a pane marks the row that has the keyboard, and Space selects it
@@ -1181,9 +1214,9 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAtOnce) {
   stopEnabled = true;
   // The box comes at once, whatever the speed of the machine: the stop, not the delay, is tested here.
   progress->SetShowAfter(0);
-  const UINT_PTR stopping = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+  // Przerwij pressed as soon as the box is up, while the batch waits for it.
+  progress->SetOnShown([] {
     const HWND box = progress->Box();
-    if (box == nullptr || !::IsWindowVisible(box) || !caption.empty()) return;
     caption = WindowText(box);
     pressedAt = std::chrono::steady_clock::now();
     ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
@@ -1194,7 +1227,6 @@ TEST_F(WindowTest, PrzerwijEndsTheBatchAtOnce) {
   Click(btn_Adresy);
   const auto took =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressedAt).count();
-  ::KillTimer(nullptr, stopping);
 
   EXPECT_EQ(caption, L"Konwersja...");
   EXPECT_EQ(state, L"Konwersja jest przerywana.");
@@ -1231,8 +1263,15 @@ TEST_F(WindowTest, TheStopKeyStopsTheBatchAndKeysAsItEndsStartNothing) {
   Click(btn_4);
   for (const std::string& name : names) Select(Pane::Source, Wide(name));
 
-  ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'E', LPARAM{1} << 29);
+  // Alt+E comes through the thread's messages once the box is up, while the batch waits for it.
+  window->Progress().SetShowAfter(0);
+  window->Progress().SetOnShown([&] {
+    ::PostMessageW(Control(lv_1), WM_SYSKEYDOWN, 'E', LPARAM{1} << 29);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  });
   Click(btn_Adresy);
+  window->Progress().SetOnShown({});
   // The first file given up at once or done whole; none after it touched; the stop's report.
   EXPECT_FALSE(testing::Exists(target + "\\A2.DAT"));
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
@@ -1256,6 +1295,7 @@ TEST_F(WindowTest, TheStopKeyStopsTheBatchAndKeysAsItEndsStartNothing) {
   ::Sleep(static_cast<DWORD>(app::BatchSession::kQuietAfterEndMs));
   dialogs.answers = {app::Answer::No, app::Answer::No, app::Answer::No};
   altKey('P');
+  WaitForTheBatch();
   EXPECT_FALSE(dialogs.shown.empty());
 }
 
@@ -1363,13 +1403,11 @@ TEST_F(WindowTest, TheProgressBoxsCloseButtonStops) {
   progress = &window->Progress();
   style = 0;
   progress->SetShowAfter(0);
-  const UINT_PTR closing = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (progress->Box() == nullptr || style != 0) return;
+  progress->SetOnShown([] {
     style = ::GetWindowLongPtrW(progress->Box(), GWL_STYLE);
     ::SendMessageW(progress->Box(), WM_SYSCOMMAND, SC_CLOSE, 0);
   });
   Click(btn_Copy);
-  ::KillTimer(nullptr, closing);
   EXPECT_NE(style & WS_SYSMENU, 0);
   EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
   EXPECT_FALSE(testing::Exists(target + "\\A3.DAT"));
@@ -1448,6 +1486,15 @@ TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
   Click(btn_Adresy);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, app::messages::TargetFolderGone(target));
+
+  // Put back and read with F5: listed, and followed again without a second F5.
+  ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+  WriteBytes(target + "\\Y.DAT", Pattern(1, 3));
+  Press(Control(lv_2), VK_F5);
+  EXPECT_EQ(Rows(Pane::Target), std::vector<std::wstring>{L"Y.DAT"});
+  WriteBytes(target + "\\Z.DAT", Pattern(1, 3));
+  EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Target) == std::vector<std::wstring>{L"Y.DAT", L"Z.DAT"}; }));
+  EXPECT_TRUE(WaitFor([&] { return Text(lbl_FilesOUT) == Wide(target); })) << Narrow(Text(lbl_FilesOUT));
 }
 
 // Closing the window during a batch: the box says at once that the batch stops
@@ -1472,39 +1519,36 @@ TEST_P(ClosingDuringABatch, StopsTheBatchAndClosesTheWindow) {
 
   static Tfrm_Main* shown = nullptr;
   static CloseBy way;
-  static bool closed;
   static std::wstring state;
   static bool openAfterClose;
   static bool enabledDuringBatch;
   shown = window.get();
   way = GetParam();
   enabledDuringBatch = false;
-  closed = false;
   state.clear();
   openAfterClose = false;
-  // Well within the box's second: the close itself brings the box. The close is
-  // made on one tick, and what it did is read on the next.
-  const UINT_PTR closing = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (!shown->Progress().Running() || !state.empty()) return;
+  // The close comes once the box is up at the first file, while the batch waits
+  // for it: through the thread's messages as the program's loop takes them, and
+  // what it did is read at once.
+  shown->Progress().SetShowAfter(0);
+  shown->Progress().SetOnShown([] {
     const HWND handle = shown->Handle();
-    if (!closed) {
-      closed = true;
-      // Enabled, or a real click on its close button would never reach it.
-      enabledDuringBatch = ::IsWindowEnabled(handle) != FALSE;
-      switch (way) {
-        case CloseBy::Message: ::SendMessageW(handle, WM_CLOSE, 0, 0); break;
-        case CloseBy::TitleBarButton: ::PostMessageW(handle, WM_NCLBUTTONDOWN, HTCLOSE, 0); break;
-        case CloseBy::AltF4: ::PostMessageW(handle, WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29); break;
-      }
-      return;
+    // Enabled, or a real click on its close button would never reach it.
+    enabledDuringBatch = ::IsWindowEnabled(handle) != FALSE;
+    switch (way) {
+      case CloseBy::Message: ::SendMessageW(handle, WM_CLOSE, 0, 0); break;
+      case CloseBy::TitleBarButton: ::PostMessageW(handle, WM_NCLBUTTONDOWN, HTCLOSE, 0); break;
+      case CloseBy::AltF4: ::PostMessageW(handle, WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29); break;
     }
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      if (!shown->PreTranslate(message)) ::DispatchMessageW(&message);
     openAfterClose = ::IsWindow(handle) != FALSE;
     const HWND box = shown->Progress().Box();
     state = box != nullptr && ::IsWindowVisible(box) ? WindowText(::GetDlgItem(box, IDC_PROGRESS_STATE)) : L"no box";
   });
   const HWND handle = window->Handle();
   Click(btn_Adresy);
-  ::KillTimer(nullptr, closing);
   // The window's end asked the program to end; this test program goes on.
   MSG quit{};
   while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}

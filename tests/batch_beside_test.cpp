@@ -1,0 +1,198 @@
+// The batch beside the window: it runs on a thread of its own, its questions
+// are shown on the window's thread while it waits, its progress reaches the
+// window coalesced, a stop from the window reaches it at its next block, and a
+// window that goes while it waits leaves no thread behind. The window's thread
+// is the test's own, which runs what the batch posts to it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/batch_session.h"
+#include "app/window_thread.h"
+#include "tests/support/panes.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvex::app {
+namespace {
+
+using testing::AllSelected;
+using testing::Pattern;
+using testing::ScriptedDialogs;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// The window's event loop: work posted from any thread, run on the test's thread.
+class QueuedWindow final : public WindowThread {
+ public:
+  void Post(std::function<void()> work) override {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+    posted_.notify_one();
+  }
+  // Runs what is posted, in order, until `done` holds.
+  void RunUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> work;
+      {
+        std::unique_lock lock(mutex_);
+        posted_.wait(lock, [&] { return !queue_.empty(); });
+        work = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      work();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> queue_;
+};
+
+// Records on which thread the session asks the window to do what.
+class ThreadView final : public SessionView {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::thread::id> threads;
+  int drawn = 0;
+  void BatchStarted() override { Seen("started"); }
+  void ShowProgress(const ProgressShown&) override {
+    ++drawn;
+    threads.push_back(std::this_thread::get_id());
+  }
+  void BatchEnded() override { Seen("ended"); }
+
+ private:
+  void Seen(const char* call) {
+    calls.push_back(call);
+    threads.push_back(std::this_thread::get_id());
+  }
+};
+
+struct BesideBench {
+  BesideBench() { session.RunBeside(window); }
+  // Runs a copy of `names` from source to target beside the window, until it has ended.
+  BatchSummary Copy(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(source / name);
+    BatchSummary summary;
+    bool after = false;
+    const auto rows = AllSelected(paths);
+    const testing::Target root(target.path());
+    EXPECT_TRUE(session.Run(
+        dialogs,
+        [&](Dialogs& asked) {
+          batchThread = std::this_thread::get_id();
+          summary = ConvertSelected(ckCopy, rows, root, asked, {}, &session);
+        },
+        [&] {
+          after = true;
+          view.calls.push_back("after");
+          view.threads.push_back(std::this_thread::get_id());
+        }));
+    window.RunUntil([&] { return after; });
+    return summary;
+  }
+  TempFolder source, target;
+  ScriptedDialogs dialogs;
+  QueuedWindow window;
+  ThreadView view;
+  BatchSession session{view};
+  std::thread::id batchThread;
+};
+
+TEST(BatchBeside, TheBatchRunsOnItsOwnThreadAndTheWindowsThreadOnlyDrawsAndAnswers) {
+  BesideBench bench;
+  bench.session.SetShowAfter(0);
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; i < 400; ++i) {
+    names.push_back("F" + std::to_string(i) + ".DAT");
+    WriteBytes(bench.source / names.back(), Pattern(10, i));
+  }
+  // Two files stand in the target already: the first is written over, the second kept.
+  for (const char* name : {"F7.DAT", "F9.DAT"}) WriteBytes(bench.target / name, Pattern(3, 0));
+  bench.dialogs.answers = {Answer::Yes, Answer::No};
+  std::vector<std::thread::id> askedOn;
+  bench.dialogs.onShown = [&](const testing::Box&) { askedOn.push_back(std::this_thread::get_id()); };
+  const auto started = std::chrono::steady_clock::now();
+
+  const BatchSummary summary = bench.Copy(names);
+
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  EXPECT_EQ(summary.done, 399);
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(testing::ReadBytes(bench.target / "F9.DAT"), Pattern(3, 0));
+  EXPECT_EQ(testing::ReadBytes(bench.target / "F7.DAT"), Pattern(10, 7));
+  EXPECT_NE(bench.batchThread, std::this_thread::get_id());
+  ASSERT_EQ(askedOn.size(), 2u);
+  for (const std::thread::id asked : askedOn) EXPECT_EQ(asked, std::this_thread::get_id());
+  for (const std::thread::id drawn : bench.view.threads) EXPECT_EQ(drawn, std::this_thread::get_id());
+  EXPECT_EQ(bench.view.calls, (std::vector<std::string>{"started", "ended", "after"}));
+  // Coalesced: once when it comes, once before each question, else at most once per interval.
+  EXPECT_GE(bench.view.drawn, 1);
+  EXPECT_LE(bench.view.drawn, 1 + 2 + 1 + took.count() / BatchSession::kRedrawEveryMs);
+  EXPECT_FALSE(bench.session.Running());
+}
+
+TEST(BatchBeside, AStopTakenWhileAQuestionIsOpenEndsTheBatchAndAsksNothingMore) {
+  BesideBench bench;
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+    WriteBytes(bench.source / name, Pattern(10, 1));
+    WriteBytes(bench.target / name, Pattern(3, 0));
+  }
+  // Przerwij pressed while the first overwrite question is open; the question's answer then counts as No.
+  bench.dialogs.onShown = [&](const testing::Box&) { bench.session.RequestStop(); };
+  const BatchSummary summary = bench.Copy({"A.DAT", "B.DAT", "C.DAT"});
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_EQ(summary.done, 0);
+  EXPECT_EQ(bench.dialogs.shown.size(), 1u);
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    EXPECT_EQ(testing::ReadBytes(bench.target / name), Pattern(3, 0)) << name;
+
+  // The next batch starts clean and runs whole.
+  bench.dialogs.onShown = {};
+  bench.dialogs.shown.clear();
+  EXPECT_EQ(bench.Copy({"A.DAT", "B.DAT", "C.DAT"}).done, 3);
+  EXPECT_EQ(bench.dialogs.shown.size(), 3u);
+}
+
+TEST(BatchBeside, AWindowThatGoesWhileItsBatchWaitsForAnAnswerLeavesNoThreadBehind) {
+  QueuedWindow window;
+  ThreadView view;
+  ScriptedDialogs dialogs;
+  std::mutex mutex;
+  std::condition_variable asking;
+  bool waiting = false;
+  Answer answer = Answer::Yes;
+  {
+    BatchSession session(view);
+    session.RunBeside(window);
+    ASSERT_TRUE(session.Run(dialogs, [&](Dialogs& asked) {
+      {
+        const std::lock_guard lock(mutex);
+        waiting = true;
+        asking.notify_one();
+      }
+      answer = asked.Message("?", "?", Icon::Question, Buttons::YesNo);
+    }));
+    std::unique_lock lock(mutex);
+    asking.wait(lock, [&] { return waiting; });
+    // The window goes without running its loop again: the session's end must not wait for it.
+  }
+  EXPECT_EQ(answer, Answer::No);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
+}  // namespace orvex::app
