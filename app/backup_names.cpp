@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "convert/backup_name.h"
 #include "fs/file_layer.h"
@@ -47,6 +48,26 @@ std::optional<std::string> InterruptedConversion(const std::string& path) {
 bool ResumeInterruptedConversion(const std::string& path) {
   const auto backup = InterruptedConversion(path);
   return backup && fs::Rename(*backup, path) == 0;
+}
+
+std::optional<std::string> InterruptedOriginalOf(const std::string& backupPath) {
+  const std::string_view suffix = convert::kFileBackupSuffix;
+  // NAME_210, or NAME_210_N with the number taken off; "A_210_210" may be
+  // either, so both readings are tried.
+  std::vector<std::string> originals;
+  if (backupPath.ends_with(suffix)) originals.push_back(backupPath.substr(0, backupPath.size() - suffix.size()));
+  if (const std::size_t underscore = backupPath.rfind('_');
+      underscore != std::string::npos && underscore + 1 < backupPath.size() &&
+      std::all_of(backupPath.begin() + static_cast<std::ptrdiff_t>(underscore) + 1, backupPath.end(),
+                  [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+      std::string_view(backupPath).substr(0, underscore).ends_with(suffix))
+    originals.push_back(backupPath.substr(0, underscore - suffix.size()));
+  for (const std::string& original : originals) {
+    if (original.empty() || original.ends_with(fs::kSeparator)) continue;
+    if (const auto newest = InterruptedConversion(original); newest && fs::NameKey(*newest) == fs::NameKey(backupPath))
+      return original;
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvex::app

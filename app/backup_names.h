@@ -32,4 +32,10 @@ std::optional<std::string> InterruptedConversion(const std::string& path);
 // be converted as if nothing had happened. True when it was so.
 bool ResumeInterruptedConversion(const std::string& path);
 
+// The file whose interrupted conversion `backupPath` is: a backup name
+// (NAME_210, NAME_210_N) whose NAME is missing, and which is the newest backup
+// of NAME, the one InterruptedConversion(NAME) gives. A shell's wildcard lists
+// that backup and not the missing NAME: the batch converts NAME, once.
+std::optional<std::string> InterruptedOriginalOf(const std::string& backupPath);
+
 }  // namespace orvex::app

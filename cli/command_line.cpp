@@ -306,7 +306,12 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
   std::set<std::string> named;
   std::vector<std::string> files;
   for (const std::string& path : typed) {
-    const std::string full = fs::FullPath(WithNativeSeparators(path));
+    std::string full = fs::FullPath(WithNativeSeparators(path));
+    // In place, the newest backup of a name that is missing is what a kill
+    // between the two renames left, and all a shell's wildcard lists of it:
+    // the batch finishes that conversion, as the name's.
+    if (ConvertedInPlace(full, targetFolder))
+      if (const auto original = app::InterruptedOriginalOf(full)) full = *original;
     if (!named.insert(fs::NameKey(full)).second) continue;
     const EntryKind entry = EntryKindAt(full);
     if (entry != EntryKind::File) {

@@ -102,7 +102,10 @@ ExpandedWords ExpandWildcards(const std::vector<CommandLineWord>& words) {
       if (fs::IsAsideName(name) || !MatchesWildcard(name, namePattern) ||
           fs::FolderExists(fs::FullPath(typedFolder + name)))
         continue;
-      (app::IsBackupName(name) ? expanded.backupsLeftOut : matched).push_back(typedFolder + name);
+      // A backup is no source, but the newest one of a name that is missing
+      // is a conversion that a kill interrupted: named, so that it is finished.
+      const bool leftOut = app::IsBackupName(name) && !app::InterruptedOriginalOf(fs::FullPath(typedFolder + name));
+      (leftOut ? expanded.backupsLeftOut : matched).push_back(typedFolder + name);
     }
     if (matched.empty())
       expanded.words.push_back(word.text);

@@ -28,7 +28,9 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 struct ExpandedWords {
   std::vector<std::string> words;          // the arguments, patterns replaced by the files they name
-  std::vector<std::string> backupsLeftOut; // backups a pattern matched, left out
+  // Backups a pattern matched, left out; not the newest backup of a name that
+  // is missing (an interrupted conversion in place), which is among the words.
+  std::vector<std::string> backupsLeftOut;
 };
 
 // Every pattern replaced by the files it matches in its folder (folders are not

@@ -54,6 +54,10 @@ void RemoveSecondNamesAsBackups(const std::string& sourcePath, const fs::FileId&
 }
 
 std::string MoveToBackup(const std::string& sourcePath) {
+  return MoveToBackup(sourcePath, [&](const std::string& backup) { return fs::Rename(sourcePath, backup); });
+}
+
+std::string MoveToBackup(const std::string& sourcePath, const std::function<int(const std::string&)>& renameTo) {
   // Names that other programs keep taking are tried a hundred times at most;
   // then the code of a taken name ends the conversion.
   constexpr int kAttempts = 100;
@@ -62,7 +66,7 @@ std::string MoveToBackup(const std::string& sourcePath) {
   for (int attempt = 1;; ++attempt) {
     const std::string backup = BackupPathFor(sourcePath);
     if (!fs::PathFits(backup)) throw IoError(kErrorFilenameTooLong);
-    const int code = fs::Rename(sourcePath, backup);
+    const int code = renameTo(backup);
     if (code == 0) return backup;
     if (code == kErrorAlreadyExists && attempt < kAttempts) continue;
     // A rename reported as failed may still have happened (a network file system

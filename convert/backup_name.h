@@ -1,6 +1,7 @@
 // The name under which an in-place conversion keeps the file's ORVEX-B content.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "fs/file_layer.h"
@@ -21,6 +22,9 @@ std::string BackupPathFor(const std::string& sourcePath);
 // path too long), so that nothing but the user's own file is ever read as the
 // source.
 std::string MoveToBackup(const std::string& sourcePath);
+// The same, each rename made by `renameTo(backup)` (0 or the Windows code):
+// in place, the file that was read renamed by its own handle.
+std::string MoveToBackup(const std::string& sourcePath, const std::function<int(const std::string&)>& renameTo);
 
 // Removes the backup names (NAME_210, NAME_210_N) that are second names of the
 // file at `sourcePath`, whose identity is `file`: what a kill between the

@@ -14,7 +14,11 @@
 // there) and the result renamed to the free name, never over a file that came
 // there meanwhile: between those two renames the name holds nothing (the
 // original is whole under its backup name, the result whole under its aside
-// name); a failure of the second rename moves the original back.
+// name); a failure of the second rename moves the original back. On Windows
+// this is the way always: the file read is held sharing no deletion, so no
+// other program can rename it, remove it or put a file over its name, and it
+// is renamed (and moved back) by its own handle; the check and the rename
+// are then one thing.
 // Every undo is checked: one that fails too ends with NotPutBack, which says
 // what each name holds.
 #pragma once
@@ -33,8 +37,11 @@ namespace orvex::convert {
 //   bool IsFileRead(name)                  the name leads to the file read
 //   int ReplaceName(from, to)              one rename, replacing `to` only while
 //                                          it is the file read (183 otherwise)
-//   std::string MoveToBackup(original)     renames it to its free backup name
-//                                          (see backup_name.h), or throws
+//   std::string MoveToBackup(original)     renames the file read to its free
+//                                          backup name (see backup_name.h), or throws
+//   int RenameFileRead(from, to)           renames what MoveToBackup moved, now
+//                                          at `from`, never replacing (183): on
+//                                          Windows the file read, by its handle
 //   int Rename(from, to)                   one rename, never replacing (183)
 //   int RemoveFile(path)
 //   bool RenamedAnyway(asidePath, name)    a failed rename happened all the same
@@ -78,7 +85,7 @@ std::string ReplaceKeepingBackup(Names& names, const std::string& aside, const s
   // The original goes back to its name after any failure; if it cannot, it
   // stays whole under its backup name.
   const auto movedBack = [&](auto failure) {
-    if (const int undo = names.Rename(backup, original); undo != 0)
+    if (const int undo = names.RenameFileRead(backup, original); undo != 0)
       throw NotPutBack(failure.code(), NotPutBack::Left::OriginalInBackup, backup);
     return failure;
   };

@@ -17,13 +17,17 @@ namespace {
 
 // The in-place step's calls on the system's files. The backup is made from
 // the file that was read: a link to the open file where the system gives one,
-// else a link by name that counts only when it leads to that file.
+// else a link by name that counts only when it leads to that file; on Windows
+// the file itself, renamed by its handle.
 class SystemNames {
  public:
   SystemNames(const fs::WrittenAside& aside, const fs::RecordFile& source, std::optional<fs::FileId> read)
       : aside_(aside), source_(source), read_(read) {}
   std::string BackupPathFor(const std::string& original) { return convert::BackupPathFor(original); }
-  std::string MoveToBackup(const std::string& original) { return convert::MoveToBackup(original); }
+  std::string MoveToBackup(const std::string& original) {
+    return convert::MoveToBackup(original, [&](const std::string& backup) { return RenameFileRead(original, backup); });
+  }
+  int RenameFileRead(const std::string& from, const std::string& to) { return fs::RenameOpenFile(source_, from, to); }
   int LinkName(const std::string& original, const std::string& link) {
     return fs::LinkOpenFile(source_, original, link);
   }
@@ -82,7 +86,8 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // name of a file held open without delete sharing).
   if (paths.inPlace)
     if (const auto file = fs::IdentityOf(paths.source)) RemoveSecondNamesAsBackups(paths.source, *file);
-  fs::RecordFile source = fs::RecordFile::OpenForReading(paths.source);
+  fs::RecordFile source = paths.inPlace ? fs::RecordFile::OpenForReadingToRename(paths.source)
+                                        : fs::RecordFile::OpenForReading(paths.source);
   const std::optional<fs::FileId> read = source.Identity();
   // One look at the target's name: where nothing is there, it is no folder,
   // special file or read-only file either (under Wine every look at a missing
@@ -127,9 +132,8 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     });
     return;
   }
-  // Kept open where the system allows it, until the result takes its name
-  // (with its group, in a batch): the backup is a link to it.
-  if (!fs::kOpenFilesRenamable) source.Close();
+  // Kept open until the result takes its name (with its group, in a batch):
+  // the backup is a link to it, or on Windows the file renamed by its handle.
   auto held = std::make_shared<fs::RecordFile>(std::move(source));
   fs::WrittenAside::PutInPlace(std::move(aside), [held, read, original = paths.source](fs::WrittenAside& file) {
     file.Finish();

@@ -29,14 +29,6 @@ inline constexpr char kSeparator = '/';
 inline constexpr const char* kNameDelimiters = "/";
 #endif
 
-// A file open for reading can be renamed, and replaced, under its reader: not
-// on Windows, whose read handle shares no deletion.
-#ifdef _WIN32
-inline constexpr bool kOpenFilesRenamable = false;
-#else
-inline constexpr bool kOpenFilesRenamable = true;
-#endif
-
 // One name of an entry in a folder, as the system takes it: not empty, not "."
 // or "..", without a separator or another character that the system refuses in
 // a name (on Windows \ / : * ? " < > |).
@@ -191,17 +183,30 @@ int ReplaceName(const std::string& from, const std::string& to);
 // file there is kept, `from` is gone, and 183 is given. Here in one exchange
 // of the two names (renameat2 RENAME_EXCHANGE): when what came out is another
 // file it goes back to its name at once, so no other program's file is ever
-// replaced; where the file system has no exchange, and on Windows, the name is
-// checked right before one replacing rename. Gives 0 or the Windows error code.
+// replaced; where the file system has no exchange, the name is checked right
+// before one replacing rename. Windows never replaces in place (its read file
+// is renamed by its handle, RenameOpenFile): 50 there. Gives 0 or the Windows
+// error code.
 int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read);
 
 // Gives the open `file`, which has the name `name`, the second name `link`,
 // never replacing an entry (183): the file itself, whatever name leads to it
 // now (linkat of /proc/self/fd/N). Where the system cannot link an open file
-// (no /proc; Windows, whose read handle is closed by then) `name` is linked,
-// and the caller checks that the link leads to the file. A file system
-// without hard links gives its code. Gives 0 or the Windows error code.
+// (no /proc) `name` is linked, and the caller checks that the link leads to
+// the file. A file system without hard links gives its code. On Windows 50
+// (not supported): a file held by OpenForReadingToRename can lose its name
+// only by its own handle, so no link could be followed by a replace; it is
+// renamed by RenameOpenFile instead. Gives 0 or the Windows error code.
 int LinkOpenFile(const RecordFile& file, const std::string& name, const std::string& link);
+
+// Renames the open `file`, which has the name `name`, to `to` in the same
+// folder, never replacing an entry (183). On Windows by the file's own handle
+// (SetFileInformationByHandle, FileRenameInfo), opened by
+// OpenForReadingToRename: the file that was read is the one renamed, whatever
+// another program tried meanwhile, and none could take its name from it.
+// Elsewhere `name` is renamed (Rename), and the caller checks by identity
+// that the file read is the one under `to`. Gives 0 or the Windows error code.
+int RenameOpenFile(const RecordFile& file, const std::string& name, const std::string& to);
 
 // Writes the folder's entries to the disk (fsync of the folder), so that a
 // rename into it survives a power failure. On Windows the renames that put
@@ -321,6 +326,12 @@ class RecordFile {
   // Opens an existing file for reading only: a read-only file is read like any
   // other, and nothing it is opened for can stop it from being renamed.
   static RecordFile OpenForReading(const std::string& path);
+  // Opens an existing file for reading, as OpenForReading, to be renamed by
+  // RenameOpenFile while it is held (in place). On Windows with the right to
+  // delete it and sharing no deletion: while this handle is open, no other
+  // program renames the file, removes it or puts another file over its name
+  // (32 for a program that holds it so already). Elsewhere as OpenForReading.
+  static RecordFile OpenForReadingToRename(const std::string& path);
   // Creates a new file, never an existing one (183), for writing a file aside:
   // readable and writable by its owner only, hidden on Windows, and held (an
   // advisory lock here, no delete sharing on Windows) so that no other program

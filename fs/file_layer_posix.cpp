@@ -426,6 +426,9 @@ int LinkOpenFile(const RecordFile& file, const std::string& name, const std::str
   return RenameCode(errno, name, link);
 }
 
+// No rename by a descriptor here: by the name, checked by the caller.
+int RenameOpenFile(const RecordFile&, const std::string& name, const std::string& to) { return Rename(name, to); }
+
 int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
   const bool exchanged = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
   const int error = errno;
@@ -630,6 +633,8 @@ RecordFile RecordFile::OpenAlways(const std::string& path) {
 RecordFile RecordFile::OpenForReading(const std::string& path) {
   return RecordFile(OpenRecordFile(path, O_RDONLY));
 }
+
+RecordFile RecordFile::OpenForReadingToRename(const std::string& path) { return OpenForReading(path); }
 
 RecordFile RecordFile::CreateAside(const std::string& path) {
   const int fd = Retried([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });

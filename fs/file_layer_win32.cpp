@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -603,18 +604,40 @@ auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{}))
 
 }  // namespace
 
-int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
-  if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
-  return ReplaceName(from, to);
-}
+// In place the file read is renamed by its handle and the result takes the
+// free name (RenameOpenFile, Rename): no replace of the name is ever made,
+// so none can meet another program's file there.
+int ReplaceFileRead(const std::string&, const std::string&, const FileId&) { return ERROR_NOT_SUPPORTED; }
 
-// The read handle is closed before an in-place replace (it shares no
-// deletion): the name is linked, and the caller checks the identity.
 int NameUnnamed(const RecordFile&, const std::string&) { return convert::kErrorAccessDenied; }
 
 std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string&) { return std::nullopt; }
 
-int LinkOpenFile(const RecordFile&, const std::string& name, const std::string& link) { return LinkName(name, link); }
+// The file read is held sharing no deletion: a second name of it could never
+// be followed by a replace of its first while it is held.
+int LinkOpenFile(const RecordFile&, const std::string&, const std::string&) { return ERROR_NOT_SUPPORTED; }
+
+int RenameOpenFile(const RecordFile& file, const std::string&, const std::string& to) {
+  // The new name as the system's own full path (\??\C:\..., \??\UNC\...;
+  // Wine takes no name relative to the file's folder).
+  const std::string full = FullPath(to);
+  const std::string system = full.rfind(R"(\\?\)", 0) == 0 ? R"(\??\)" + full.substr(4)
+                             : full.rfind(R"(\\)", 0) == 0  ? R"(\??\UNC\)" + full.substr(2)
+                                                            : R"(\??\)" + full;
+  const std::wstring name = WideText(system);
+  const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, name.data(), nameBytes);
+  if (::SetFileInformationByHandle(AsHandle(file.NativeHandle()), FileRenameInfo, info,
+                                 static_cast<DWORD>(buffer.size())))
+    return 0;
+  const int code = LastError();
+  return code == ERROR_FILE_EXISTS ? convert::kErrorAlreadyExists : code;
+}
 
 std::optional<FileId> IdentityOf(const std::string& path) { return ReadOfEntry(path, IdentityOfHandle); }
 
@@ -632,6 +655,19 @@ RecordFile RecordFile::OpenAlways(const std::string& path) {
 
 RecordFile RecordFile::OpenForReading(const std::string& path) {
   const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    throw IoError(convert::kErrorAccessDenied);
+  }
+  return RecordFile(reinterpret_cast<std::intptr_t>(handle));
+}
+
+RecordFile RecordFile::OpenForReadingToRename(const std::string& path) {
+  // Deletion is the right that a rename by the handle takes; shared with no
+  // one, it keeps every other program's rename, removal and replace away.
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
   if (::GetFileType(handle) != FILE_TYPE_DISK) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvex::fs {
@@ -31,7 +32,13 @@ struct WindowsDescriptor {
 //   std::optional<std::uint32_t> Attributes()                         of the original
 //   std::optional<std::int64_t> CreationTime()                        of the original
 //   int WriteBasics(std::uint32_t attributes, std::int64_t creation)  onto the result: 0 or the code
-// Gives 0 or the code of the step that failed. The descriptor is written as it
+//   std::optional<std::vector<std::wstring>> StreamNames()            the original's named streams
+//                                                                     (":NAME:$DATA"); none unread
+//   int CopyStream(const std::wstring& name)                          onto the result: 0 or the code
+// Gives 0 or the code of the step that failed. The named (alternate) streams
+// come first, while the result is still this run's to write: the descriptor
+// written next may take that right away. The original keeps its own under its
+// backup name. The descriptor is written as it
 // was read, never made anew from the folder's inheritance: an access list that
 // was protected stays protected, inherited entries stay as they were. The owner
 // takes the right to restore files and the audit list the right to manage it;
@@ -39,6 +46,10 @@ struct WindowsDescriptor {
 // then this run's, as a new file is), never not at all.
 template <class Calls>
 int KeepOriginalOnWindows(Calls& calls) {
+  const std::optional<std::vector<std::wstring>> streams = calls.StreamNames();
+  if (!streams) return 5;  // ERROR_ACCESS_DENIED: streams unlisted are no streams to lose
+  for (const std::wstring& stream : *streams)
+    if (const int code = calls.CopyStream(stream); code != 0) return code;
   constexpr std::uint32_t kAll = kOwnerPart | kGroupPart | kAccessListPart | kAuditListPart;
   constexpr std::uint32_t kKept = 0x2 | 0x4 | 0x20 | 0x2000;  // hidden, system, archive, not indexed
   std::uint32_t parts = kAll;

@@ -64,6 +64,28 @@ TEST(FolderInUse, TheCommandLineEndsWith4NamingTheHolderAndTouchesNothing) {
   }
 }
 
+// What a kill between the two renames of a conversion in place left (the name
+// missing, its original under the backup name, which is all a shell's "*"
+// lists) is put back and converted only under the folder's lock: held by
+// another run, nothing is renamed; let go, the same command finishes it.
+TEST(FolderInUse, AnInterruptedConversionIsResumedOnlyUnderTheLock) {
+  TempFolder data;
+  const Bytes original = Pattern(3 * kAdresy, 6);
+  WriteBytes(data / "A.DAT_210", original);
+  for (const char* kind : {"auto", "adresy"}) {
+    SCOPED_TRACE(kind);
+    const testing::ForeignLock other(data.path(), testing::OtherComputersRun());
+    ASSERT_TRUE(other.Held());
+    EXPECT_EQ(RunConvert({kind, data / "A.DAT_210", "-t", data.path(), "-y"}).status, kExitFolderInUse);
+    EXPECT_FALSE(Exists(data / "A.DAT"));
+    EXPECT_EQ(ReadBytes(data / "A.DAT_210"), original);
+  }
+  EXPECT_EQ(RunConvert({"auto", data / "A.DAT_210", "-t", data.path(), "-y"}).status, kExitDone);
+  EXPECT_EQ(ReadBytes(data / "A.DAT"), testing::Converted(records::kAdresyMap, original));
+  EXPECT_EQ(ReadBytes(data / "A.DAT_210"), original);
+  EXPECT_FALSE(Exists(data / "A.DAT_210_1"));
+}
+
 // Two `auto` runs in place on one folder at the same moment (a cron job and a
 // person, two computers): every name is converted exactly once, its backup is
 // its original, and a run that found the folder held says by whom. One run

@@ -5,10 +5,12 @@
 // renames, whose short window is the one instant without the name), or as a
 // share whose rename reports a failure after it happened. And the rule that
 // tells one file from two where the system gives no identity.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +24,16 @@ namespace {
 constexpr int kAccessDenied = 5;
 constexpr int kFileNotFound = 2;
 constexpr int kInvalidFunction = 1;  // what a file system without hard links answers
+constexpr int kNotSupported = 50;    // no link of a file held as Windows holds it
 
 // A folder of names, each naming a file's content; hard links share one file.
 class FakeFolder {
  public:
   bool hardLinks = true;
+  // As Windows holds the file read: no link of it (50), renamed by its own
+  // handle, and no other program may put a file over a name it has.
+  bool heldAsOnWindows = false;
+  std::vector<std::string> log;  // the calls made, in order
   int failingCall = -1;         // the call, counted from 0, that fails with 5
   int alsoFailingCall = -1;     // another such call (an undo that fails too)
   int fileRead = 1;             // the file number that the conversion read
@@ -44,11 +51,13 @@ class FakeFolder {
   }
   std::string MoveToBackup(const std::string& original) {
     const std::string backup = BackupPathFor(original);
-    if (const int code = Rename(original, backup); code != 0) throw IoError(code);
+    if (const int code = RenameFileRead(original, backup); code != 0) throw IoError(code);
     return backup;
   }
   int LinkName(const std::string& existing, const std::string& link) {
+    log.push_back("link");
     return Call([&] {
+      if (heldAsOnWindows) return kNotSupported;
       if (!hardLinks) return kInvalidFunction;
       if (names.count(link) != 0) return kErrorAlreadyExists;
       names[link] = names.at(existing);
@@ -56,6 +65,7 @@ class FakeFolder {
     });
   }
   int ReplaceName(const std::string& from, const std::string& to) {
+    if (!inCall_) log.push_back("replace");
     return Call([&] {
       if (names.count(from) == 0) return kFileNotFound;
       names[to] = names.at(from);
@@ -64,9 +74,19 @@ class FakeFolder {
     });
   }
   int Rename(const std::string& from, const std::string& to) {
+    log.push_back(names.count(from) != 0 && names.at(from) == fileRead ? "rename read" : "rename");
     return Call([&] { return names.count(to) != 0 ? kErrorAlreadyExists : ReplaceName(from, to); });
   }
+  int RenameFileRead(const std::string& from, const std::string& to) {
+    if (heldAsOnWindows) {
+      EXPECT_TRUE(IsFileRead(from)) << "a handle renames only its own file";
+      log.push_back("rename read by its handle");
+    }
+    return heldAsOnWindows ? Call([&] { return names.count(to) != 0 ? kErrorAlreadyExists : ReplaceName(from, to); })
+                           : Rename(from, to);
+  }
   int RemoveFile(const std::string& path) {
+    log.push_back("remove");
     return Call([&] { return names.erase(path) == 1 ? 0 : kFileNotFound; });
   }
   bool IsFileRead(const std::string& name) const {
@@ -76,10 +96,15 @@ class FakeFolder {
   bool RenamedAnyway(const std::string& aside, const std::string& name) const {
     return names.count(aside) == 0 && names.count(name) != 0 && files.at(names.at(name)) == "result";
   }
-  void Swap() {
+  // Another program renames its file over the name; refused (32) where the
+  // name is the held file's.
+  bool Swap() {
+    if (heldAsOnWindows && IsFileRead(swappedName)) return false;
     files[9] = "another program's file";
     names[swappedName] = 9;
+    return true;
   }
+  bool swapped = false;
   std::optional<std::string> ContentOf(const std::string& name) const {
     const auto found = names.find(name);
     if (found == names.end()) return std::nullopt;
@@ -101,7 +126,7 @@ class FakeFolder {
       code = work();
     }
     inCall_ = false;
-    if (call == swapAfterCall) Swap();
+    if (call == swapAfterCall) swapped = Swap();
     if (afterEachCall) afterEachCall(*this);
     return code;
   }
@@ -212,6 +237,53 @@ TEST(InPlaceReplace, ReplacesOnlyTheFileItWasMadeFrom) {
       EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");  // the caller removes it
     }
   }
+}
+
+// On Windows the file read is held sharing no deletion and renamed by its own
+// handle to its backup name, then the result takes the free name: the calls
+// are these and no replace is ever made. Another program that tries to put
+// its file at the name is refused while the name is the file read's; it can
+// only take it in the instant between the two renames, and then its file is
+// kept and the original stays whole under its backup name, said so.
+TEST(InPlaceReplace, OnWindowsTheFileReadIsRenamedByItsHandleAndNothingIsReplaced) {
+  for (int swap = -1;; ++swap) {
+    SCOPED_TRACE("another file tried after call " + std::to_string(swap));
+    FakeFolder folder = FolderWithOriginalAndResult();
+    folder.heldAsOnWindows = true;
+    folder.swapAfterCall = swap;
+    int instantsWithoutTheName = 0;
+    folder.afterEachCall = [&](const FakeFolder& now) { instantsWithoutTheName += now.ContentOf("A.DAT") ? 0 : 1; };
+    std::string backup;
+    try {
+      backup = ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
+    } catch (const NotPutBack& left) {
+      EXPECT_TRUE(folder.swapped);
+      EXPECT_EQ(left.What(), NotPutBack::Left::OriginalInBackup);
+      EXPECT_EQ(folder.ContentOf(left.Backup()), "original");
+      EXPECT_EQ(folder.ContentOf("A.DAT"), "another program's file");
+      EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");
+    }
+    EXPECT_EQ(std::count(folder.log.begin(), folder.log.end(), "replace"), 0);
+    if (!folder.swapped) {
+      EXPECT_EQ(folder.log, (std::vector<std::string>{"link", "rename read by its handle", "rename"}));
+      EXPECT_EQ(backup, "A.DAT_210");
+      EXPECT_EQ(folder.ContentOf("A.DAT"), "result");
+      EXPECT_EQ(folder.ContentOf("A.DAT_210"), "original");
+      EXPECT_EQ(folder.names.size(), 2u);
+      // The one instant without the name: between the two renames.
+      EXPECT_EQ(instantsWithoutTheName, 1);
+    }
+    if (swap >= folder.calls) break;
+  }
+  // A failed second rename puts the original back by its handle.
+  FakeFolder folder = FolderWithOriginalAndResult();
+  folder.heldAsOnWindows = true;
+  folder.failingCall = 2;
+  EXPECT_EQ(testing::ErrorCodeOf([&] { ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT"); }), kAccessDenied);
+  EXPECT_EQ(folder.log, (std::vector<std::string>{"link", "rename read by its handle", "rename", "rename read by its handle"}));
+  EXPECT_EQ(folder.ContentOf("A.DAT"), "original");
+  EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");
+  EXPECT_EQ(folder.names.size(), 2u);
 }
 
 // A failure whose undo fails too ends with what each name holds.

@@ -502,13 +502,19 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
 // original as a file of its own (no second name of the data file), nothing
 // lying aside. A kill between the link and the replace leaves the backup as a
 // second name of the file, one between the two renames the name missing: the
-// rerun finishes both.
+// rerun finishes both. Over a shell's wildcard (`auto /srv/orvex/*`) the rerun
+// is given what the folder then holds: the backup of the missing name, never
+// the name; that conversion too is finished, once.
 TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
   const Bytes a = Pattern(3 * kIn, 43), b = Pattern(2 * kIn, 44);
   const struct {
     const char* name;
-    bool noHardLinks, noExchange;
-  } routes[] = {{"hard links", false, false}, {"hard links, no exchange of names", false, true}, {"no hard links", true, false}};
+    bool noHardLinks, noExchange, wildcard;
+  } routes[] = {{"hard links", false, false, false},
+                {"hard links, no exchange of names", false, true, false},
+                {"no hard links", true, false, false},
+                {"no hard links, a shell's wildcard", true, false, true},
+                {"hard links, a shell's wildcard", false, false, true}};
   for (const auto& route : routes) {
     for (int calls = 0;; ++calls) {
       SCOPED_TRACE(std::string(route.name) + ", killed before call " + std::to_string(calls + 1));
@@ -516,8 +522,17 @@ TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
       TempFolder data;
       WriteBytes(data / "A.DAT", a);
       WriteBytes(data / "B.DAT", b);
-      const std::vector<std::string> command = {"auto", data / "A.DAT", data / "B.DAT", "-t", data.path(), "-y", "-q"};
+      // `*` as a shell expands it: the names that do not begin with a dot, in order.
+      const auto command = [&] {
+        std::vector<std::string> words = {"auto"};
+        const std::vector<std::string> listed = route.wildcard ? DataNames(data.path()) : std::vector<std::string>{"A.DAT", "B.DAT"};
+        for (const std::string& name : listed)
+          if (!name.starts_with('.')) words.push_back(data / name);
+        words.insert(words.end(), {"-t", data.path(), "-y", "-q"});
+        return words;
+      };
       const auto runInChild = [&](int killAt) {
+        const std::vector<std::string> words = command();
         const pid_t child = ::fork();
         if (child == 0) {
           SystemCallFaults faults;
@@ -525,7 +540,7 @@ TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
           faults.noExchange = route.noExchange;
           faults.callsBeforeKill = killAt;
           const ArmedFaults armed(faults);
-          ::_exit(testing::RunWith(command).status);
+          ::_exit(testing::RunWith(words).status);
         }
         int status = 0;
         EXPECT_EQ(::waitpid(child, &status, 0), child);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "records/adresy.h"
+#include "tests/support/converted.h"
 #include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,10 +49,12 @@ struct WindowsFaults {
   // ERROR_NETNAME_DELETED, as when the server of a network drive goes away (-1: never).
   int findNextFailsAfter = -1;
   // At the next flush of a file's content to the disk (a result written
-  // aside, once the source is closed), another program puts a hard link to
-  // `swapTarget` at `swappedName` (what stood there is removed).
+  // aside), another program tries to put its file `swapTarget` at
+  // `swappedName`: by a rename over it, and by removing it and making a hard
+  // link there. Each call's code is kept (0: it happened).
   std::string swappedName;
   std::string swapTarget;
+  std::vector<int> swapCodes;
 };
 
 // The faults armed now; made on first use, so that a call before this file's
@@ -106,8 +110,12 @@ BOOL WINAPI FlushFileBuffersWithFaults(HANDLE file) {
   WindowsFaults& faults = Faults();
   if (!faults.swappedName.empty()) {
     const std::string name = std::exchange(faults.swappedName, {});
-    ::DeleteFileA(name.c_str());
-    ::CreateHardLinkA(name.c_str(), faults.swapTarget.c_str(), nullptr);
+    const std::string copy = faults.swapTarget + ".copy";
+    ::CopyFileA(faults.swapTarget.c_str(), copy.c_str(), FALSE);
+    const auto code = [](BOOL done) { return done ? 0 : static_cast<int>(::GetLastError()); };
+    faults.swapCodes.push_back(code(::MoveFileExA(copy.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)));
+    faults.swapCodes.push_back(code(::DeleteFileA(name.c_str())));
+    faults.swapCodes.push_back(code(::CreateHardLinkA(name.c_str(), faults.swapTarget.c_str(), nullptr)));
   }
   return system(file);
 }
@@ -174,10 +182,12 @@ TEST(LinkRace, TargetIsNeverOpenedForWriting) {
   }
 }
 
-// Another program puts another file at the name after the source was read
-// and closed, before the in-place step: the backup linked by name is then not
-// the file that was read, so it goes again, the other file is kept, and
-// nothing else changes.
+// Another program tries to put another file at the name after the source was
+// read, before the in-place step (at the result's flush): the file read is
+// held sharing no deletion until it is renamed by its own handle, so that
+// program's rename over it, its removal and its link there are all refused,
+// and the conversion ends as if it never tried: the name the result, the
+// backup the file that was read, the other file where it was.
 TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
   TempFolder folder, elsewhere;
   const Bytes source = Pattern(3 * records::kAdresySourceSize, 7), other = Bytes{9, 9, 9};
@@ -187,10 +197,14 @@ TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
   armed.swappedName = folder / "A.DAT";
   armed.swapTarget = elsewhere / "OTHER";
   const ArmedFaults scope(armed);
-  EXPECT_THROW(ConvertAdresy("A.DAT", folder.dir(), folder.dir()), NameChanged);
-  EXPECT_TRUE(Faults().swappedName.empty()) << "the other file never came";
-  EXPECT_EQ(ReadBytes(folder / "A.DAT"), other);
-  EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
+  ConvertAdresy("A.DAT", folder.dir(), folder.dir());
+  EXPECT_TRUE(Faults().swappedName.empty()) << "the other program never tried";
+  EXPECT_EQ(Faults().swapCodes,
+            (std::vector<int>{ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_ALREADY_EXISTS}));
+  EXPECT_EQ(ReadBytes(folder / "A.DAT"), testing::Converted(records::kAdresyMap, source));
+  EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
+  EXPECT_EQ(ReadBytes(elsewhere / "OTHER"), other);
+  EXPECT_EQ(testing::EntryCount(folder.path()), 2u);
 }
 
 // Writes that store part of what they were given are gone on with: the copy is

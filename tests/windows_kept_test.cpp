@@ -41,6 +41,15 @@ class FakeCalls {
     basics = {attributes, creation};
     return 0;
   }
+  std::optional<std::vector<std::wstring>> streams = std::vector<std::wstring>{};
+  int streamAnswer = 0;
+  std::vector<std::wstring> copied;
+  std::optional<std::vector<std::wstring>> StreamNames() { return streams; }
+  int CopyStream(const std::wstring& name) {
+    EXPECT_TRUE(writes.empty()) << "a stream copied after the descriptor, which may forbid it";
+    copied.push_back(name);
+    return streamAnswer;
+  }
 };
 
 TEST(WindowsKept, TheDescriptorIsWrittenAsReadWithLessOnlyWhereRefused) {
@@ -86,6 +95,35 @@ TEST(WindowsKept, TheDescriptorIsWrittenAsReadWithLessOnlyWhereRefused) {
     } else {
       EXPECT_FALSE(calls.basics);
     }
+  }
+}
+
+// The original's named streams are copied onto the result, each, before its
+// descriptor; a stream that cannot be copied, or a list that cannot be read,
+// ends the step with its code and nothing else is written.
+TEST(WindowsKept, NamedStreamsAreCopiedFirst) {
+  const std::vector<std::wstring> two = {L":Zone.Identifier:$DATA", L":notatki:$DATA"};
+  const struct {
+    const char* what;
+    std::optional<std::vector<std::wstring>> streams;
+    int streamAnswer;
+    std::vector<std::wstring> copied;
+    int result;
+  } cases[] = {
+      {"none", std::vector<std::wstring>{}, 0, {}, 0},
+      {"two", two, 0, two, 0},
+      {"a disk full at the first", two, 112, {two[0]}, 112},
+      {"the list unread", std::nullopt, 0, {}, kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCalls calls;
+    calls.streams = c.streams;
+    calls.streamAnswer = c.streamAnswer;
+    EXPECT_EQ(KeepOriginalOnWindows(calls), c.result);
+    EXPECT_EQ(calls.copied, c.copied);
+    EXPECT_EQ(calls.writes.empty(), c.result != 0);
+    EXPECT_EQ(calls.basics.has_value(), c.result == 0);
   }
 }
 
