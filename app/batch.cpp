@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/backup_names.h"
 #include "app/batch_texts.h"
 #include "app/error_explanation.h"
+#include "app/file_backups.h"
 #include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"

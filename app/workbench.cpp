@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/backup_name.h"
+#include "app/backup_folder_path.h"
 #include "app/batch.h"
 #include "app/batch_texts.h"
 #include "app/folder_in_use.h"

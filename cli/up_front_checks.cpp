@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 #include "cli/cli_messages.h"
 #include "cli/tsv_field.h"
 #include "fs/file_layer.h"

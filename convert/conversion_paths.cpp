@@ -1,6 +1,6 @@
 #include "convert/conversion_paths.h"
 
-#include "convert/backup_name.h"
+#include "convert/file_backup_name.h"
 #include "fs/io_error.h"
 
 namespace orvex::convert {

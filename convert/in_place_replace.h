@@ -34,7 +34,7 @@ namespace orvex::convert {
 //   int ReplaceName(from, to)              one rename, replacing `to` only while
 //                                          it is the file read (183 otherwise)
 //   std::string MoveToBackup(original)     renames it to its free backup name
-//                                          (see backup_name.h), or throws
+//                                          (see file_backup_name.h), or throws
 //   int Rename(from, to)                   one rename, never replacing (183)
 //   int RemoveFile(path)
 //   bool RenamedAnyway(asidePath, name)    a failed rename happened all the same

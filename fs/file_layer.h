@@ -148,11 +148,11 @@ int Rename(const std::string& from, const std::string& to);
 // Removes a file (DeleteFileA). Gives 0 or the Windows error code.
 int RemoveFile(const std::string& path);
 
-// 0 when the file at `path` can be given another name now, otherwise the code
-// that a rename would fail with: on Windows a file that another program holds
+// The code that a rename of the file at `path` would fail with now, none when
+// it can be given another name: on Windows a file that another program holds
 // open without sharing its deletion gives 32 (ORVEX on another computer, say).
-// Asked before an in-place conversion touches any name. Elsewhere always 0.
-int RenameRefusedFor(const std::string& path);
+// Asked before an in-place conversion touches any name. Elsewhere always none.
+std::optional<int> RenameRefusal(const std::string& path);
 
 // Creates a folder (CreateDirectoryA). Gives 0 or the Windows error code (183 when taken).
 int CreateFolder(const std::string& path);

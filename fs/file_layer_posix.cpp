@@ -603,7 +603,7 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   return 0;
 }
 
-int RenameRefusedFor(const std::string&) { return 0; }
+std::optional<int> RenameRefusal(const std::string&) { return std::nullopt; }
 
 std::optional<FileId> IdentityOf(const std::string& path) {
   struct stat st {};

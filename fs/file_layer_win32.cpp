@@ -578,14 +578,14 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   return 0;
 }
 
-int RenameRefusedFor(const std::string& path) {
+std::optional<int> RenameRefusal(const std::string& path) {
   // The access a rename needs, every sharing allowed: refused only where another
   // program's handle does not share deletion.
   const HANDLE handle = ::CreateFileW(WideText(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
   ::CloseHandle(handle);
-  return 0;
+  return std::nullopt;
 }
 
 namespace {

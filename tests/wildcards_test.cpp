@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 #include "cli/wildcards.h"
 #include "tests/support/temp_folder.h"
 

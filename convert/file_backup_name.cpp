@@ -1,4 +1,4 @@
-#include "convert/backup_name.h"
+#include "convert/file_backup_name.h"
 
 #include <algorithm>
 #include <charconv>

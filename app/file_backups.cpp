@@ -1,10 +1,10 @@
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "convert/backup_name.h"
+#include "convert/file_backup_name.h"
 #include "fs/file_layer.h"
 
 namespace orvex::app {
