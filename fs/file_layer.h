@@ -310,14 +310,6 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
 // refused with 5 at once, without waiting for another program to open its end.
 class RecordFile {
  public:
-  // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
-  // A file marked read-only is refused with 5, also for an administrator.
-  static RecordFile OpenExisting(const std::string& path);
-  // Opens a file with read and write access, creating it when there is none, and
-  // never cutting it (CreateFileA, OPEN_ALWAYS): the frame first makes sure that
-  // it is not the source and then cuts it with Cut(). The two together are
-  // CREATE_ALWAYS. A link there is followed: the file it leads to is written.
-  static RecordFile OpenAlways(const std::string& path);
   // Opens an existing file for reading only: a read-only file is read like any
   // other, and nothing it is opened for can stop it from being renamed.
   static RecordFile OpenForReading(const std::string& path);
@@ -348,8 +340,6 @@ class RecordFile {
   std::optional<FileId> Identity() const;
   // The open file's number on its volume, as IndexOf() gives it.
   std::optional<std::uint64_t> Index() const;
-  // Cuts the file to length zero, the position at its start (SetEndOfFile).
-  void Cut();
 
   // Reads record.size() bytes at the position; fewer gives 100. A call that a
   // signal interrupts before it moved a byte is made again.

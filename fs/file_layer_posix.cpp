@@ -147,12 +147,10 @@ class Descriptor {
 // (O_NONBLOCK) in case the entry changed in between.
 bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
 
-int OpenRecordFile(const std::string& path, int flags) {
+int OpenRecordFileForReading(const std::string& path) {
   struct stat st {};
-  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || (writing && MarkedReadOnly(st))))
-    throw IoError(convert::kErrorAccessDenied);
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) throw IoError(convert::kErrorAccessDenied);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw IoError(WindowsCode(errno, path));
   const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
                    : S_ISREG(st.st_mode)  ? 0
@@ -619,17 +617,7 @@ std::optional<std::uint64_t> IndexOf(const std::string& path) {
 
 // RecordFile
 
-RecordFile RecordFile::OpenExisting(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDWR));
-}
-
-RecordFile RecordFile::OpenAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT));
-}
-
-RecordFile RecordFile::OpenForReading(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDONLY));
-}
+RecordFile RecordFile::OpenForReading(const std::string& path) { return RecordFile(OpenRecordFileForReading(path)); }
 
 RecordFile RecordFile::CreateAside(const std::string& path) {
   const int fd = Retried([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
@@ -782,13 +770,6 @@ std::optional<std::uint64_t> RecordFile::Index() const {
   const auto identity = Identity();
   if (!identity) return std::nullopt;
   return identity->index;
-}
-
-void RecordFile::Cut() {
-  // Only a file with content is cut: on ext4 cutting a file, even an empty one,
-  // makes its close wait until the new content is on disk.
-  if (Size() != 0 && ::ftruncate(static_cast<int>(handle_), 0) != 0) throw IoError(WindowsCode(errno, {}));
-  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(WindowsCode(errno, {}));
 }
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {

@@ -154,19 +154,6 @@ bool IsDevice(const std::string& path) {
   return type != FILE_TYPE_DISK;
 }
 
-// A pipe or a device ("NUL", "COM1" in any folder) is not a disk file: refused with 5.
-std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(handle);
-    throw IoError(convert::kErrorAccessDenied);
-  }
-  return reinterpret_cast<std::intptr_t>(handle);
-}
-
 // The number of UTF-16 units of a text: the length that the system's limits count.
 std::size_t Utf16Length(std::string_view text) { return WideText(text).size(); }
 
@@ -622,14 +609,7 @@ std::optional<std::uint64_t> IndexOf(const std::string& path) { return ReadOfEnt
 
 // RecordFile
 
-RecordFile RecordFile::OpenExisting(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, OPEN_EXISTING));
-}
-
-RecordFile RecordFile::OpenAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, OPEN_ALWAYS));
-}
-
+// A pipe or a device ("NUL", "COM1" in any folder) is not a disk file: refused with 5.
 RecordFile RecordFile::OpenForReading(const std::string& path) {
   const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -724,12 +704,6 @@ std::int64_t RecordFile::Size() const {
 std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
 
 std::optional<std::uint64_t> RecordFile::Index() const { return IndexOfHandle(AsHandle(handle_)); }
-
-void RecordFile::Cut() {
-  LARGE_INTEGER start{};
-  if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(AsHandle(handle_)))
-    throw IoError(LastError());
-}
 
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   DWORD got = 0;
