@@ -8,7 +8,7 @@ namespace {
 
 // The Windows codes of a full disk (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL),
 // also given on Linux for a full disk or quota, and ORVEX's "Disk full".
-bool IsFullDisk(int code) { return code == 39 || code == 112 || code == convert::kErrorDiskFull; }
+bool IsFullDisk(int code) { return code == 39 || code == 112 || code == fs::kErrorDiskFull; }
 
 // So many names are listed in the notice; the rest are counted.
 constexpr std::size_t kNamesListed = 10;
@@ -17,7 +17,7 @@ constexpr std::size_t kNamesListed = 10;
 
 std::string CopyErrorText(int code) {
   if (IsFullDisk(code)) return "Brak miejsca na dysku docelowym (dysk jest pełny).";
-  return convert::IoErrorText(code);
+  return fs::IoErrorText(code);
 }
 
 std::string PassedOverNotice(const std::vector<std::string>& goneNames, int copiesFailedUnasked) {

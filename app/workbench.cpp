@@ -100,7 +100,7 @@ Workbench::Workbench(WorkbenchView& view, Dialogs& dialogs, BatchSession& sessio
     : view_(view), dialogs_(dialogs), progress_(&session), session_(&session) {}
 
 void Workbench::ShowStandardError(const std::string& text) {
-  dialogs_.Message(convert::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
+  dialogs_.Message(fs::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
                    Buttons::Ok);
 }
 
@@ -156,11 +156,11 @@ void Workbench::btn_2Click() {
     // under the backup name, where the box says it is.
     std::string failure;
     if (const int code = fs::Rename(dataFolder, backup); code != 0)
-      failure = messages::BackupNotMoved(backup, convert::WithFullStop(convert::IoErrorText(code)), dataFolder);
+      failure = messages::BackupNotMoved(backup, fs::WithFullStop(fs::IoErrorText(code)), dataFolder);
     else if (const int made = fs::CreateFolder(dataFolder); made != 0)
       failure = fs::Rename(backup, dataFolder) == 0
-                    ? messages::BackupMovedBack(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder)
-                    : messages::BackupLeftMoved(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder);
+                    ? messages::BackupMovedBack(backup, fs::WithFullStop(fs::IoErrorText(made)), dataFolder)
+                    : messages::BackupLeftMoved(backup, fs::WithFullStop(fs::IoErrorText(made)), dataFolder);
     held.reset();  // the step's changes are done
     if (!failure.empty()) {
       dialogs_.Message(failure, messages::kTitleError, Icon::Warning, Buttons::Ok);

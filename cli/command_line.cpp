@@ -526,7 +526,7 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
                        cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
-    ReportError(err, "", "", convert::WithFullStop(e.what()));
+    ReportError(err, "", "", fs::WithFullStop(e.what()));
     return kExitFailed;
   }
   if (!stopped && !options.quiet) summary.Print(err);

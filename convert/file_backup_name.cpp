@@ -9,6 +9,11 @@
 
 namespace orvex::convert {
 
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::kErrorAlreadyExists;
+using fs::kErrorFilenameTooLong;
+
 namespace {
 
 // The numbers N of the names BACKUP_N in the folder of `backup`.

@@ -13,6 +13,12 @@
 #include "fs/written_aside.h"
 
 namespace orvex::convert {
+
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::SourceShorter;
+using fs::kErrorAccessDenied;
+using fs::kErrorReadBeyondEnd;
 namespace {
 
 // The in-place step's calls on the system's files. The backup is made from

@@ -303,7 +303,7 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
 
 
 // A file opened for record I/O: unbuffered, one record or one block of whole
-// records per read and per write. Every failure throws convert::IoError with the
+// records per read and per write. Every failure throws IoError with the
 // Windows code. The file is closed by Close(), which reports a failure, or
 // silently when the object goes away.
 // Only a regular file is a record file: a named pipe, a socket or a device is

@@ -25,7 +25,6 @@
 namespace orvex::fs {
 namespace {
 
-using convert::IoError;
 
 std::string ParentOf(const std::string& path) {
   const auto slash = path.find_last_of(kSeparator);
@@ -149,15 +148,15 @@ bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(
 
 int OpenRecordFileForReading(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) throw IoError(convert::kErrorAccessDenied);
+  if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) throw IoError(kErrorAccessDenied, path);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw IoError(WindowsCode(errno, path));
+  if (fd < 0) throw IoError(WindowsCode(errno, path), path);
   const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
                    : S_ISREG(st.st_mode)  ? 0
-                                          : convert::kErrorAccessDenied;
+                                          : kErrorAccessDenied;
   if (code != 0) {
     ::close(fd);
-    throw IoError(code);
+    throw IoError(code, path);
   }
   ::fcntl(fd, F_SETFL, 0);  // reads and writes wait as usual again (no O_NONBLOCK)
   return fd;
@@ -428,7 +427,7 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
   const bool exchanged = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
   const int error = errno;
   if (!exchanged && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)) {
-    if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+    if (IdentityOf(to) != read) return kErrorAlreadyExists;
     return ReplaceName(from, to);
   }
   // `from` now names what `to` held (also after an exchange reported as
@@ -442,7 +441,7 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
   }
   if (!exchanged) return RenameCode(error, from, to);
   if (::rename(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
-  return convert::kErrorAlreadyExists;
+  return kErrorAlreadyExists;
 }
 
 int SyncFolder(const std::string& folder) {
@@ -499,7 +498,7 @@ namespace {
 // The code of a failed open for a copy. ENXIO is what opening a socket, a pipe
 // with no reader or a device with no driver gives: no file, so access denied.
 int CopyOpenCode(int err, const std::string& path) {
-  return err == ENXIO ? convert::kErrorAccessDenied : WindowsCode(err, path);
+  return err == ENXIO ? kErrorAccessDenied : WindowsCode(err, path);
 }
 
 // Writes all of `data`, or gives the code of the write that failed.
@@ -507,7 +506,7 @@ int WriteAll(int out, const char* data, std::size_t size, const std::string& to)
   while (size > 0) {
     const ssize_t put = Retried([&] { return ::write(out, data, size); });
     if (put < 0) return WindowsCode(errno, to);
-    if (put == 0) return convert::kErrorDiskFull;
+    if (put == 0) return kErrorDiskFull;
     data += put;
     size -= static_cast<std::size_t>(put);
   }
@@ -560,13 +559,13 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // Pipes, sockets and devices are no files to copy, and reading or writing one
   // could wait for ever: refused as Windows refuses what is not a file, as the
   // source and at the target.
-  if (!S_ISREG(st.st_mode)) return convert::kErrorAccessDenied;
+  if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
   const bool free = name == TargetName::Free;
   if (!free) {
-    if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
+    if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return kErrorSharingViolation;
     struct stat existing {};
-    if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
-    if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+    if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return kErrorAccessDenied;
+    if (MarkedReadOnly(to)) return kErrorAccessDenied;
   }
   ::fcntl(in.get(), F_SETFL, 0);  // reads wait as usual again
 
@@ -621,7 +620,7 @@ RecordFile RecordFile::OpenForReading(const std::string& path) { return RecordFi
 
 RecordFile RecordFile::CreateAside(const std::string& path) {
   const int fd = Retried([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
-  if (fd < 0) throw IoError(WindowsCode(errno, path));
+  if (fd < 0) throw IoError(WindowsCode(errno, path), path);
   // Held while this process has it open: a leftover is a file nobody holds.
   ::flock(fd, LOCK_EX | LOCK_NB);
   return RecordFile(fd);
@@ -775,13 +774,13 @@ std::optional<std::uint64_t> RecordFile::Index() const {
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   const ssize_t got = Retried([&] { return ::read(static_cast<int>(handle_), record.data(), record.size()); });
   if (got < 0) throw IoError(WindowsCode(errno, {}));
-  if (static_cast<std::size_t>(got) != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+  if (static_cast<std::size_t>(got) != record.size()) throw IoError(kErrorReadBeyondEnd);
 }
 
 void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
   const ssize_t put = Retried([&] { return ::write(static_cast<int>(handle_), record.data(), record.size()); });
   if (put < 0) throw IoError(WindowsCode(errno, {}));
-  if (static_cast<std::size_t>(put) != record.size()) throw IoError(convert::kErrorDiskFull);
+  if (static_cast<std::size_t>(put) != record.size()) throw IoError(kErrorDiskFull);
 }
 
 std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {

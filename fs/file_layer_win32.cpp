@@ -26,7 +26,6 @@
 namespace orvex::fs {
 namespace {
 
-using convert::IoError;
 
 // The system's code of the call that failed last, as the converters report it.
 int LastError() { return static_cast<int>(::GetLastError()); }
@@ -515,11 +514,11 @@ int CopyContent(HANDLE in, HANDLE out, const CopyProgress& bytesDone) {
 int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone, TargetName name) {
   // A pipe, a console or another device is no file to copy, and reading or
   // writing one could wait for ever: refused at once, as at the source so at the target.
-  if (IsDevice(from)) return convert::kErrorAccessDenied;
+  if (IsDevice(from)) return kErrorAccessDenied;
   OwnedHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return LastError();
-  if (::GetFileType(in.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  if (::GetFileType(in.get()) != FILE_TYPE_DISK) return kErrorAccessDenied;
   // The attributes and times by the handle: no volume is asked about.
   FILE_BASIC_INFO source{};
   if (!::GetFileInformationByHandleEx(in.get(), FileBasicInfo, &source, sizeof source)) return LastError();
@@ -530,12 +529,12 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   const DWORD existing = name == TargetName::Free ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(to.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES) {
     if ((existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
-      return convert::kErrorAccessDenied;
+      return kErrorAccessDenied;
     // Two numbers that differ settle it; the identities only when they do not.
     const auto sourceIndex = IndexOfHandle(in.get()), targetIndex = IndexOf(to);
     if (!sourceIndex || !targetIndex || sourceIndex == targetIndex) {
       const auto sourceId = IdentityOfHandle(in.get());
-      if (sourceId && sourceId == IdentityOf(to)) return convert::kErrorSharingViolation;
+      if (sourceId && sourceId == IdentityOf(to)) return kErrorSharingViolation;
     }
   }
 
@@ -591,13 +590,13 @@ auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{}))
 }  // namespace
 
 int ReplaceFileRead(const std::string& from, const std::string& to, const FileId& read) {
-  if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+  if (IdentityOf(to) != read) return kErrorAlreadyExists;
   return ReplaceName(from, to);
 }
 
 // The read handle is closed before an in-place replace (it shares no
 // deletion): the name is linked, and the caller checks the identity.
-int NameUnnamed(const RecordFile&, const std::string&) { return convert::kErrorAccessDenied; }
+int NameUnnamed(const RecordFile&, const std::string&) { return kErrorAccessDenied; }
 
 std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string&) { return std::nullopt; }
 
@@ -613,10 +612,10 @@ std::optional<std::uint64_t> IndexOf(const std::string& path) { return ReadOfEnt
 RecordFile RecordFile::OpenForReading(const std::string& path) {
   const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
+  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError(), path);
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
-    throw IoError(convert::kErrorAccessDenied);
+    throw IoError(kErrorAccessDenied, path);
   }
   return RecordFile(reinterpret_cast<std::intptr_t>(handle));
 }
@@ -627,7 +626,7 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
                                       CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const int code = LastError();
-    throw IoError(code == ERROR_FILE_EXISTS ? convert::kErrorAlreadyExists : code);
+    throw IoError(code == ERROR_FILE_EXISTS ? kErrorAlreadyExists : code, path);
   }
   return RecordFile(reinterpret_cast<std::intptr_t>(handle));
 }
@@ -709,14 +708,14 @@ void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   DWORD got = 0;
   if (!::ReadFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &got, nullptr))
     throw IoError(LastError());
-  if (got != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+  if (got != record.size()) throw IoError(kErrorReadBeyondEnd);
 }
 
 void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
   DWORD put = 0;
   if (!::WriteFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &put, nullptr))
     throw IoError(LastError());
-  if (put != record.size()) throw IoError(convert::kErrorDiskFull);
+  if (put != record.size()) throw IoError(kErrorDiskFull);
 }
 
 std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {

@@ -81,7 +81,7 @@ class SystemCalls {
 
 void KeepWhatTheOriginalWas(const RecordFile& original, RecordFile& result) {
   SystemCalls calls(AsHandle(original.NativeHandle()), AsHandle(result.NativeHandle()));
-  if (const int code = KeepOriginalOnWindows(calls); code != 0) throw convert::IoError(code);
+  if (const int code = KeepOriginalOnWindows(calls); code != 0) throw IoError(code);
 }
 
 }  // namespace orvex::fs

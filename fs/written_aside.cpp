@@ -36,9 +36,9 @@ RecordFile CreateUniquelyNamed(const std::string& folder, std::string& path) {
     path = folder + kAsidePrefix + std::to_string(ProcessNumber()) + "-" + std::to_string(next++);
     try {
       return RecordFile::CreateAside(path);
-    } catch (const convert::IoError& error) {
+    } catch (const IoError& error) {
       // A name left by an earlier run of a process with the same number.
-      if (error.code() != convert::kErrorAlreadyExists || attempt == kAttempts) throw;
+      if (error.code() != kErrorAlreadyExists || attempt == kAttempts) throw;
     }
   }
 }
@@ -98,7 +98,7 @@ void WrittenAside::Finish() {
 void WrittenAside::Replace(const std::string& targetPath) {
   Finish();
   const int code = ReplaceName(path_, targetPath);
-  if (code != 0 && !RenamedAnyway(targetPath)) throw convert::IoError(code);
+  if (code != 0 && !RenamedAnyway(targetPath)) throw IoError(code);
   placed_ = true;
   Synced();
 }
@@ -108,8 +108,8 @@ void WrittenAside::Place(const std::string& freeName) {
     // On the disk first, then its one name; closed once named.
     if (!flushed_) file_.Flush();
     const int code = NameUnnamed(file_, freeName);
-    if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
-    if (code != 0) throw convert::IoError(code);
+    if (code == kErrorAlreadyExists) throw TargetTaken();
+    if (code != 0) throw IoError(code);
     placed_ = true;
     file_.Close();
     finished_ = true;
@@ -118,15 +118,15 @@ void WrittenAside::Place(const std::string& freeName) {
   }
   Finish();
   const int code = Rename(path_, freeName);
-  if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
-  if (code != 0 && !RenamedAnyway(freeName)) throw convert::IoError(code);
+  if (code == kErrorAlreadyExists) throw TargetTaken();
+  if (code != 0 && !RenamedAnyway(freeName)) throw IoError(code);
   placed_ = true;
   Synced();
 }
 
 void WrittenAside::Synced() const {
   if (grouped_) return;
-  if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw convert::NotDurable(code);
+  if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw NotDurable(code);
 }
 
 bool WrittenAside::RenamedAnyway(const std::string& name) const {

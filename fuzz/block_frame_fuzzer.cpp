@@ -62,7 +62,7 @@
 
 namespace {
 
-using orvex::convert::IoError;
+using orvex::fs::IoError;
 using orvex::convert::RecordBuilder;
 using orvex::fs::RecordFile;
 using orvex::records::FieldMap;
@@ -186,7 +186,7 @@ class SourceAtStart {
   std::int64_t Size() const { return size_; }
   void ReadRecord(std::span<std::uint8_t> record) { file_.ReadRecord(record); }
   void CheckNotShorter() const {
-    if (file_.Size() < size_) throw IoError(orvex::convert::kErrorReadBeyondEnd);
+    if (file_.Size() < size_) throw IoError(orvex::fs::kErrorReadBeyondEnd);
   }
 
  private:

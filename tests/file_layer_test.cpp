@@ -47,6 +47,14 @@ TEST(FileLayer, CodesOfFailedCalls) {
   EXPECT_EQ(OpenCode(folder.path()), 5);  // a folder is no record file
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
   EXPECT_EQ(ReadBytes(folder / "B.DAT"), Bytes{2});
+  // The error names the file that the failed open named, its text unchanged.
+  try {
+    RecordFile::OpenForReading(folder / "NONE.DAT");
+    ADD_FAILURE() << "opened a missing file";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.path(), folder / "NONE.DAT");
+    EXPECT_STREQ(error.what(), "File not found");
+  }
 }
 
 TEST(FileLayer, CopyOverwritesButNeverOntoItselfOrAReadOnlyFile) {

@@ -44,13 +44,13 @@ class FakeFolder {
   }
   std::string MoveToBackup(const std::string& original) {
     const std::string backup = BackupPathFor(original);
-    if (const int code = Rename(original, backup); code != 0) throw IoError(code);
+    if (const int code = Rename(original, backup); code != 0) throw fs::IoError(code);
     return backup;
   }
   int LinkName(const std::string& existing, const std::string& link) {
     return Call([&] {
       if (!hardLinks) return kInvalidFunction;
-      if (names.count(link) != 0) return kErrorAlreadyExists;
+      if (names.count(link) != 0) return fs::kErrorAlreadyExists;
       names[link] = names.at(existing);
       return 0;
     });
@@ -64,7 +64,7 @@ class FakeFolder {
     });
   }
   int Rename(const std::string& from, const std::string& to) {
-    return Call([&] { return names.count(to) != 0 ? kErrorAlreadyExists : ReplaceName(from, to); });
+    return Call([&] { return names.count(to) != 0 ? fs::kErrorAlreadyExists : ReplaceName(from, to); });
   }
   int RemoveFile(const std::string& path) {
     return Call([&] { return names.erase(path) == 1 ? 0 : kFileNotFound; });
@@ -200,11 +200,11 @@ TEST(InPlaceReplace, ReplacesOnlyTheFileItWasMadeFrom) {
         ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
         EXPECT_EQ(swap, folder.calls - 1) << "put in place over another program's file";
         break;  // swapped after the step's last call: nothing left to try
-      } catch (const NotPutBack& left) {
+      } catch (const fs::NotPutBack& left) {
         EXPECT_FALSE(hardLinks);
-        EXPECT_EQ(left.What(), NotPutBack::Left::OriginalInBackup);
+        EXPECT_EQ(left.What(), fs::NotPutBack::Left::OriginalInBackup);
         EXPECT_EQ(folder.ContentOf(left.Backup()), "original");
-      } catch (const NameChanged&) {
+      } catch (const fs::NameChanged&) {
         // The other program's file replaced the original; no second name of the original is left.
         EXPECT_EQ(folder.names.size(), 2u);
       }
@@ -220,13 +220,13 @@ TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
     bool hardLinks;
     int swapAfter, failing, undo;
     int code;  // the failure's own, not the undo's
-    NotPutBack::Left left;
+    fs::NotPutBack::Left left;
     const char* nameHolds;
   } cases[] = {
-      {true, -1, 1, 2, kAccessDenied, NotPutBack::Left::SecondName, "original"},  // replace, then the link's removal
-      {false, -1, 2, 3, kAccessDenied, NotPutBack::Left::OriginalInBackup, nullptr},  // second rename, then the move back
+      {true, -1, 1, 2, kAccessDenied, fs::NotPutBack::Left::SecondName, "original"},  // replace, then the link's removal
+      {false, -1, 2, 3, kAccessDenied, fs::NotPutBack::Left::OriginalInBackup, nullptr},  // second rename, then the move back
       // Another file at the name after the link, then the link's removal fails.
-      {true, 0, -1, 1, kErrorAlreadyExists, NotPutBack::Left::OriginalInBackup, "another program's file"},
+      {true, 0, -1, 1, fs::kErrorAlreadyExists, fs::NotPutBack::Left::OriginalInBackup, "another program's file"},
   };
   for (const Case& c : cases) {
     FakeFolder folder = FolderWithOriginalAndResult();
@@ -237,7 +237,7 @@ TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
     try {
       ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
       ADD_FAILURE() << "no failure";
-    } catch (const NotPutBack& left) {
+    } catch (const fs::NotPutBack& left) {
       EXPECT_EQ(left.code(), c.code);
       EXPECT_EQ(left.What(), c.left);
       EXPECT_EQ(left.Backup(), "A.DAT_210");

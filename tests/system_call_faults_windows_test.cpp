@@ -187,7 +187,7 @@ TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
   armed.swappedName = folder / "A.DAT";
   armed.swapTarget = elsewhere / "OTHER";
   const ArmedFaults scope(armed);
-  EXPECT_THROW(ConvertAdresy("A.DAT", folder.dir(), folder.dir()), NameChanged);
+  EXPECT_THROW(ConvertAdresy("A.DAT", folder.dir(), folder.dir()), fs::NameChanged);
   EXPECT_TRUE(Faults().swappedName.empty()) << "the other file never came";
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), other);
   EXPECT_EQ(testing::EntryCount(folder.path()), 1u);
