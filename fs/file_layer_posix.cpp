@@ -20,6 +20,7 @@
 #include "fs/file_time.h"
 #include "fs/io_error.h"
 #include "fs/posix_codes.h"
+#include "fs/unique_fd.h"
 #include "fs/written_aside.h"
 
 namespace orvex::fs {
@@ -81,7 +82,8 @@ int RenameFolderThroughPlaceholder(const std::string& from, const std::string& t
   if (::mkdir(to.c_str(), 0700) != 0) return RenameCode(errno, from, to);
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int code = RenameCode(errno, from, to);
-    ::rmdir(to.c_str());
+    // The placeholder out of the way again; the rename's code is what is told.
+    (void)::rmdir(to.c_str());
     return code;
   }
   return 0;
@@ -93,7 +95,8 @@ int RenameFileThroughLink(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
   if (::unlink(from.c_str()) != 0) {
     const int code = WindowsCode(errno, from);
-    ::unlink(to.c_str());
+    // The new name out of the way again; the old one still holds the file.
+    (void)::unlink(to.c_str());
     return code;
   }
   return 0;
@@ -119,27 +122,6 @@ auto Retried(Call call) {
   }
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and gives close()'s result, so that a failed close can be reported.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd);
-  }
-
- private:
-  int fd_;
-};
-
 // A pipe, a socket or a device is not a file to convert: Windows answers 5 for
 // what is not a disk file. Looked at before the open, so that no device is
 // opened at all, and again on the open file, which was opened without waiting
@@ -149,17 +131,15 @@ bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(
 int OpenRecordFileForReading(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) throw IoError(kErrorAccessDenied, path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw IoError(WindowsCode(errno, path), path);
-  const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
-                   : S_ISREG(st.st_mode)  ? 0
-                                          : kErrorAccessDenied;
-  if (code != 0) {
-    ::close(fd);
-    throw IoError(code, path);
-  }
-  ::fcntl(fd, F_SETFL, 0);  // reads and writes wait as usual again (no O_NONBLOCK)
-  return fd;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) throw IoError(WindowsCode(errno, path), path);
+  const int code = ::fstat(fd.get(), &st) != 0 ? WindowsCode(errno, path)
+                   : S_ISREG(st.st_mode)        ? 0
+                                                : kErrorAccessDenied;
+  if (code != 0) throw IoError(code, path);
+  // Reads and writes wait as usual again (no O_NONBLOCK).
+  if (::fcntl(fd.get(), F_SETFL, 0) != 0) throw IoError(WindowsCode(errno, path), path);
+  return fd.Release();
 }
 
 }  // namespace
@@ -355,11 +335,9 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder, Listi
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
   if (!IsOneName(name) || IsAsideName(name)) return std::nullopt;
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return std::nullopt;
-  auto entry = EntryFromStatus(dir, name);
-  ::close(dir);
-  return entry;
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return std::nullopt;
+  return EntryFromStatus(dir.get(), name);
 }
 
 int CompareFileNames(const std::string& a, const std::string& b) {
@@ -445,8 +423,8 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
 }
 
 int SyncFolder(const std::string& folder) {
-  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return WindowsCode(errno, folder);
+  const UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return WindowsCode(errno, folder);
   if (Retried([&] { return ::fsync(fd.get()); }) == 0 || errno == EINVAL) return 0;
   return WindowsCode(errno, folder);
 }
@@ -475,10 +453,9 @@ std::optional<Permissions> PermissionsOf(const std::string& path) {
 }
 
 std::optional<std::string> FinalPathOf(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char* resolved = ::realpath(("/proc/self/fd/" + std::to_string(fd)).c_str(), nullptr);
-  ::close(fd);
+  const UniqueFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  char* resolved = ::realpath(("/proc/self/fd/" + std::to_string(fd.get())).c_str(), nullptr);
   if (resolved == nullptr) return std::nullopt;
   std::string final = resolved;
   ::free(resolved);
@@ -552,8 +529,8 @@ int CopyContent(int in, int out, const std::string& from, const std::string& to,
 
 int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone, TargetName name) {
   // Opened without waiting, so that a pipe with no writer cannot hold the batch.
-  Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-  if (in.get() < 0) return CopyOpenCode(errno, from);
+  const UniqueFd in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+  if (!in.valid()) return CopyOpenCode(errno, from);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return WindowsCode(errno, from);
   // Pipes, sockets and devices are no files to copy, and reading or writing one
@@ -567,7 +544,7 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
     if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return kErrorAccessDenied;
     if (MarkedReadOnly(to)) return kErrorAccessDenied;
   }
-  ::fcntl(in.get(), F_SETFL, 0);  // reads wait as usual again
+  if (::fcntl(in.get(), F_SETFL, 0) != 0) return WindowsCode(errno, from);  // reads wait as usual again
 
   // Written aside and given the name whole; a link at the name is followed,
   // so the file it leads to is the one replaced.
@@ -580,8 +557,11 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
       if (bytesDone) bytesDone(done);
     };
     if (const int code = CopyContent(in.get(), out, from, to, written); code != 0) return code;
+    // The source's times, as CopyFileA gives them. A file system that refuses
+    // to store them (some shares) keeps the copy's own: the content is whole,
+    // and a time is no reason to lose it.
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
+    (void)::futimens(out, times);
     // An existing target's permissions, or for a new name the source's less
     // the umask, as `cp` gives them.
     if (const auto replaced = free ? std::nullopt : PermissionsOf(target))
@@ -622,7 +602,10 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
   const int fd = Retried([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
   if (fd < 0) throw IoError(WindowsCode(errno, path), path);
   // Held while this process has it open: a leftover is a file nobody holds.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  // Where no lock can be had (a file system without locks), the removal of
+  // leftovers cannot take one either and leaves the file alone, so the file
+  // is written unheld and nothing is lost.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   return RecordFile(fd);
 }
 
@@ -690,10 +673,11 @@ void RecordFile::Flush() {
 
 void RecordFile::WriteBack(std::int64_t settledFrom, std::int64_t from, std::int64_t length) {
   const int fd = static_cast<int>(handle_);
+  // Only a head start: a failed write to the disk is told by the flush.
   if (from > settledFrom)
-    ::sync_file_range(fd, settledFrom, from - settledFrom,
-                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-  ::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
+    (void)::sync_file_range(fd, settledFrom, from - settledFrom,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  (void)::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
 }
 
 std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
@@ -735,17 +719,17 @@ void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {
     if (!IsWrittenAsideName(name)) continue;
     const std::string path = folder + kSeparator + name;
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     // Another run still writing it holds it; a kill left it held by no one.
-    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    // One that cannot be removed now is a leftover for the next run.
+    if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) (void)::unlink(path.c_str());
   }
 }
 
 int RemoveAside(const std::string& path) { return RemoveFile(path); }
 
-RecordFile::~RecordFile() {
-  if (handle_ != kClosed) ::close(static_cast<int>(handle_));
-}
+// Unchecked, as UniqueFd's: a file whose writes matter was flushed, or closed by Close().
+RecordFile::~RecordFile() { const UniqueFd owned(static_cast<int>(handle_)); }
 
 std::int64_t RecordFile::Position() const {
   const off_t position = ::lseek(static_cast<int>(handle_), 0, SEEK_CUR);
@@ -796,9 +780,8 @@ std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
 }
 
 void RecordFile::Close() {
-  const int fd = static_cast<int>(handle_);
-  handle_ = kClosed;
-  if (::close(fd) != 0) throw IoError(WindowsCode(errno, {}));
+  UniqueFd fd(static_cast<int>(std::exchange(handle_, kClosed)));
+  if (fd.Close() != 0) throw IoError(WindowsCode(errno, {}));
 }
 
 }  // namespace orvex::fs
