@@ -3,6 +3,19 @@
 // Every backend gives the same results and the same Windows error codes, so the
 // texts that users see are the same on every platform. The build picks the
 // backend: file_layer_win32.cpp on Windows, file_layer_posix.cpp elsewhere.
+//
+// How a call fails, one rule for the layer:
+// - a call on names (Rename, CopyFile, SyncFolder, ...) gives an int: 0, or the
+//   Windows error code. Its caller decides per file, and many codes are answers
+//   rather than faults (183: the name is taken);
+// - a question (FileExists, IdentityOf, ...) gives a bool or none, and never fails;
+// - what works on an open file (RecordFile, WrittenAside) throws IoError
+//   (fs/io_error.h) with the code and, where the call named one, the path: a
+//   conversion makes many calls, and the first failure ends it.
+// CopyFile writes through a WrittenAside and gives what that throws as its
+// code, as every call on names does; an exception of the caller's own (a stop
+// thrown by its progress) passes through.
+// Descriptors and handles are owned by fs/unique_fd.h and fs/unique_handle.h.
 #pragma once
 
 #include <compare>

@@ -575,6 +575,8 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
         file.Replace(target);
     });
   } catch (const IoError& error) {
+    // A call on names gives its failure as a code (file_layer.h); a stop
+    // thrown by `bytesDone` is no IoError and passes through.
     return error.code();
   }
   return 0;
