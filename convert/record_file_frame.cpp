@@ -82,7 +82,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // In place the original must be renamable; asked before its own read handle
   // (which shares no deletion) is open and before any name changes.
   if (paths.inPlace)
-    if (const auto refusal = fs::RenameRefusal(paths.source)) throw IoError(*refusal);
+    if (const auto refusal = fs::RenameRefusal(paths.source)) throw IoError(*refusal, paths.source);
   // What a kill between the backup link and the replace left: a second name of
   // the file, no backup. Removed before the file is open (Windows removes no
   // name of a file held open without delete sharing).

@@ -60,7 +60,9 @@ WrittenAside::WrittenAside(const std::string& targetPath, bool freeName) {
 WrittenAside::~WrittenAside() {
   if (placed_) return;
   file_ = RecordFile();  // closed first: Windows removes no open file
-  if (!unnamed_) RemoveAside(path_);  // a file with no name goes with its handle
+  // A file with no name goes with its handle. One that cannot be removed now
+  // is a leftover, removed by the next run that holds the folder's lock.
+  if (!unnamed_) (void)RemoveAside(path_);
 }
 
 void WrittenAside::Written(std::int64_t bytes) {
@@ -98,7 +100,7 @@ void WrittenAside::Finish() {
 void WrittenAside::Replace(const std::string& targetPath) {
   Finish();
   const int code = ReplaceName(path_, targetPath);
-  if (code != 0 && !RenamedAnyway(targetPath)) throw IoError(code);
+  if (code != 0 && !RenamedAnyway(targetPath)) throw IoError(code, targetPath);
   placed_ = true;
   Synced();
 }
@@ -119,7 +121,7 @@ void WrittenAside::Place(const std::string& freeName) {
   Finish();
   const int code = Rename(path_, freeName);
   if (code == kErrorAlreadyExists) throw TargetTaken();
-  if (code != 0 && !RenamedAnyway(freeName)) throw IoError(code);
+  if (code != 0 && !RenamedAnyway(freeName)) throw IoError(code, freeName);
   placed_ = true;
   Synced();
 }
