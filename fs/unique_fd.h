@@ -29,8 +29,9 @@ class UniqueFd {
   bool valid() const noexcept { return fd_ >= 0; }
   // Gives the descriptor to the caller, who closes it.
   int Release() noexcept { return std::exchange(fd_, -1); }
-  // Closes now: 0, or -1 with errno, so that a failed close can be reported.
-  int Close() noexcept { return valid() ? ::close(Release()) : 0; }
+  // Closes now: 0, or -1 with errno, so that a failed close can be reported
+  // (EBADF for one that owned nothing).
+  int Close() noexcept { return ::close(Release()); }
 
  private:
   // The close's result is not asked for here: what goes out of scope was only
