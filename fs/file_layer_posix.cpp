@@ -26,7 +26,6 @@
 namespace orvex::fs {
 namespace {
 
-
 std::string ParentOf(const std::string& path) {
   const auto slash = path.find_last_of(kSeparator);
   if (slash == std::string::npos) return ".";

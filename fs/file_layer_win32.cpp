@@ -27,7 +27,6 @@
 namespace orvex::fs {
 namespace {
 
-
 // The system's code of the call that failed last, as the converters report it.
 int LastError() { return static_cast<int>(::GetLastError()); }
 
