@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/backup_names.h"
 #include "app/batch_texts.h"
 #include "app/error_explanation.h"
+#include "app/file_backups.h"
 #include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
@@ -113,9 +113,9 @@ void ConvertExplained(const KindInfo& info, const std::string& fileName, const s
                       const convert::CutHook& cuts) {
   try {
     info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
-  } catch (const convert::TargetTaken&) {
+  } catch (const fs::TargetTaken&) {
     throw;
-  } catch (const convert::IoError& error) {
+  } catch (const fs::IoError& error) {
     throw ExplainedIoError(error, sourceDir + fileName);
   }
 }
@@ -170,7 +170,7 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
 }
 
 // What became of the file an error met: unchanged, unless the error says otherwise.
-std::string FateOf(const convert::IoError& error, const std::string& sourcePath) {
+std::string FateOf(const fs::IoError& error, const std::string& sourcePath) {
   const auto* explained = dynamic_cast<const ExplainedIoError*>(&error);
   if (explained != nullptr && !explained->Fate().empty()) return explained->Fate();
   return messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1));
@@ -178,10 +178,10 @@ std::string FateOf(const convert::IoError& error, const std::string& sourcePath)
 
 }  // namespace
 
-BatchError::BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched,
+BatchError::BatchError(const fs::IoError& error, const std::string& sourcePath, int done, int untouched,
                        int count, int passedOver, const std::string& targetPath)
-    : convert::IoError(error),
-      errorText_(convert::WithFullStop(error.what())),
+    : fs::IoError(error),
+      errorText_(fs::WithFullStop(error.what())),
       sourcePath_(sourcePath),
       fate_(FateOf(error, sourcePath)),
       counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
@@ -273,7 +273,7 @@ class BatchTurns {
       placed.clear();
       for (Turn& turn : turns) {
         if (code != 0 && turn.waiting) {
-          Refused(std::move(turn), convert::NotDurable(std::exchange(code, 0)));
+          Refused(std::move(turn), fs::NotDurable(std::exchange(code, 0)));
           continue;
         }
         Report(turn);
@@ -290,7 +290,7 @@ class BatchTurns {
         group_.PlaceNext();
         placed.push_back(std::move(turn));
         continue;
-      } catch (const convert::IoError& error) {
+      } catch (const fs::IoError& error) {
         reportPlaced();
         Refused(std::move(turn), error);
       }
@@ -310,7 +310,7 @@ class BatchTurns {
   // is one string (letter case aside where the file system ignores it).
   static std::string Key(const std::string& path) { return fs::NameKey(path); }
 
-  void Refused(Turn turn, const convert::IoError& error) {
+  void Refused(Turn turn, const fs::IoError& error) {
     const std::string sourcePath = turn.file.sourceDir + turn.file.fileName;
     if (turn.kind == ckCopy) {
       // Only a name found free can be refused with 183 (a file came there):
@@ -323,12 +323,12 @@ class BatchTurns {
       Report(turn);
       return;
     }
-    if (dynamic_cast<const convert::TargetTaken*>(&error) != nullptr) {
+    if (dynamic_cast<const fs::TargetTaken*>(&error) != nullptr) {
       try {
         turn.outcome = AfterNameTaken(turn.file.fileName, turn.file.sourceDir, turn.targetDir, *FindKind(turn.kind),
                                       dialogs_, progress_, {}, answers_);
         Report(turn);
-      } catch (const convert::IoError& again) {
+      } catch (const fs::IoError& again) {
         Refused(std::move(turn), again);
       }
       return;
@@ -342,7 +342,7 @@ class BatchTurns {
                        turn.index - summary_.done, turn.targetDir + turn.file.fileName);
     }
     turn.outcome = FileOutcome::Failed;
-    turn.failure = convert::WithFullStop(explained.what());
+    turn.failure = fs::WithFullStop(explained.what());
     if (!explained.Fate().empty()) turn.failure += "\r" + explained.Fate();
     Report(turn);
   }
@@ -477,14 +477,14 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       throw;  // a file before this one, refused its name: this one is untouched
     } catch (const BatchEnded&) {
       break;
-    } catch (const convert::IoError& error) {
+    } catch (const fs::IoError& error) {
       if (cuts != nullptr) cuts->FileEnded(false);
       turns.PutInPlace();
       if (onIoError == OnIoError::EndBatch)
         throw BatchError(error, sourcePath, summary.done, count - index - 1, count, index - summary.done,
                          targetDir + file.fileName);
       turn.outcome = FileOutcome::Failed;
-      turn.failure = convert::WithFullStop(error.what());
+      turn.failure = fs::WithFullStop(error.what());
       if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error); explained && !explained->Fate().empty())
         turn.failure += "\r" + explained->Fate();
     }
@@ -534,7 +534,7 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   // which would fail and ask the size question about a file that is there.
   if (kind != ckCopy && FindKind(kind) != nullptr &&
       (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
-    throw convert::IoError(convert::kErrorFilenameTooLong);
+    throw fs::IoError(fs::kErrorFilenameTooLong);
   const KindInfo* sized = FindKind(kind);
   const auto recordSize = static_cast<std::int64_t>(sized != nullptr ? sized->sourceRecordSize : 0);
   const std::int64_t size =
@@ -568,7 +568,7 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
   const std::string sourcePath = sourceDir + fileName;
   // Another program made a file of this name while the copy was written:
   // it is kept unless the user says to overwrite it, as any existing file.
-  if (code == convert::kErrorAlreadyExists && targetName == fs::TargetName::Free) {
+  if (code == fs::kErrorAlreadyExists && targetName == fs::TargetName::Free) {
     if (Ask(dialogs, progress, answers, answers.overwrite, messages::OverwriteQuestion(targetDir, fileName),
             messages::kTitleQuestion) == Answer::No)
       return FileOutcome::Skipped;
@@ -580,7 +580,7 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
   // The same cause (a full disk) would fail every further copy: the user
   // goes on, for this file or for all, or ends the batch here.
   answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
-  answers.copyFailure = convert::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
+  answers.copyFailure = fs::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
   const Answer goOn = AskOnce(progress, answers, answers.afterFailedCopy, [&] {
     return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure), messages::kTitleError);
   });
@@ -598,7 +598,7 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
                      targetDir, dialogs, progress, bytesDone, answers, targetName);
   try {
     ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone, cuts);
-  } catch (const convert::TargetTaken&) {
+  } catch (const fs::TargetTaken&) {
     return AfterNameTaken(fileName, sourceDir, targetDir, info, dialogs, progress, bytesDone, answers, cuts);
   }
   return FileOutcome::Done;

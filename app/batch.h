@@ -60,11 +60,11 @@ struct BatchSummary {
 // An input/output error that ended a batch: the error's code and text as the
 // converter gave them, the file it met, and what became of that file and of the
 // batch. what() is the standard error box's text.
-class BatchError : public convert::IoError {
+class BatchError : public fs::IoError {
  public:
   // `passedOver`: the files before it that were not done (a Nie, a refusal, a
   // file gone); `targetPath`: where the file was to be written.
-  BatchError(const convert::IoError& error, const std::string& sourcePath, int done, int untouched, int count,
+  BatchError(const fs::IoError& error, const std::string& sourcePath, int done, int untouched, int count,
              int passedOver = 0, const std::string& targetPath = {});
   const char* what() const noexcept override { return box_.c_str(); }
   // The error's own text with its full stop ("Disk full.").

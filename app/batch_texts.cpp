@@ -10,7 +10,7 @@ namespace {
 
 // The Windows codes of a full disk (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL),
 // also given on Linux for a full disk or quota, and ORVEX's "Disk full".
-bool IsFullDisk(int code) { return code == 39 || code == 112 || code == convert::kErrorDiskFull; }
+bool IsFullDisk(int code) { return code == 39 || code == 112 || code == fs::kErrorDiskFull; }
 
 // So many names are listed in the notice; the rest are counted.
 constexpr std::size_t kNamesListed = 10;
@@ -19,20 +19,20 @@ constexpr std::size_t kNamesListed = 10;
 
 std::string CopyErrorText(int code) {
   if (IsFullDisk(code)) return "Brak miejsca na dysku docelowym (dysk jest pełny).";
-  return convert::IoErrorText(code);
+  return fs::IoErrorText(code);
 }
 
 std::string PolishErrorText(int code) {
   switch (code) {
     case 2: return "Nie ma takiego pliku.";
-    case convert::kErrorPathNotFound: return "Nie ma takiego katalogu (usunięty lub przeniesiony?).";
+    case fs::kErrorPathNotFound: return "Nie ma takiego katalogu (usunięty lub przeniesiony?).";
     case 4: return "Za dużo otwartych plików.";
-    case convert::kErrorAccessDenied: return "Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).";
-    case convert::kErrorSharingViolation:
+    case fs::kErrorAccessDenied: return "Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).";
+    case fs::kErrorSharingViolation:
     case 33: return "Plik jest zajęty przez inny program.";
-    case convert::kErrorReadBeyondEnd: return "Plik źródłowy skończył się w połowie rekordu.";
-    case convert::kErrorAlreadyExists: return "Plik o tej nazwie już istnieje.";
-    case convert::kErrorFilenameTooLong: return "Ścieżka jest za długa.";
+    case fs::kErrorReadBeyondEnd: return "Plik źródłowy skończył się w połowie rekordu.";
+    case fs::kErrorAlreadyExists: return "Plik o tej nazwie już istnieje.";
+    case fs::kErrorFilenameTooLong: return "Ścieżka jest za długa.";
     default: break;
   }
   if (IsFullDisk(code)) return "Brak miejsca na dysku docelowym (dysk jest pełny).";

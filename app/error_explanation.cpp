@@ -10,7 +10,7 @@ constexpr int kErrorLockViolation = 33;  // a part of the file locked by another
 }  // namespace
 
 std::string ErrorExplanation(int code, const std::string& path) {
-  if (code == convert::kErrorSharingViolation || code == kErrorLockViolation) return messages::HeldOpenElsewhere(path);
+  if (code == fs::kErrorSharingViolation || code == kErrorLockViolation) return messages::HeldOpenElsewhere(path);
   return {};
 }
 
@@ -19,33 +19,33 @@ namespace {
 std::string NameIn(const std::string& path) { return path.substr(path.find_last_of(fs::kNameDelimiters) + 1); }
 
 // The line of what a conversion found changed under it; empty for a system error.
-std::string FoundChanged(const convert::IoError& error, const std::string& path) {
-  if (const auto* shorter = dynamic_cast<const convert::SourceShorter*>(&error))
+std::string FoundChanged(const fs::IoError& error, const std::string& path) {
+  if (const auto* shorter = dynamic_cast<const fs::SourceShorter*>(&error))
     return messages::SourceShorter(path, shorter->AtStart(), shorter->Now());
-  if (dynamic_cast<const convert::NameChanged*>(&error) != nullptr) return messages::NameChanged(path);
+  if (dynamic_cast<const fs::NameChanged*>(&error) != nullptr) return messages::NameChanged(path);
   return ErrorExplanation(error.code(), path);
 }
 
-std::string FateOf(const convert::IoError& error, const std::string& path) {
-  if (const auto* left = dynamic_cast<const convert::NotPutBack*>(&error))
-    return left->What() == convert::NotPutBack::Left::SecondName
+std::string FateOf(const fs::IoError& error, const std::string& path) {
+  if (const auto* left = dynamic_cast<const fs::NotPutBack*>(&error))
+    return left->What() == fs::NotPutBack::Left::SecondName
                ? messages::BackupIsSecondName(NameIn(path), NameIn(left->Backup()))
                : messages::OriginalInBackup(NameIn(path), NameIn(left->Backup()));
-  if (dynamic_cast<const convert::NotDurable*>(&error) != nullptr) return messages::NotConfirmedOnDisk(NameIn(path));
+  if (dynamic_cast<const fs::NotDurable*>(&error) != nullptr) return messages::NotConfirmedOnDisk(NameIn(path));
   return {};
 }
 
 }  // namespace
 
-ExplainedIoError::ExplainedIoError(const convert::IoError& error, const std::string& path)
+ExplainedIoError::ExplainedIoError(const fs::IoError& error, const std::string& path)
     : IoError(error.code()), fate_(FateOf(error, path)) {
   const std::string line = FoundChanged(error, path);
-  text_ = line.empty() ? error.what() : convert::WithFullStop(error.what()) + "\r" + line;
+  text_ = line.empty() ? error.what() : fs::WithFullStop(error.what()) + "\r" + line;
 }
 
 std::string ExplainedErrorText(const std::string& text, int code, const std::string& path) {
   const std::string line = ErrorExplanation(code, path);
-  return line.empty() ? text : convert::WithFullStop(text) + "\r" + line;
+  return line.empty() ? text : fs::WithFullStop(text) + "\r" + line;
 }
 
 }  // namespace orvex::app

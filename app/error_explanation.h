@@ -20,9 +20,9 @@ std::string ExplainedErrorText(const std::string& text, int code, const std::str
 // its code, or of what the conversion found: a source cut short, another file
 // at the name), and what became of the file when that is not "unchanged"; the
 // code stays the system's.
-class ExplainedIoError : public convert::IoError {
+class ExplainedIoError : public fs::IoError {
  public:
-  ExplainedIoError(const convert::IoError& error, const std::string& path);
+  ExplainedIoError(const fs::IoError& error, const std::string& path);
   const char* what() const noexcept override { return text_.c_str(); }
   // "oryginał jest teraz w pliku ADRESY.DAT_210"; empty when the file is unchanged.
   const std::string& Fate() const { return fate_; }

@@ -71,7 +71,7 @@ RootChange PaneListing::SetRoot(const std::string& typed) {
   fs::ListingFailure failure;
   auto files = folder.empty() || !fs::FolderExists(folder) ? std::nullopt : fs::ListFiles(folder, &failure);
   if (!files && failure.midway)
-    throw PaneRootError(messages::ListingBrokeOff(root, convert::WithFullStop(convert::IoErrorText(failure.code))));
+    throw PaneRootError(messages::ListingBrokeOff(root, fs::WithFullStop(fs::IoErrorText(failure.code))));
   if (!files) throw PaneRootError(messages::kCannotOpenFolder + root);
   root_ = root;
   folder_ = folder;
@@ -255,7 +255,7 @@ int PaneListing::Rename(int row, const std::string& newName) {
 int PaneListing::RenameFile(int row, const std::string& newName) const {
   const std::string& oldName = Entry(row).name;
   if (newName == oldName) return 0;
-  if (!fs::IsOneName(newName)) return convert::kErrorPathNotFound;
+  if (!fs::IsOneName(newName)) return fs::kErrorPathNotFound;
   return fs::Rename(fs::JoinPath(folder_, oldName), fs::JoinPath(folder_, newName));
 }
 
@@ -267,10 +267,10 @@ PaneListing::EditedName PaneListing::NameEdited(int row, const std::string& newN
   if (newName == edited.from) return edited;
   const int code = RenameFile(row, newName);
   edited.renamed = code == 0;
-  if (code == convert::kErrorAlreadyExists)
+  if (code == fs::kErrorAlreadyExists)
     edited.refusal = messages::NameTaken(newName);
   else if (code != 0)
-    edited.refusal = convert::IoErrorText(code);
+    edited.refusal = fs::IoErrorText(code);
   return edited;
 }
 

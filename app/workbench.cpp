@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/backup_name.h"
+#include "app/backup_folder_path.h"
 #include "app/batch.h"
 #include "app/batch_texts.h"
 #include "app/folder_in_use.h"
@@ -92,7 +92,7 @@ Workbench::Workbench(WorkbenchView& view, Dialogs& dialogs, BatchSession& sessio
     : view_(view), dialogs_(dialogs), progress_(&session), session_(&session) {}
 
 void Workbench::ShowStandardError(const std::string& text) {
-  dialogs_.Message(convert::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
+  dialogs_.Message(fs::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
                    Buttons::Ok);
 }
 
@@ -148,11 +148,11 @@ void Workbench::btn_2Click() {
     // under the backup name, where the box says it is.
     std::string failure;
     if (const int code = fs::Rename(dataFolder, backup); code != 0)
-      failure = messages::BackupNotMoved(backup, convert::WithFullStop(convert::IoErrorText(code)), dataFolder);
+      failure = messages::BackupNotMoved(backup, fs::WithFullStop(fs::IoErrorText(code)), dataFolder);
     else if (const int made = fs::CreateFolder(dataFolder); made != 0)
       failure = fs::Rename(backup, dataFolder) == 0
-                    ? messages::BackupMovedBack(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder)
-                    : messages::BackupLeftMoved(backup, convert::WithFullStop(convert::IoErrorText(made)), dataFolder);
+                    ? messages::BackupMovedBack(backup, fs::WithFullStop(fs::IoErrorText(made)), dataFolder)
+                    : messages::BackupLeftMoved(backup, fs::WithFullStop(fs::IoErrorText(made)), dataFolder);
     held.reset();  // the step's changes are done
     if (!failure.empty()) {
       dialogs_.Message(failure, messages::kTitleError, Icon::Warning, Buttons::Ok);
@@ -274,7 +274,7 @@ void Workbench::ConvertSelected(TConversionKind kind) {
     } catch (const BatchError& error) {
       asked.Message(error.WindowBox(), title, Icon::Error, Buttons::Ok);
     } catch (const std::exception& error) {
-      asked.Message(convert::WithFullStop(error.what()), title, Icon::Error, Buttons::Ok);
+      asked.Message(fs::WithFullStop(error.what()), title, Icon::Error, Buttons::Ok);
     }
   };
   // Once the box has gone: the files passed over without a box of their own.

@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/backup_names.h"
 #include "app/batch.h"
+#include "app/file_backups.h"
 #include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/kinds.h"
@@ -36,8 +36,8 @@
 #include "cli/terminal_progress.h"
 #include "cli/tsv_field.h"
 #include "cli/up_front_checks.h"
-#include "convert/backup_name.h"
 #include "convert/conversion_paths.h"
+#include "convert/file_backup_name.h"
 #include "fs/file_layer.h"
 #include "fs/folder_lock.h"
 #include "fs/io_error.h"
@@ -547,7 +547,7 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
                        cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
-    ReportError(err, "", "", convert::WithFullStop(e.what()));
+    ReportError(err, "", "", fs::WithFullStop(e.what()));
     return kExitFailed;
   }
   std::vector<std::string> typedInFull;

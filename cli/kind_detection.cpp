@@ -45,7 +45,7 @@ std::optional<std::int64_t> CutTexts(const std::string& path, EntryKind entry, s
   if (!kind || *kind == app::ckCopy) return std::nullopt;
   try {
     return app::TextCutsInFile(path, *kind);
-  } catch (const convert::IoError&) {
+  } catch (const fs::IoError&) {
     return std::nullopt;
   }
 }

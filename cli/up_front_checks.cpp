@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 #include "app/folder_strings.h"
 #include "cli/cli_messages.h"
 #include "cli/tsv_field.h"

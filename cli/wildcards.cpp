@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 #include "fs/file_layer.h"
 
 namespace orvex::cli {

@@ -1,9 +1,14 @@
 #include "convert/conversion_paths.h"
 
-#include "convert/backup_name.h"
+#include "convert/file_backup_name.h"
 #include "fs/io_error.h"
 
 namespace orvex::convert {
+
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::kErrorAccessDenied;
+using fs::kErrorFilenameTooLong;
 namespace {
 
 FileFacts FactsOf(const std::string& path) { return {fs::IdentityOf(path), std::nullopt}; }

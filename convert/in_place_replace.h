@@ -29,6 +29,12 @@
 
 namespace orvex::convert {
 
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::NameChanged;
+using fs::NotPutBack;
+using fs::kErrorAlreadyExists;
+
 // The calls the step makes, as the file layer gives them (a test's fake folder
 // gives its own): each gives 0 or the Windows error code.
 //   std::string BackupPathFor(original)    the free backup name
@@ -38,7 +44,7 @@ namespace orvex::convert {
 //   int ReplaceName(from, to)              one rename, replacing `to` only while
 //                                          it is the file read (183 otherwise)
 //   std::string MoveToBackup(original)     renames the file read to its free
-//                                          backup name (see backup_name.h), or throws
+//                                          backup name (see file_backup_name.h), or throws
 //   int RenameFileRead(from, to)           renames what MoveToBackup moved, now
 //                                          at `from`, never replacing (183): on
 //                                          Windows the file read, by its handle

@@ -19,6 +19,11 @@
 
 namespace orvex::convert {
 
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::kErrorDiskFull;
+using fs::kErrorReadBeyondEnd;
+
 // About 1 MiB of source records per block: the system calls per record become
 // few enough that a conversion runs at the speed of a copy, and the two block
 // buffers stay small whatever the size of the file.

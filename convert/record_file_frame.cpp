@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "convert/backup_name.h"
 #include "convert/conversion_paths.h"
+#include "convert/file_backup_name.h"
 #include "convert/in_place_replace.h"
 #include "convert/record_blocks.h"
 #include "fs/file_layer.h"
@@ -13,6 +13,12 @@
 #include "fs/written_aside.h"
 
 namespace orvex::convert {
+
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::SourceShorter;
+using fs::kErrorAccessDenied;
+using fs::kErrorReadBeyondEnd;
 namespace {
 
 // The in-place step's calls on the system's files. The backup is made from
@@ -80,7 +86,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // In place the original must be renamable; asked before its own read handle
   // (which shares no deletion) is open and before any name changes.
   if (paths.inPlace)
-    if (const int code = fs::RenameRefusedFor(paths.source); code != 0) throw IoError(code);
+    if (const auto refusal = fs::RenameRefusal(paths.source)) throw IoError(*refusal, paths.source);
   // What a kill between the backup link and the replace left: a second name of
   // the file, no backup. Removed before the file is open (Windows removes no
   // name of a file held open without delete sharing).

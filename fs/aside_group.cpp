@@ -86,7 +86,7 @@ void AsideGroup::PlaceNext() {
   waiting_.pop_front();
   bytes_ -= entry.aside->BytesWritten();
   // Leaving here by a throw removes the file: its name is untouched.
-  if (entry.flushCode != 0) throw convert::IoError(entry.flushCode);
+  if (entry.flushCode != 0) throw IoError(entry.flushCode);
   entry.place(*entry.aside);
   placedFolders_.insert(FolderOf(entry.aside->path()));
 }

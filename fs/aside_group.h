@@ -66,7 +66,7 @@ class AsideGroup {
   // its code for PlaceNext.
   void MakeDurable();
   // After MakeDurable(): gives the first waiting file its name and takes it
-  // out of the group. Throws convert::IoError when that fails (its flush
+  // out of the group. Throws IoError when that fails (its flush
   // before, or its placing step); the file is then removed and its name
   // holds what it held.
   void PlaceNext();

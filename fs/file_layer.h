@@ -3,6 +3,19 @@
 // Every backend gives the same results and the same Windows error codes, so the
 // texts that users see are the same on every platform. The build picks the
 // backend: file_layer_win32.cpp on Windows, file_layer_posix.cpp elsewhere.
+//
+// How a call fails, one rule for the layer:
+// - a call on names (Rename, CopyFile, SyncFolder, ...) gives an int: 0, or the
+//   Windows error code. Its caller decides per file, and many codes are answers
+//   rather than faults (183: the name is taken);
+// - a question (FileExists, IdentityOf, ...) gives a bool or none, and never fails;
+// - what works on an open file (RecordFile, WrittenAside) throws IoError
+//   (fs/io_error.h) with the code and, where the call named one, the path: a
+//   conversion makes many calls, and the first failure ends it.
+// CopyFile writes through a WrittenAside and gives what that throws as its
+// code, as every call on names does; an exception of the caller's own (a stop
+// thrown by its progress) passes through.
+// Descriptors and handles are owned by fs/unique_fd.h and fs/unique_handle.h.
 #pragma once
 
 #include <compare>
@@ -140,11 +153,11 @@ int Rename(const std::string& from, const std::string& to);
 // Removes a file (DeleteFileA). Gives 0 or the Windows error code.
 int RemoveFile(const std::string& path);
 
-// 0 when the file at `path` can be given another name now, otherwise the code
-// that a rename would fail with: on Windows a file that another program holds
+// The code that a rename of the file at `path` would fail with now, none when
+// it can be given another name: on Windows a file that another program holds
 // open without sharing its deletion gives 32 (ORVEX on another computer, say).
-// Asked before an in-place conversion touches any name. Elsewhere always 0.
-int RenameRefusedFor(const std::string& path);
+// Asked before an in-place conversion touches any name. Elsewhere always none.
+std::optional<int> RenameRefusal(const std::string& path);
 
 // Creates a folder (CreateDirectoryA). Gives 0 or the Windows error code (183 when taken).
 int CreateFolder(const std::string& path);
@@ -308,21 +321,13 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
 
 
 // A file opened for record I/O: unbuffered, one record or one block of whole
-// records per read and per write. Every failure throws convert::IoError with the
+// records per read and per write. Every failure throws IoError with the
 // Windows code. The file is closed by Close(), which reports a failure, or
 // silently when the object goes away.
 // Only a regular file is a record file: a named pipe, a socket or a device is
 // refused with 5 at once, without waiting for another program to open its end.
 class RecordFile {
  public:
-  // Opens an existing file with read and write access (CreateFileA, OPEN_EXISTING).
-  // A file marked read-only is refused with 5, also for an administrator.
-  static RecordFile OpenExisting(const std::string& path);
-  // Opens a file with read and write access, creating it when there is none, and
-  // never cutting it (CreateFileA, OPEN_ALWAYS): the frame first makes sure that
-  // it is not the source and then cuts it with Cut(). The two together are
-  // CREATE_ALWAYS. A link there is followed: the file it leads to is written.
-  static RecordFile OpenAlways(const std::string& path);
   // Opens an existing file for reading only: a read-only file is read like any
   // other, and nothing it is opened for can stop it from being renamed.
   static RecordFile OpenForReading(const std::string& path);
@@ -359,8 +364,6 @@ class RecordFile {
   std::optional<FileId> Identity() const;
   // The open file's number on its volume, as IndexOf() gives it.
   std::optional<std::uint64_t> Index() const;
-  // Cuts the file to length zero, the position at its start (SetEndOfFile).
-  void Cut();
 
   // Reads record.size() bytes at the position; fewer gives 100. A call that a
   // signal interrupts before it moved a byte is made again.

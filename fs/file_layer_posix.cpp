@@ -20,12 +20,11 @@
 #include "fs/file_time.h"
 #include "fs/io_error.h"
 #include "fs/posix_codes.h"
+#include "fs/unique_fd.h"
 #include "fs/written_aside.h"
 
 namespace orvex::fs {
 namespace {
-
-using convert::IoError;
 
 std::string ParentOf(const std::string& path) {
   const auto slash = path.find_last_of(kSeparator);
@@ -82,7 +81,8 @@ int RenameFolderThroughPlaceholder(const std::string& from, const std::string& t
   if (::mkdir(to.c_str(), 0700) != 0) return RenameCode(errno, from, to);
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int code = RenameCode(errno, from, to);
-    ::rmdir(to.c_str());
+    // The placeholder out of the way again; the rename's code is what is told.
+    (void)::rmdir(to.c_str());
     return code;
   }
   return 0;
@@ -94,7 +94,8 @@ int RenameFileThroughLink(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
   if (::unlink(from.c_str()) != 0) {
     const int code = WindowsCode(errno, from);
-    ::unlink(to.c_str());
+    // The new name out of the way again; the old one still holds the file.
+    (void)::unlink(to.c_str());
     return code;
   }
   return 0;
@@ -120,49 +121,24 @@ auto Retried(Call call) {
   }
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and gives close()'s result, so that a failed close can be reported.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd);
-  }
-
- private:
-  int fd_;
-};
-
 // A pipe, a socket or a device is not a file to convert: Windows answers 5 for
 // what is not a disk file. Looked at before the open, so that no device is
 // opened at all, and again on the open file, which was opened without waiting
 // (O_NONBLOCK) in case the entry changed in between.
 bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
 
-int OpenRecordFile(const std::string& path, int flags) {
+int OpenRecordFileForReading(const std::string& path) {
   struct stat st {};
-  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  if (::stat(path.c_str(), &st) == 0 && (IsSpecial(st) || (writing && MarkedReadOnly(st))))
-    throw IoError(convert::kErrorAccessDenied);
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) throw IoError(WindowsCode(errno, path));
-  const int code = ::fstat(fd, &st) != 0 ? WindowsCode(errno, path)
-                   : S_ISREG(st.st_mode)  ? 0
-                                          : convert::kErrorAccessDenied;
-  if (code != 0) {
-    ::close(fd);
-    throw IoError(code);
-  }
-  ::fcntl(fd, F_SETFL, 0);  // reads and writes wait as usual again (no O_NONBLOCK)
-  return fd;
+  if (::stat(path.c_str(), &st) == 0 && IsSpecial(st)) throw IoError(kErrorAccessDenied, path);
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) throw IoError(WindowsCode(errno, path), path);
+  const int code = ::fstat(fd.get(), &st) != 0 ? WindowsCode(errno, path)
+                   : S_ISREG(st.st_mode)        ? 0
+                                                : kErrorAccessDenied;
+  if (code != 0) throw IoError(code, path);
+  // Reads and writes wait as usual again (no O_NONBLOCK).
+  if (::fcntl(fd.get(), F_SETFL, 0) != 0) throw IoError(WindowsCode(errno, path), path);
+  return fd.Release();
 }
 
 }  // namespace
@@ -358,11 +334,9 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder, Listi
 
 std::optional<FileEntry> FileEntryOf(const std::string& folder, const std::string& name) {
   if (!IsOneName(name) || IsAsideName(name)) return std::nullopt;
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return std::nullopt;
-  auto entry = EntryFromStatus(dir, name);
-  ::close(dir);
-  return entry;
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return std::nullopt;
+  return EntryFromStatus(dir.get(), name);
 }
 
 int CompareFileNames(const std::string& a, const std::string& b) {
@@ -433,7 +407,7 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
   const bool exchanged = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
   const int error = errno;
   if (!exchanged && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)) {
-    if (IdentityOf(to) != read) return convert::kErrorAlreadyExists;
+    if (IdentityOf(to) != read) return kErrorAlreadyExists;
     return ReplaceName(from, to);
   }
   // `from` now names what `to` held (also after an exchange reported as
@@ -447,12 +421,12 @@ int ReplaceFileRead(const std::string& from, const std::string& to, const FileId
   }
   if (!exchanged) return RenameCode(error, from, to);
   if (::rename(from.c_str(), to.c_str()) != 0) return RenameCode(errno, from, to);
-  return convert::kErrorAlreadyExists;
+  return kErrorAlreadyExists;
 }
 
 int SyncFolder(const std::string& folder) {
-  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return WindowsCode(errno, folder);
+  const UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return WindowsCode(errno, folder);
   if (Retried([&] { return ::fsync(fd.get()); }) == 0 || errno == EINVAL) return 0;
   return WindowsCode(errno, folder);
 }
@@ -481,10 +455,9 @@ std::optional<Permissions> PermissionsOf(const std::string& path) {
 }
 
 std::optional<std::string> FinalPathOf(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char* resolved = ::realpath(("/proc/self/fd/" + std::to_string(fd)).c_str(), nullptr);
-  ::close(fd);
+  const UniqueFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  char* resolved = ::realpath(("/proc/self/fd/" + std::to_string(fd.get())).c_str(), nullptr);
   if (resolved == nullptr) return std::nullopt;
   std::string final = resolved;
   ::free(resolved);
@@ -504,7 +477,7 @@ namespace {
 // The code of a failed open for a copy. ENXIO is what opening a socket, a pipe
 // with no reader or a device with no driver gives: no file, so access denied.
 int CopyOpenCode(int err, const std::string& path) {
-  return err == ENXIO ? convert::kErrorAccessDenied : WindowsCode(err, path);
+  return err == ENXIO ? kErrorAccessDenied : WindowsCode(err, path);
 }
 
 // Writes all of `data`, or gives the code of the write that failed.
@@ -512,7 +485,7 @@ int WriteAll(int out, const char* data, std::size_t size, const std::string& to)
   while (size > 0) {
     const ssize_t put = Retried([&] { return ::write(out, data, size); });
     if (put < 0) return WindowsCode(errno, to);
-    if (put == 0) return convert::kErrorDiskFull;
+    if (put == 0) return kErrorDiskFull;
     data += put;
     size -= static_cast<std::size_t>(put);
   }
@@ -558,22 +531,22 @@ int CopyContent(int in, int out, const std::string& from, const std::string& to,
 
 int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone, TargetName name) {
   // Opened without waiting, so that a pipe with no writer cannot hold the batch.
-  Descriptor in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
-  if (in.get() < 0) return CopyOpenCode(errno, from);
+  const UniqueFd in(Retried([&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+  if (!in.valid()) return CopyOpenCode(errno, from);
   struct stat st {};
   if (::fstat(in.get(), &st) != 0) return WindowsCode(errno, from);
   // Pipes, sockets and devices are no files to copy, and reading or writing one
   // could wait for ever: refused as Windows refuses what is not a file, as the
   // source and at the target.
-  if (!S_ISREG(st.st_mode)) return convert::kErrorAccessDenied;
+  if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
   const bool free = name == TargetName::Free;
   if (!free) {
-    if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return convert::kErrorSharingViolation;
+    if (IdentityOf(to) == FileId{st.st_dev, st.st_ino}) return kErrorSharingViolation;
     struct stat existing {};
-    if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return convert::kErrorAccessDenied;
-    if (MarkedReadOnly(to)) return convert::kErrorAccessDenied;
+    if (::stat(to.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return kErrorAccessDenied;
+    if (MarkedReadOnly(to)) return kErrorAccessDenied;
   }
-  ::fcntl(in.get(), F_SETFL, 0);  // reads wait as usual again
+  if (::fcntl(in.get(), F_SETFL, 0) != 0) return WindowsCode(errno, from);  // reads wait as usual again
 
   // Written aside and given the name whole; a link at the name is followed,
   // so the file it leads to is the one replaced.
@@ -586,8 +559,11 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
       if (bytesDone) bytesDone(done);
     };
     if (const int code = CopyContent(in.get(), out, from, to, written); code != 0) return code;
+    // The source's times, as CopyFileA gives them. A file system that refuses
+    // to store them (some shares) keeps the copy's own: the content is whole,
+    // and a time is no reason to lose it.
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out, times);
+    (void)::futimens(out, times);
     // An existing target's permissions, or for a new name the source's less
     // the umask, as `cp` gives them.
     if (const auto replaced = free ? std::nullopt : PermissionsOf(target))
@@ -601,12 +577,14 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
         file.Replace(target);
     });
   } catch (const IoError& error) {
+    // A call on names gives its failure as a code (file_layer.h); a stop
+    // thrown by `bytesDone` is no IoError and passes through.
     return error.code();
   }
   return 0;
 }
 
-int RenameRefusedFor(const std::string&) { return 0; }
+std::optional<int> RenameRefusal(const std::string&) { return std::nullopt; }
 
 std::optional<FileId> IdentityOf(const std::string& path) {
   struct stat st {};
@@ -622,25 +600,18 @@ std::optional<std::uint64_t> IndexOf(const std::string& path) {
 
 // RecordFile
 
-RecordFile RecordFile::OpenExisting(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDWR));
-}
-
-RecordFile RecordFile::OpenAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDWR | O_CREAT));
-}
-
-RecordFile RecordFile::OpenForReading(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, O_RDONLY));
-}
+RecordFile RecordFile::OpenForReading(const std::string& path) { return RecordFile(OpenRecordFileForReading(path)); }
 
 RecordFile RecordFile::OpenForReadingToRename(const std::string& path) { return OpenForReading(path); }
 
 RecordFile RecordFile::CreateAside(const std::string& path) {
   const int fd = Retried([&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
-  if (fd < 0) throw IoError(WindowsCode(errno, path));
+  if (fd < 0) throw IoError(WindowsCode(errno, path), path);
   // Held while this process has it open: a leftover is a file nobody holds.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  // Where no lock can be had (a file system without locks), the removal of
+  // leftovers cannot take one either and leaves the file alone, so the file
+  // is written unheld and nothing is lost.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   return RecordFile(fd);
 }
 
@@ -708,10 +679,11 @@ void RecordFile::Flush() {
 
 void RecordFile::WriteBack(std::int64_t settledFrom, std::int64_t from, std::int64_t length) {
   const int fd = static_cast<int>(handle_);
+  // Only a head start: a failed write to the disk is told by the flush.
   if (from > settledFrom)
-    ::sync_file_range(fd, settledFrom, from - settledFrom,
-                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-  ::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
+    (void)::sync_file_range(fd, settledFrom, from - settledFrom,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  (void)::sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
 }
 
 std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
@@ -753,17 +725,17 @@ void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {
     if (!IsWrittenAsideName(name)) continue;
     const std::string path = folder + kSeparator + name;
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     // Another run still writing it holds it; a kill left it held by no one.
-    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    // One that cannot be removed now is a leftover for the next run.
+    if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) (void)::unlink(path.c_str());
   }
 }
 
 int RemoveAside(const std::string& path) { return RemoveFile(path); }
 
-RecordFile::~RecordFile() {
-  if (handle_ != kClosed) ::close(static_cast<int>(handle_));
-}
+// Unchecked, as UniqueFd's: a file whose writes matter was flushed, or closed by Close().
+RecordFile::~RecordFile() { const UniqueFd owned(static_cast<int>(handle_)); }
 
 std::int64_t RecordFile::Position() const {
   const off_t position = ::lseek(static_cast<int>(handle_), 0, SEEK_CUR);
@@ -789,23 +761,16 @@ std::optional<std::uint64_t> RecordFile::Index() const {
   return identity->index;
 }
 
-void RecordFile::Cut() {
-  // Only a file with content is cut: on ext4 cutting a file, even an empty one,
-  // makes its close wait until the new content is on disk.
-  if (Size() != 0 && ::ftruncate(static_cast<int>(handle_), 0) != 0) throw IoError(WindowsCode(errno, {}));
-  if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) < 0) throw IoError(WindowsCode(errno, {}));
-}
-
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   const ssize_t got = Retried([&] { return ::read(static_cast<int>(handle_), record.data(), record.size()); });
   if (got < 0) throw IoError(WindowsCode(errno, {}));
-  if (static_cast<std::size_t>(got) != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+  if (static_cast<std::size_t>(got) != record.size()) throw IoError(kErrorReadBeyondEnd);
 }
 
 void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
   const ssize_t put = Retried([&] { return ::write(static_cast<int>(handle_), record.data(), record.size()); });
   if (put < 0) throw IoError(WindowsCode(errno, {}));
-  if (static_cast<std::size_t>(put) != record.size()) throw IoError(convert::kErrorDiskFull);
+  if (static_cast<std::size_t>(put) != record.size()) throw IoError(kErrorDiskFull);
 }
 
 std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
@@ -821,9 +786,8 @@ std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
 }
 
 void RecordFile::Close() {
-  const int fd = static_cast<int>(handle_);
-  handle_ = kClosed;
-  if (::close(fd) != 0) throw IoError(WindowsCode(errno, {}));
+  UniqueFd fd(static_cast<int>(std::exchange(handle_, kClosed)));
+  if (fd.Close() != 0) throw IoError(WindowsCode(errno, {}));
 }
 
 }  // namespace orvex::fs

@@ -21,13 +21,12 @@
 #include "fs/file_layer.h"
 #include "fs/file_time.h"
 #include "fs/io_error.h"
+#include "fs/unique_handle.h"
 #include "fs/windows_text.h"
 #include "fs/written_aside.h"
 
 namespace orvex::fs {
 namespace {
-
-using convert::IoError;
 
 // The system's code of the call that failed last, as the converters report it.
 int LastError() { return static_cast<int>(::GetLastError()); }
@@ -147,25 +146,10 @@ std::optional<std::uint64_t> IndexOfHandle(HANDLE handle) {
 // An entry at `path` that is not a file on a disk: a named pipe, a console, a
 // device such as NUL or COM1. Asked with no access, so that opening cannot wait.
 bool IsDevice(const std::string& path) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const DWORD type = ::GetFileType(handle);
-  ::CloseHandle(handle);
-  return type != FILE_TYPE_DISK;
-}
-
-// A pipe or a device ("NUL", "COM1" in any folder) is not a disk file: refused with 5.
-std::intptr_t OpenRecordFile(const std::string& path, DWORD disposition) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(handle);
-    throw IoError(convert::kErrorAccessDenied);
-  }
-  return reinterpret_cast<std::intptr_t>(handle);
+  const UniqueHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return false;
+  return ::GetFileType(handle.get()) != FILE_TYPE_DISK;
 }
 
 // The number of UTF-16 units of a text: the length that the system's limits count.
@@ -226,16 +210,15 @@ bool IsLink(const std::string& path) {
 }
 
 std::string RealPath(const std::string& path) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return path;
+  const UniqueHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return path;
   std::string real(MAX_PATH, '\0');
-  DWORD length = ::GetFinalPathNameByHandleA(handle, real.data(), static_cast<DWORD>(real.size()), 0);
+  DWORD length = ::GetFinalPathNameByHandleA(handle.get(), real.data(), static_cast<DWORD>(real.size()), 0);
   if (length >= real.size()) {
     real.resize(length);
-    length = ::GetFinalPathNameByHandleA(handle, real.data(), static_cast<DWORD>(real.size()), 0);
+    length = ::GetFinalPathNameByHandleA(handle.get(), real.data(), static_cast<DWORD>(real.size()), 0);
   }
-  ::CloseHandle(handle);
   if (length == 0 || length >= real.size()) return path;
   real.resize(length);
   // "\\?\C:\..." and "\\?\UNC\server\..." as the paths that users know.
@@ -388,15 +371,16 @@ int ReplaceName(const std::string& from, const std::string& to) {
   // A read-only file is replaced only once it is not read-only; it gets the
   // attribute back by a handle, which follows it under any other name it has
   // (its backup name in place), or at its own name if the replace fails.
-  const HANDLE replaced = ::CreateFileW(wideTo.c_str(), FILE_WRITE_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-  if (replaced == INVALID_HANDLE_VALUE) return code;
+  const UniqueHandle replaced(::CreateFileW(wideTo.c_str(), FILE_WRITE_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+  if (!replaced.valid()) return code;
   int result = code;
-  if (SetAttributesOfHandle(replaced, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}))
+  if (SetAttributesOfHandle(replaced.get(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}))
     result = ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
-  SetAttributesOfHandle(replaced, attributes);
-  ::CloseHandle(replaced);
+  // The attribute back on what was replaced: the replace's own result is
+  // what is told; a replaced file that stays writable lost no data.
+  (void)SetAttributesOfHandle(replaced.get(), attributes);
   return result;
 }
 
@@ -416,16 +400,16 @@ bool IsReadOnly(const std::string& path) {
 }
 
 std::optional<std::string> FinalPathOf(const std::string& path) {
-  const HANDLE handle = ::CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueHandle handle(::CreateFileW(WideText(path).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return std::nullopt;
   std::wstring final(MAX_PATH, L'\0');
-  DWORD length = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  DWORD length = ::GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()), 0);
   if (length >= final.size()) {
     final.resize(length);
-    length = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+    length = ::GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()), 0);
   }
-  ::CloseHandle(handle);
   if (length == 0 || length >= final.size()) return std::nullopt;
   final.resize(length);
   return NarrowText(final);
@@ -441,15 +425,13 @@ void RemoveAsideLeftovers(const std::string& folder) {
   const std::string base = folder.empty() || std::string_view("\\/:").find(folder.back()) != std::string_view::npos
                                ? folder
                                : folder + "\\";
-  WIN32_FIND_DATAW data{};
-  const HANDLE search = ::FindFirstFileW(WideText(base + kAsidePrefix + "*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
+  for (EntrySearch search(base + kAsidePrefix + "*"); search.Found(); search.Next()) {
     // One that another run is writing is held without delete sharing: its
-    // removal fails and it stays.
-    if (IsWrittenAsideName(NarrowText(data.cFileName))) RemoveAside(base + NarrowText(data.cFileName));
-  } while (::FindNextFileW(search, &data));
-  ::FindClose(search);
+    // removal fails and it stays, as does one that cannot be removed now: a
+    // leftover for the next run.
+    const std::string name = search.Name();
+    if (IsWrittenAsideName(name)) (void)RemoveAside(base + name);
+  }
 }
 
 int RemoveAside(const std::string& path) {
@@ -460,7 +442,8 @@ int RemoveAside(const std::string& path) {
   if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & FILE_ATTRIBUTE_READONLY) == 0)
     return code;
-  ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // Where the attribute stays, the removal that follows fails and tells why.
+  (void)::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
 }
 
@@ -469,24 +452,6 @@ int CreateFolder(const std::string& path) {
 }
 
 namespace {
-
-// A handle closed when it goes out of scope, unless it was closed already.
-class OwnedHandle {
- public:
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  ~OwnedHandle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  // Closes the handle; false when the system reports that the close failed.
-  bool Close() { return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
-
- private:
-  HANDLE handle_;
-};
 
 // The attributes that a copy carries from its source, as CopyFileA carries them.
 constexpr DWORD kCopiedAttributes =
@@ -529,11 +494,11 @@ int CopyContent(HANDLE in, HANDLE out, const CopyProgress& bytesDone) {
 int CopyFile(const std::string& from, const std::string& to, const CopyProgress& bytesDone, TargetName name) {
   // A pipe, a console or another device is no file to copy, and reading or
   // writing one could wait for ever: refused at once, as at the source so at the target.
-  if (IsDevice(from)) return convert::kErrorAccessDenied;
-  OwnedHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  if (IsDevice(from)) return kErrorAccessDenied;
+  const UniqueHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return LastError();
-  if (::GetFileType(in.get()) != FILE_TYPE_DISK) return convert::kErrorAccessDenied;
+  if (::GetFileType(in.get()) != FILE_TYPE_DISK) return kErrorAccessDenied;
   // The attributes and times by the handle: no volume is asked about.
   FILE_BASIC_INFO source{};
   if (!::GetFileInformationByHandleEx(in.get(), FileBasicInfo, &source, sizeof source)) return LastError();
@@ -544,12 +509,12 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   const DWORD existing = name == TargetName::Free ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(to.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES) {
     if ((existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
-      return convert::kErrorAccessDenied;
+      return kErrorAccessDenied;
     // Two numbers that differ settle it; the identities only when they do not.
     const auto sourceIndex = IndexOfHandle(in.get()), targetIndex = IndexOf(to);
     if (!sourceIndex || !targetIndex || sourceIndex == targetIndex) {
       const auto sourceId = IdentityOfHandle(in.get());
-      if (sourceId && sourceId == IdentityOf(to)) return convert::kErrorSharingViolation;
+      if (sourceId && sourceId == IdentityOf(to)) return kErrorSharingViolation;
     }
   }
 
@@ -565,7 +530,9 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
     if (const int code = CopyContent(in.get(), out, copied); code != 0) return code;
     const FILETIME written{static_cast<DWORD>(source.LastWriteTime.LowPart),
                            static_cast<DWORD>(source.LastWriteTime.HighPart)};
-    ::SetFileTime(out, nullptr, nullptr, &written);
+    // A file system that refuses to store the time (some shares) keeps the
+    // copy's own: the content is whole, and a time is no reason to lose it.
+    (void)::SetFileTime(out, nullptr, nullptr, &written);
     aside->file().TakePermissions({source.FileAttributes, -1}, true);
     WrittenAside::PutInPlace(std::move(aside), [free = name == TargetName::Free, to](WrittenAside& file) {
       if (free)
@@ -574,19 +541,21 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
         file.Replace(to);
     });
   } catch (const IoError& error) {
+    // A call on names gives its failure as a code (file_layer.h); a stop
+    // thrown by `bytesDone` is no IoError and passes through.
     return error.code();
   }
   return 0;
 }
 
-int RenameRefusedFor(const std::string& path) {
+std::optional<int> RenameRefusal(const std::string& path) {
   // The access a rename needs, every sharing allowed: refused only where another
   // program's handle does not share deletion.
-  const HANDLE handle = ::CreateFileW(WideText(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  ::CloseHandle(handle);
-  return 0;
+  const UniqueHandle handle(::CreateFileW(WideText(path).c_str(), DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return LastError();
+  return std::nullopt;
 }
 
 namespace {
@@ -596,8 +565,8 @@ namespace {
 // it cannot be opened.
 template <typename Read>
 auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{})) {
-  const OwnedHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const UniqueHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;
   return read(handle.get());
 }
@@ -609,7 +578,7 @@ auto ReadOfEntry(const std::string& path, Read read) -> decltype(read(HANDLE{}))
 // so none can meet another program's file there.
 int ReplaceFileRead(const std::string&, const std::string&, const FileId&) { return ERROR_NOT_SUPPORTED; }
 
-int NameUnnamed(const RecordFile&, const std::string&) { return convert::kErrorAccessDenied; }
+int NameUnnamed(const RecordFile&, const std::string&) { return kErrorAccessDenied; }
 
 std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string&) { return std::nullopt; }
 
@@ -636,7 +605,7 @@ int RenameOpenFile(const RecordFile& file, const std::string&, const std::string
                                  static_cast<DWORD>(buffer.size())))
     return 0;
   const int code = LastError();
-  return code == ERROR_FILE_EXISTS ? convert::kErrorAlreadyExists : code;
+  return code == ERROR_FILE_EXISTS ? fs::kErrorAlreadyExists : code;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) { return ReadOfEntry(path, IdentityOfHandle); }
@@ -645,36 +614,23 @@ std::optional<std::uint64_t> IndexOf(const std::string& path) { return ReadOfEnt
 
 // RecordFile
 
-RecordFile RecordFile::OpenExisting(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, OPEN_EXISTING));
-}
-
-RecordFile RecordFile::OpenAlways(const std::string& path) {
-  return RecordFile(OpenRecordFile(path, OPEN_ALWAYS));
-}
-
+// A pipe or a device ("NUL", "COM1" in any folder) is not a disk file: refused with 5.
 RecordFile RecordFile::OpenForReading(const std::string& path) {
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(handle);
-    throw IoError(convert::kErrorAccessDenied);
-  }
-  return RecordFile(reinterpret_cast<std::intptr_t>(handle));
+  UniqueHandle handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid()) throw IoError(LastError(), path);
+  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) throw IoError(kErrorAccessDenied, path);
+  return RecordFile(reinterpret_cast<std::intptr_t>(handle.Release()));
 }
 
 RecordFile RecordFile::OpenForReadingToRename(const std::string& path) {
   // Deletion is the right that a rename by the handle takes; shared with no
   // one, it keeps every other program's rename, removal and replace away.
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw IoError(LastError());
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(handle);
-    throw IoError(convert::kErrorAccessDenied);
-  }
-  return RecordFile(reinterpret_cast<std::intptr_t>(handle));
+  UniqueHandle handle(::CreateFileA(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid()) throw IoError(LastError(), path);
+  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) throw IoError(kErrorAccessDenied, path);
+  return RecordFile(reinterpret_cast<std::intptr_t>(handle.Release()));
 }
 
 RecordFile RecordFile::CreateAside(const std::string& path) {
@@ -683,7 +639,7 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
                                       CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const int code = LastError();
-    throw IoError(code == ERROR_FILE_EXISTS ? convert::kErrorAlreadyExists : code);
+    throw IoError(code == ERROR_FILE_EXISTS ? kErrorAlreadyExists : code, path);
   }
   return RecordFile(reinterpret_cast<std::intptr_t>(handle));
 }
@@ -737,9 +693,8 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
 }
 
 
-RecordFile::~RecordFile() {
-  if (handle_ != kClosed) ::CloseHandle(AsHandle(handle_));
-}
+// Unchecked, as UniqueHandle's: a file whose writes matter was flushed, or closed by Close().
+RecordFile::~RecordFile() { const UniqueHandle owned(AsHandle(handle_)); }
 
 std::int64_t RecordFile::Position() const {
   LONG high = 0;
@@ -761,24 +716,18 @@ std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsH
 
 std::optional<std::uint64_t> RecordFile::Index() const { return IndexOfHandle(AsHandle(handle_)); }
 
-void RecordFile::Cut() {
-  LARGE_INTEGER start{};
-  if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(AsHandle(handle_)))
-    throw IoError(LastError());
-}
-
 void RecordFile::ReadRecord(std::span<std::uint8_t> record) {
   DWORD got = 0;
   if (!::ReadFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &got, nullptr))
     throw IoError(LastError());
-  if (got != record.size()) throw IoError(convert::kErrorReadBeyondEnd);
+  if (got != record.size()) throw IoError(kErrorReadBeyondEnd);
 }
 
 void RecordFile::WriteRecord(std::span<const std::uint8_t> record) {
   DWORD put = 0;
   if (!::WriteFile(AsHandle(handle_), record.data(), static_cast<DWORD>(record.size()), &put, nullptr))
     throw IoError(LastError());
-  if (put != record.size()) throw IoError(convert::kErrorDiskFull);
+  if (put != record.size()) throw IoError(kErrorDiskFull);
 }
 
 std::size_t RecordFile::ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
@@ -802,9 +751,8 @@ std::size_t RecordFile::WriteBlock(std::span<const std::uint8_t> block) {
 }
 
 void RecordFile::Close() {
-  const HANDLE handle = AsHandle(handle_);
-  handle_ = kClosed;
-  if (!::CloseHandle(handle)) throw IoError(LastError());
+  UniqueHandle handle(AsHandle(std::exchange(handle_, kClosed)));
+  if (!handle.Close()) throw IoError(LastError());
 }
 
 }  // namespace orvex::fs

@@ -18,24 +18,27 @@
 #include "fs/file_layer.h"
 #include "fs/folder_lock.h"
 #include "fs/folder_lock_system.h"
+#include "fs/unique_fd.h"
 
 namespace orvex::fs {
 namespace {
 
 class PosixHold final : public FolderLock::State {
  public:
-  PosixHold(int folder, int file) : folder_(folder), file_(file) { held = file >= 0; }
+  PosixHold(UniqueFd folder, UniqueFd file) : folder_(std::move(folder)), file_(std::move(file)) {
+    held = file_.valid();
+  }
   ~PosixHold() override {
-    if (file_ >= 0) {
+    if (file_.valid()) {
       // The folder's own name may have changed: its descriptor finds it.
       RemoveAsideLeftovers(FolderPath());
-      if (StillNamed(folder_, file_)) ::unlinkat(folder_, kFolderLockName, 0);
-      ::close(file_);
+      // Removed while still locked; a name that cannot be removed leads to a
+      // file that no one holds, which the next run takes as free.
+      if (StillNamed(folder_.get(), file_.get())) (void)::unlinkat(folder_.get(), kFolderLockName, 0);
     }
-    if (folder_ >= 0) ::close(folder_);
   }
 
-  std::string FolderPath() const { return "/proc/self/fd/" + std::to_string(folder_); }
+  std::string FolderPath() const { return "/proc/self/fd/" + std::to_string(folder_.get()); }
 
   // The lock file's name in the folder still leads to the open file.
   static bool StillNamed(int folder, int file) {
@@ -45,8 +48,8 @@ class PosixHold final : public FolderLock::State {
   }
 
  private:
-  int folder_;
-  int file_;
+  UniqueFd folder_;
+  UniqueFd file_;  // closed before the folder: members go in reverse order
 };
 
 std::string ReadAll(int fd) {
@@ -75,15 +78,15 @@ enum class Unwritable { Held, Free, Unknown };
 
 // The lock file that this user may read but not write: whether a run holds it.
 Unwritable LockOfUnwritable(int dir, LockHolder* holder) {
-  const int fd = ::openat(dir, kFolderLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Unwritable::Unknown;
+  const UniqueFd fd(::openat(dir, kFolderLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return Unwritable::Unknown;
   struct flock asked {};
   asked.l_type = F_RDLCK;
   asked.l_whence = SEEK_SET;
   Unwritable state = Unwritable::Unknown;
-  if (::fcntl(fd, F_OFD_GETLK, &asked) == 0) state = asked.l_type == F_UNLCK ? Unwritable::Free : Unwritable::Held;
-  if (state == Unwritable::Held && holder != nullptr) *holder = HolderOf(fd);
-  ::close(fd);
+  if (::fcntl(fd.get(), F_OFD_GETLK, &asked) == 0)
+    state = asked.l_type == F_UNLCK ? Unwritable::Free : Unwritable::Held;
+  if (state == Unwritable::Held && holder != nullptr) *holder = HolderOf(fd.get());
   return state;
 }
 
@@ -106,69 +109,64 @@ LockHolder ThisRun() {
 }
 
 std::shared_ptr<FolderLock::State> TakeFolderLock(const std::string& folder, LockHolder* holder) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return std::make_shared<PosixHold>(-1, -1);
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return std::make_shared<PosixHold>(UniqueFd(), UniqueFd());
   // Other runs' takes and lets go can move the name from one file to another
   // a few times; a name that keeps moving is not waited on for ever.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::openat(dir, kFolderLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES) {
+    UniqueFd fd(::openat(dir.get(), kFolderLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno == EACCES) {
       // Another user's file, not yet opened to all (it is, once its taker
       // holds it) or left so: its lock is asked about through a read.
-      switch (LockOfUnwritable(dir, holder)) {
-        case Unwritable::Held: ::close(dir); return nullptr;
+      switch (LockOfUnwritable(dir.get(), holder)) {
+        case Unwritable::Held: return nullptr;
         case Unwritable::Free:
           if (attempt < 50) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
           }
           // Left by a run that could not open it to all: out of the way.
-          if (::unlinkat(dir, kFolderLockName, 0) == 0) continue;
+          if (::unlinkat(dir.get(), kFolderLockName, 0) == 0) continue;
           break;
         case Unwritable::Unknown: break;
       }
     }
     // No file can be made here (a folder without write permission, a read-only
     // file system): nor can any conversion write here, which says so itself.
-    if (fd < 0) return std::make_shared<PosixHold>(dir, -1);
+    if (!fd.valid()) return std::make_shared<PosixHold>(std::move(dir), UniqueFd());
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return std::make_shared<PosixHold>(dir, -1);
-    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::make_shared<PosixHold>(std::move(dir), UniqueFd());
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    if (::fcntl(fd.get(), F_OFD_SETLK, &whole) != 0) {
       const int err = errno;
       if (err == EAGAIN || err == EACCES) {
-        if (holder != nullptr) *holder = HolderOf(fd);
-        ::close(fd);
-        ::close(dir);
+        if (holder != nullptr) *holder = HolderOf(fd.get());
         return nullptr;
       }
-      ::close(fd);
       // A file system without locks (NFS mounted without them): none to be had.
       if (err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == ENOSYS)
-        return std::make_shared<PosixHold>(dir, -1);
+        return std::make_shared<PosixHold>(std::move(dir), UniqueFd());
       // The file went while it was opened (ESTALE: removed on the server by
       // the run that let go), or the call was interrupted: tried anew.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
     }
-    if (!PosixHold::StillNamed(dir, fd)) {
-      ::close(fd);  // let go by the run before, and removed: the name has a new file
-      continue;
-    }
-    // Any user who may write into the folder may take its lock after this run.
-    ::fchmod(fd, 0666);
+    // Let go by the run before, and removed: the name has a new file.
+    if (!PosixHold::StillNamed(dir.get(), fd.get())) continue;
+    // Any user who may write into the folder may take its lock after this
+    // run; where the mode cannot be changed (another file system's rules),
+    // the next run of another user asks about the lock through a read.
+    (void)::fchmod(fd.get(), 0666);
+    // The holder's lines only name this run in a "folder in use" message: a
+    // lock file that cannot take them still holds the lock.
     const std::string content = LockHolderContent(ThisRun());
-    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, content.data(), content.size(), 0);
-    auto hold = std::make_shared<PosixHold>(dir, fd);
+    if (::ftruncate(fd.get(), 0) == 0) (void)!::pwrite(fd.get(), content.data(), content.size(), 0);
+    auto hold = std::make_shared<PosixHold>(std::move(dir), std::move(fd));
     RemoveAsideLeftovers(hold->FolderPath());
     return hold;
   }
-  ::close(dir);
   return nullptr;
 }
 

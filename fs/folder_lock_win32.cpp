@@ -14,6 +14,7 @@
 #include "fs/file_layer.h"
 #include "fs/folder_lock.h"
 #include "fs/folder_lock_system.h"
+#include "fs/unique_handle.h"
 #include "fs/windows_text.h"
 
 namespace orvex::fs {
@@ -21,23 +22,24 @@ namespace {
 
 class WindowsHold final : public FolderLock::State {
  public:
-  WindowsHold(std::string folder, HANDLE handle) : folder_(std::move(folder)), handle_(handle) {
-    held = handle != INVALID_HANDLE_VALUE;
+  WindowsHold(std::string folder, UniqueHandle handle) : folder_(std::move(folder)), handle_(std::move(handle)) {
+    held = handle_.valid();
   }
   ~WindowsHold() override { LetGo(); }
   void LetGoBeforeRename() override { LetGo(); }
 
  private:
   void LetGo() {
-    if (handle_ == INVALID_HANDLE_VALUE) return;
+    if (!handle_.valid()) return;
     RemoveAsideLeftovers(folder_);
-    ::CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    // Closing deletes the lock file; one that a failed close leaves is held
+    // by no one, and the next run takes it as free.
+    (void)handle_.Close();
     held = false;
   }
 
   std::string folder_;
-  HANDLE handle_;
+  UniqueHandle handle_;
 };
 
 std::string FileNameOf(const std::wstring& path) { return NarrowText(path.substr(path.find_last_of(L"\\/") + 1)); }
@@ -46,13 +48,13 @@ std::string FileNameOf(const std::wstring& path) { return NarrowText(path.substr
 // read (gone meanwhile, or another user's that this one may not read).
 LockHolder HolderIn(const std::wstring& path) {
   for (int attempt = 0;; ++attempt) {
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
+    UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.valid()) return {};
     char content[4096];
     DWORD got = 0;
-    const BOOL read = ::ReadFile(file, content, sizeof content, &got, nullptr);
-    ::CloseHandle(file);
+    const BOOL read = ::ReadFile(file.get(), content, sizeof content, &got, nullptr);
+    file = UniqueHandle();  // closed before a wait, so that its taker may delete it
     // A holder that has just taken the lock may not have written its lines yet.
     if ((read && got > 0) || attempt == 10) return ParseLockHolder(std::string(content, read ? got : 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -81,13 +83,16 @@ std::shared_ptr<FolderLock::State> TakeFolderLock(const std::string& folder, Loc
   // A file of a run that has just let go stays for as long as another run
   // reads it (deletion pending, refused with 5): tried again for a second.
   for (int attempt = 0;; ++attempt) {
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
+    UniqueHandle handle(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (handle.valid()) {
+      // The holder's lines only name this run in a "folder in use" message: a
+      // lock file that cannot take them still holds the lock.
       const std::string content = LockHolderContent(ThisRun());
       DWORD put = 0;
-      if (::SetEndOfFile(handle)) ::WriteFile(handle, content.data(), static_cast<DWORD>(content.size()), &put, nullptr);
-      auto hold = std::make_shared<WindowsHold>(folder, handle);
+      if (::SetEndOfFile(handle.get()))
+        (void)::WriteFile(handle.get(), content.data(), static_cast<DWORD>(content.size()), &put, nullptr);
+      auto hold = std::make_shared<WindowsHold>(folder, std::move(handle));
       RemoveAsideLeftovers(folder);
       return hold;
     }
@@ -100,7 +105,7 @@ std::shared_ptr<FolderLock::State> TakeFolderLock(const std::string& folder, Loc
     }
     // No file can be made here (a folder this user may not write into, a
     // read-only medium): nor can any conversion write here, which says so itself.
-    if (error != ERROR_ACCESS_DENIED || !there) return std::make_shared<WindowsHold>(folder, INVALID_HANDLE_VALUE);
+    if (error != ERROR_ACCESS_DENIED || !there) return std::make_shared<WindowsHold>(folder, UniqueHandle());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

@@ -1,6 +1,6 @@
 #include "fs/io_error.h"
 
-namespace orvex::convert {
+namespace orvex::fs {
 
 std::string IoErrorText(int code) {
   switch (code) {
@@ -22,4 +22,4 @@ std::string WithFullStop(std::string text) {
   return text;
 }
 
-}  // namespace orvex::convert
+}  // namespace orvex::fs

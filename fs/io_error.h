@@ -1,4 +1,6 @@
-// The input/output error of the converters: a Windows error code and its text.
+// The one error of the file layer and the conversion: a Windows error code, its
+// text, and the path of the file that the failed call named (empty where the
+// call worked on an open file or the path is the caller's to tell).
 #pragma once
 
 #include <cstdint>
@@ -6,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace orvex::convert {
+namespace orvex::fs {
 
 // Codes that the converters raise besides the system's own.
 inline constexpr int kErrorPathNotFound = 3;
@@ -26,11 +28,14 @@ std::string WithFullStop(std::string text);
 
 class IoError : public std::runtime_error {
  public:
-  explicit IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+  explicit IoError(int code, std::string path = {})
+      : std::runtime_error(IoErrorText(code)), code_(code), path_(std::move(path)) {}
   int code() const noexcept { return code_; }
+  const std::string& path() const noexcept { return path_; }
 
  private:
   int code_;
+  std::string path_;
 };
 
 // The source came out shorter than it was when its reading began (another
@@ -82,4 +87,4 @@ class NotDurable : public IoError {
   explicit NotDurable(int code) : IoError(code) {}
 };
 
-}  // namespace orvex::convert
+}  // namespace orvex::fs

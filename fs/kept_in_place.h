@@ -15,7 +15,7 @@ namespace orvex::fs {
 // descriptor (owner where this run may set it, group, the access list as it
 // is, inherited entries and protection included, the audit list where this run
 // may read it), its attributes but read-only (TakePermissions sets that last),
-// its creation time and its named (alternate) streams. Throws convert::IoError when something that the
+// its creation time and its named (alternate) streams. Throws fs::IoError when something that the
 // original has cannot be given (an attribute that does not fit, say); what
 // only a more privileged run could set (another owner, the trusted and
 // security attributes) is left as the system makes it.

@@ -17,7 +17,7 @@
 namespace orvex::fs {
 namespace {
 
-[[noreturn]] void Fail(int err) { throw convert::IoError(WindowsCodeOfErrno(err)); }
+[[noreturn]] void Fail(int err) { throw IoError(WindowsCodeOfErrno(err)); }
 
 // The names of a file's extended attributes; none where the file system has none.
 std::vector<std::string> AttributeNames(int fd) {

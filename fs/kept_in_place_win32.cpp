@@ -13,6 +13,7 @@
 
 #include "fs/io_error.h"
 #include "fs/kept_in_place.h"
+#include "fs/unique_handle.h"
 #include "fs/windows_kept.h"
 
 namespace orvex::fs {
@@ -42,13 +43,12 @@ class SystemCalls {
     // The handle written aside was opened for its content; the descriptor takes
     // rights of its own, asked for on a second handle to the same open file.
     const DWORD rights = WRITE_DAC | WRITE_OWNER | ((parts & kAuditListPart) != 0 ? ACCESS_SYSTEM_SECURITY : 0);
-    const HANDLE writer = ::ReOpenFile(result_, rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-    if (writer == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
-    const BOOL written = ::SetKernelObjectSecurity(writer, parts,
+    const UniqueHandle writer(
+        ::ReOpenFile(result_, rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    if (!writer.valid()) return static_cast<int>(::GetLastError());
+    const BOOL written = ::SetKernelObjectSecurity(writer.get(), parts,
                                                    const_cast<std::uint8_t*>(descriptor.bytes.data()));
-    const int code = written ? 0 : static_cast<int>(::GetLastError());
-    ::CloseHandle(writer);
-    return code;
+    return written ? 0 : static_cast<int>(::GetLastError());
   }
 
   std::optional<std::uint32_t> Attributes() {
@@ -154,7 +154,7 @@ class SystemCalls {
 
 void KeepWhatTheOriginalWas(const RecordFile& original, RecordFile& result) {
   SystemCalls calls(AsHandle(original.NativeHandle()), AsHandle(result.NativeHandle()));
-  if (const int code = KeepOriginalOnWindows(calls); code != 0) throw convert::IoError(code);
+  if (const int code = KeepOriginalOnWindows(calls); code != 0) throw IoError(code);
 }
 
 }  // namespace orvex::fs

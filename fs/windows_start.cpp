@@ -4,6 +4,7 @@
 
 #include <sddl.h>
 
+#include "fs/unique_handle.h"
 #include "orvex_version.h"
 
 namespace orvex::fs {
@@ -23,8 +24,6 @@ RunningMark::RunningMark() {
   if (descriptor != nullptr) ::LocalFree(descriptor);
 }
 
-RunningMark::~RunningMark() {
-  if (mutex_ != nullptr) ::CloseHandle(mutex_);
-}
+RunningMark::~RunningMark() { const UniqueHandle owned(mutex_); }
 
 }  // namespace orvex::fs

@@ -36,9 +36,9 @@ RecordFile CreateUniquelyNamed(const std::string& folder, std::string& path) {
     path = folder + kAsidePrefix + std::to_string(ProcessNumber()) + "-" + std::to_string(next++);
     try {
       return RecordFile::CreateAside(path);
-    } catch (const convert::IoError& error) {
+    } catch (const IoError& error) {
       // A name left by an earlier run of a process with the same number.
-      if (error.code() != convert::kErrorAlreadyExists || attempt == kAttempts) throw;
+      if (error.code() != kErrorAlreadyExists || attempt == kAttempts) throw;
     }
   }
 }
@@ -60,7 +60,9 @@ WrittenAside::WrittenAside(const std::string& targetPath, bool freeName) {
 WrittenAside::~WrittenAside() {
   if (placed_) return;
   file_ = RecordFile();  // closed first: Windows removes no open file
-  if (!unnamed_) RemoveAside(path_);  // a file with no name goes with its handle
+  // A file with no name goes with its handle. One that cannot be removed now
+  // is a leftover, removed by the next run that holds the folder's lock.
+  if (!unnamed_) (void)RemoveAside(path_);
 }
 
 void WrittenAside::Written(std::int64_t bytes) {
@@ -98,7 +100,7 @@ void WrittenAside::Finish() {
 void WrittenAside::Replace(const std::string& targetPath) {
   Finish();
   const int code = ReplaceName(path_, targetPath);
-  if (code != 0 && !RenamedAnyway(targetPath)) throw convert::IoError(code);
+  if (code != 0 && !RenamedAnyway(targetPath)) throw IoError(code, targetPath);
   placed_ = true;
   Synced();
 }
@@ -108,8 +110,8 @@ void WrittenAside::Place(const std::string& freeName) {
     // On the disk first, then its one name; closed once named.
     if (!flushed_) file_.Flush();
     const int code = NameUnnamed(file_, freeName);
-    if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
-    if (code != 0) throw convert::IoError(code);
+    if (code == kErrorAlreadyExists) throw TargetTaken();
+    if (code != 0) throw IoError(code);
     placed_ = true;
     file_.Close();
     finished_ = true;
@@ -118,15 +120,15 @@ void WrittenAside::Place(const std::string& freeName) {
   }
   Finish();
   const int code = Rename(path_, freeName);
-  if (code == convert::kErrorAlreadyExists) throw convert::TargetTaken();
-  if (code != 0 && !RenamedAnyway(freeName)) throw convert::IoError(code);
+  if (code == kErrorAlreadyExists) throw TargetTaken();
+  if (code != 0 && !RenamedAnyway(freeName)) throw IoError(code, freeName);
   placed_ = true;
   Synced();
 }
 
 void WrittenAside::Synced() const {
   if (grouped_) return;
-  if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw convert::NotDurable(code);
+  if (const int code = SyncFolder(FolderOf(path_)); code != 0) throw NotDurable(code);
 }
 
 bool WrittenAside::RenamedAnyway(const std::string& name) const {

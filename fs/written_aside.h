@@ -19,7 +19,7 @@ class WrittenAside {
  public:
   // Creates the file in the folder of `targetPath` (what killed runs left
   // there is removed by the folder's lock, fs/folder_lock.h). Throws
-  // convert::IoError with the system's code.
+  // IoError with the system's code.
   // `freeName`: the file is for a name found free (Place() only); where the
   // file system can, it is written with no name at all until it takes that
   // one (RecordFile::CreateUnnamed).

@@ -10,13 +10,20 @@
 // with more records, whole or with a piece of a record); the rest is the source
 // file.
 //
-// The same file is converted twice, by ConvertRecords and by the frame's
-// record-by-record loop (the end test, one read, ApplyMap and one write per
-// record), on the same system:
+// The same file is converted twice, by the product's block loop and by the
+// record-by-record reference (the end test, one read, ApplyMap and one write
+// per record), on the same system:
 //   - Linux's (bit 7 of byte 1 clear): real files, the full disk a real file
-//     size limit (RLIMIT_FSIZE); calls move what they can and give short counts;
+//     size limit (RLIMIT_FSIZE); calls move what they can and give short counts.
+//     The block loop runs in the frame the product converts with
+//     (ConvertRecordFile into another folder: read from the records there at
+//     the start, written aside, put in place whole); the reference reads the
+//     same records into a file written aside, and a source found shorter at
+//     the end fails it with 100 as it fails the frame. A failed frame leaves
+//     its target folder empty;
 //   - Windows' (bit 7 set): fake files in memory whose calls fail whole and
-//     move nothing when they meet the full disk or the bad sector, as NTFS's do.
+//     move nothing when they meet the full disk or the bad sector, as NTFS's
+//     do; the block loop (ConvertRecords) with the case's block capacity.
 // The source changes after the same record in both runs: where the block
 // loop's progress report saw it first. Both must end with the same code and
 // leave the same bytes in the target.
@@ -32,12 +39,14 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fs/file_layer.h"
 #include "fs/io_error.h"
 #include "convert/record_blocks.h"
+#include "convert/record_file_frame.h"
 #include "records/adresy.h"
 #include "records/field_map.h"
 #include "records/generator.h"
@@ -53,7 +62,7 @@
 
 namespace {
 
-using orvex::convert::IoError;
+using orvex::fs::IoError;
 using orvex::convert::RecordBuilder;
 using orvex::fs::RecordFile;
 using orvex::records::FieldMap;
@@ -92,6 +101,13 @@ struct Workspace {
     std::filesystem::remove_all(root, ec);
   }
   std::string Path(const char* name) const { return (root / name).string(); }
+  // A folder of the workspace, emptied, as the frame takes folder strings.
+  std::string Folder(const char* name) const {
+    std::error_code ec;
+    std::filesystem::remove_all(root / name, ec);
+    std::filesystem::create_directory(root / name);
+    return (root / name).string() + '/';
+  }
 };
 
 Bytes ReadAll(const std::string& path) {
@@ -110,8 +126,16 @@ void WriteAll(const std::string& path, const Bytes& bytes) {
 // away for a moment, for the other program's change of the source.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(std::optional<rlim_t> limit) : limit_(limit) { Set(limit_); }
-  ~FileSizeLimit() { Set(std::nullopt); }
+  explicit FileSizeLimit(std::optional<rlim_t> limit) : limit_(limit) {
+    Set(limit_);
+    current = this;
+  }
+  ~FileSizeLimit() {
+    Set(std::nullopt);
+    current = nullptr;
+  }
+  // The limit in force, for the other program's change made within a run.
+  static inline FileSizeLimit* current = nullptr;
   template <class Action>
   void Lift(Action action) {
     Set(std::nullopt);
@@ -140,6 +164,8 @@ struct Case {
   Bytes changed;            // after the change
 };
 
+[[noreturn]] void Fail(const Case& c, const char* what);
+
 struct Outcome {
   int code = 0;
   Bytes target;
@@ -151,27 +177,52 @@ void ChangeSource(const std::string& path, const Case& c, FileSizeLimit& limit) 
   limit.Lift([&] { WriteAll(path, c.changed); });
 }
 
-// Runs one loop on fresh files; gives its outcome, and for the block loop the
-// bytes done when the source was changed.
-template <class Loop>
-Outcome Run(const Case& c, const Workspace& w, Loop loop) {
-  const std::string sourcePath = w.Path("SOURCE.DAT"), targetPath = w.Path("TARGET.DAT");
-  WriteAll(sourcePath, c.source);
+// The source as the frame reads it: the records there at the start, and a
+// failure when it was found shorter at the end (another program cut it).
+class SourceAtStart {
+ public:
+  explicit SourceAtStart(RecordFile& file) : file_(file), size_(file.Size()) {}
+  std::int64_t Position() const { return file_.Position(); }
+  std::int64_t Size() const { return size_; }
+  void ReadRecord(std::span<std::uint8_t> record) { file_.ReadRecord(record); }
+  void CheckNotShorter() const {
+    if (file_.Size() < size_) throw IoError(orvex::fs::kErrorReadBeyondEnd);
+  }
+
+ private:
+  RecordFile& file_;
+  std::int64_t size_;
+};
+
+// Converts SOURCE.DAT on fresh files, by the frame or (`reference`) record by
+// record through `afterRecord`; gives the outcome. `progress` hears the frame.
+Outcome Run(const Case& c, const Workspace& w, bool reference, const std::function<void(std::int64_t)>& progress,
+            const std::function<void(std::int64_t)>& afterRecord) {
+  const std::string sourceDir = w.Folder("source"), targetDir = w.Folder("target");
+  WriteAll(sourceDir + "SOURCE.DAT", c.source);
   Outcome outcome;
   {
     FileSizeLimit limit(c.limit);
     try {
-      RecordFile source = RecordFile::OpenExisting(sourcePath);
-      RecordFile target = RecordFile::OpenAlways(targetPath);
-      target.Cut();
-      loop(source, target, sourcePath, limit);
-      source.Close();
-      target.Close();
+      if (reference) {
+        RecordFile source = RecordFile::OpenForReading(sourceDir + "SOURCE.DAT");
+        RecordFile target = RecordFile::CreateAside(targetDir + "SOURCE.DAT");
+        SourceAtStart reading(source);
+        orvex::testing::ConvertRecordByRecord(reading, target, *c.kind->map, afterRecord);
+        reading.CheckNotShorter();
+        source.Close();
+        target.Close();
+      } else {
+        orvex::convert::ConvertRecordFile("SOURCE.DAT", sourceDir, targetDir, *c.kind->map, c.kind->unrolled,
+                                          progress);
+      }
     } catch (const IoError& e) {
       outcome.code = e.code();
     }
   }
-  outcome.target = ReadAll(targetPath);
+  const bool failedFrame = !reference && outcome.code != 0;
+  if (failedFrame && !std::filesystem::is_empty(targetDir)) Fail(c, "a failed conversion left its target folder changed");
+  if (!failedFrame && outcome.code == 0) outcome.target = ReadAll(targetDir + "SOURCE.DAT");
   return outcome;
 }
 
@@ -193,7 +244,7 @@ Outcome RunOnFakes(const Case& c, Loop loop) {
   return outcome;
 }
 
-void Fail(const Case& c, const char* what) {
+[[noreturn]] void Fail(const Case& c, const char* what) {
   std::fprintf(stderr,
                "kind %s, block of %zu bytes, %s, limit %lld, bad byte %lld, change after %zu records to %zu bytes: "
                "%s\n",
@@ -268,15 +319,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       orvex::testing::ConvertRecordByRecord(source, target, map, afterRecord([&] { source.content = c.changed; }));
     });
   } else {
-    blocks = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
-                                   FileSizeLimit& limit) {
-      orvex::convert::ConvertRecords(source, target, map, c.kind->unrolled,
-                                     hearing([&] { ChangeSource(path, c, limit); }), c.blockBytes);
-    });
-    reference = Run(c, workspace, [&](RecordFile& source, RecordFile& target, const std::string& path,
-                                      FileSizeLimit& limit) {
-      orvex::testing::ConvertRecordByRecord(source, target, map, afterRecord([&] { ChangeSource(path, c, limit); }));
-    });
+    const std::string changing = workspace.Path("source/SOURCE.DAT");
+    blocks = Run(c, workspace, false, hearing([&] { ChangeSource(changing, c, *FileSizeLimit::current); }), {});
+    reference = Run(c, workspace, true, {}, afterRecord([&] { ChangeSource(changing, c, *FileSizeLimit::current); }));
   }
 
   if (blocks.code != reference.code) {

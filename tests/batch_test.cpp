@@ -251,14 +251,14 @@ TEST(Batch, TheWindowsErrorBoxSpeaksPolishAndNamesTargetAndSource) {
       {1117, "Błąd wejścia/wyjścia 1117."},
   };
   for (const auto& c : cases) {
-    const BatchError error(convert::IoError(c.code), "/dane.210/A.DAT", 1, 2, 4, 0, "/dane/A.DAT");
+    const BatchError error(fs::IoError(c.code), "/dane.210/A.DAT", 1, 2, 4, 0, "/dane/A.DAT");
     EXPECT_EQ(error.WindowBox(), std::string(c.first) +
                                      "\rPlik docelowy: /dane/A.DAT\rPlik źródłowy: /dane.210/A.DAT"
                                      "\rŻaden z nich nie został zmieniony.\rGotowe pliki: 1, nietknięte: 2.")
         << c.code;
   }
   // A file held open by another program: who may hold it stays in the box.
-  const ExplainedIoError held(convert::IoError(32), "/dane/A.DAT");
+  const ExplainedIoError held(fs::IoError(32), "/dane/A.DAT");
   const BatchError error(held, "/dane.210/A.DAT", 0, 0, 1, 0, "/dane/A.DAT");
   EXPECT_EQ(error.WindowBox(), "Plik jest zajęty przez inny program.\r" + messages::HeldOpenElsewhere("/dane/A.DAT") +
                                    "\rPlik docelowy: /dane/A.DAT\rPlik źródłowy: /dane.210/A.DAT"
@@ -564,26 +564,26 @@ TEST(BatchError, SaysWhatTheConversionFoundAndWhatEachNameHolds) {
   const std::string backup = path + "_210";
   struct Case {
     const char* name;
-    std::shared_ptr<const convert::IoError> error;  // kept whole: its kind tells
+    std::shared_ptr<const fs::IoError> error;  // kept whole: its kind tells
     std::string line;  // after the error's own text; empty: none
     std::string fate;
   };
   const Case cases[] = {
-      {"source cut short", std::make_shared<convert::SourceShorter>(1'370'000, 685),
+      {"source cut short", std::make_shared<fs::SourceShorter>(1'370'000, 685),
        messages::SourceShorter(path, 1'370'000, 685), messages::FileUnchanged("ADRESY.DAT")},
-      {"another file at the name", std::make_shared<convert::NameChanged>(), messages::NameChanged(path),
+      {"another file at the name", std::make_shared<fs::NameChanged>(), messages::NameChanged(path),
        messages::FileUnchanged("ADRESY.DAT")},
-      {"second name left", std::make_shared<convert::NotPutBack>(5, convert::NotPutBack::Left::SecondName, backup), "",
+      {"second name left", std::make_shared<fs::NotPutBack>(5, fs::NotPutBack::Left::SecondName, backup), "",
        messages::BackupIsSecondName("ADRESY.DAT", "ADRESY.DAT_210")},
       {"original under its backup name",
-       std::make_shared<convert::NotPutBack>(5, convert::NotPutBack::Left::OriginalInBackup, backup), "", messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210")},
-      {"not confirmed on the disk", std::make_shared<convert::NotDurable>(1117), "", messages::NotConfirmedOnDisk("ADRESY.DAT")},
+       std::make_shared<fs::NotPutBack>(5, fs::NotPutBack::Left::OriginalInBackup, backup), "", messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210")},
+      {"not confirmed on the disk", std::make_shared<fs::NotDurable>(1117), "", messages::NotConfirmedOnDisk("ADRESY.DAT")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ExplainedIoError explained(*c.error, path);
     const std::string own = c.error->what();
-    EXPECT_EQ(std::string(explained.what()), c.line.empty() ? own : convert::WithFullStop(own) + "\r" + c.line);
+    EXPECT_EQ(std::string(explained.what()), c.line.empty() ? own : fs::WithFullStop(own) + "\r" + c.line);
     EXPECT_EQ(explained.code(), c.error->code());
     const BatchError ended(explained, path, 0, 0, 1);
     EXPECT_EQ(ended.Fate(), c.fate);

@@ -145,14 +145,14 @@ TEST_P(SourceChangesBetweenBlocks, EndsAtItsWholeRecordsThen) {
   const int code = ErrorCodeOf([&] {
     try {
       ConvertAdresy("A.DAT", in.dir(), out.dir(), change);
-    } catch (const SourceShorter& error) {
+    } catch (const fs::SourceShorter& error) {
       foundShorter = error.AtStart() == static_cast<std::int64_t>(c.records * kIn) &&
                      error.Now() == static_cast<std::int64_t>(c.newSize);
       throw;
     }
   });
   EXPECT_TRUE(changed);
-  EXPECT_EQ(code, shorter ? kErrorReadBeyondEnd : 0);
+  EXPECT_EQ(code, shorter ? fs::kErrorReadBeyondEnd : 0);
   EXPECT_EQ(foundShorter, shorter);
   if (shorter)
     EXPECT_EQ(testing::EntryCount(out.path()), 0u);
@@ -403,7 +403,7 @@ TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
     if (!cutter.ready()) ORVEX_CANNOT_STAGE_FAULT("file access permission watches are not available here");
     code = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
   }
-  EXPECT_EQ(code, kErrorReadBeyondEnd);
+  EXPECT_EQ(code, fs::kErrorReadBeyondEnd);
   EXPECT_EQ(testing::EntryCount(out.path()), 0u);
 }
 

@@ -28,7 +28,7 @@ using testing::TempFolder;
 using testing::WriteBytes;
 
 int OpenCode(const std::string& path) {
-  return testing::ErrorCodeOf([&] { RecordFile::OpenExisting(path); });
+  return testing::ErrorCodeOf([&] { RecordFile::OpenForReading(path); });
 }
 
 TEST(FileLayer, CodesOfFailedCalls) {
@@ -45,10 +45,16 @@ TEST(FileLayer, CodesOfFailedCalls) {
   EXPECT_EQ(OpenCode(folder / "NONE.DAT"), 2);
   EXPECT_EQ(OpenCode(folder / "missing" + kSeparator + "A.DAT"), 3);
   EXPECT_EQ(OpenCode(folder.path()), 5);  // a folder is no record file
-  testing::MakeReadOnly(folder / "A.DAT");
-  EXPECT_EQ(OpenCode(folder / "A.DAT"), 5);
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
   EXPECT_EQ(ReadBytes(folder / "B.DAT"), Bytes{2});
+  // The error names the file that the failed open named, its text unchanged.
+  try {
+    RecordFile::OpenForReading(folder / "NONE.DAT");
+    ADD_FAILURE() << "opened a missing file";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.path(), folder / "NONE.DAT");
+    EXPECT_STREQ(error.what(), "File not found");
+  }
 }
 
 TEST(FileLayer, CopyOverwritesButNeverOntoItselfOrAReadOnlyFile) {
@@ -98,7 +104,7 @@ TEST(FileLayer, EntrySizeAndIdentity) {
   EXPECT_EQ(IndexOf(folder / "A.DAT"), IndexOf(folder.dir() + "." + kSeparator + "A.DAT"));
   EXPECT_TRUE(IndexesDiffer(folder / "A.DAT", folder.path()));
   EXPECT_FALSE(IndexesDiffer(folder / "A.DAT", folder / "NONE.DAT"));
-  RecordFile file = RecordFile::OpenExisting(folder / "A.DAT");
+  RecordFile file = RecordFile::OpenForReading(folder / "A.DAT");
   EXPECT_EQ(file.Size(), 1370);
   file.Close();
 }

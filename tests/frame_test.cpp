@@ -158,7 +158,7 @@ TEST(Frame, FileThatCameAtAFreeTargetNameIsKept) {
   const ProgressHook anotherProgram = [&](std::int64_t) {
     if (!std::exchange(came, true)) WriteBytes(out / "A.DAT", other);
   };
-  EXPECT_THROW(ConvertAdresy("A.DAT", Dir(in), Dir(out), anotherProgram), TargetTaken);
+  EXPECT_THROW(ConvertAdresy("A.DAT", Dir(in), Dir(out), anotherProgram), fs::TargetTaken);
   EXPECT_EQ(ReadBytes(out / "A.DAT"), other);
   EXPECT_EQ(testing::EntryCount(out.path()), 1u);
   EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
@@ -414,7 +414,7 @@ TEST(Faults, FullDiskGivesTheSystemCodeAndChangesNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kCannotStage) ORVEX_CANNOT_STAGE_FAULT("no file system of its own can be mounted here");
   EXPECT_EQ(WEXITSTATUS(status), 112);
-  EXPECT_EQ(WithFullStop(IoErrorText(112)), "I/O error 112.");
+  EXPECT_EQ(fs::WithFullStop(fs::IoErrorText(112)), "I/O error 112.");
   EXPECT_EQ(ReadBytes(in / "A.DAT"), Pattern(2 * kIn, 13));
 }
 

@@ -59,7 +59,7 @@ class FakeFolder {
     return Call([&] {
       if (heldAsOnWindows) return kNotSupported;
       if (!hardLinks) return kInvalidFunction;
-      if (names.count(link) != 0) return kErrorAlreadyExists;
+      if (names.count(link) != 0) return fs::kErrorAlreadyExists;
       names[link] = names.at(existing);
       return 0;
     });
@@ -225,11 +225,11 @@ TEST(InPlaceReplace, ReplacesOnlyTheFileItWasMadeFrom) {
         ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
         EXPECT_EQ(swap, folder.calls - 1) << "put in place over another program's file";
         break;  // swapped after the step's last call: nothing left to try
-      } catch (const NotPutBack& left) {
+      } catch (const fs::NotPutBack& left) {
         EXPECT_FALSE(hardLinks);
-        EXPECT_EQ(left.What(), NotPutBack::Left::OriginalInBackup);
+        EXPECT_EQ(left.What(), fs::NotPutBack::Left::OriginalInBackup);
         EXPECT_EQ(folder.ContentOf(left.Backup()), "original");
-      } catch (const NameChanged&) {
+      } catch (const fs::NameChanged&) {
         // The other program's file replaced the original; no second name of the original is left.
         EXPECT_EQ(folder.names.size(), 2u);
       }
@@ -292,13 +292,13 @@ TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
     bool hardLinks;
     int swapAfter, failing, undo;
     int code;  // the failure's own, not the undo's
-    NotPutBack::Left left;
+    fs::NotPutBack::Left left;
     const char* nameHolds;
   } cases[] = {
-      {true, -1, 1, 2, kAccessDenied, NotPutBack::Left::SecondName, "original"},  // replace, then the link's removal
-      {false, -1, 2, 3, kAccessDenied, NotPutBack::Left::OriginalInBackup, nullptr},  // second rename, then the move back
+      {true, -1, 1, 2, kAccessDenied, fs::NotPutBack::Left::SecondName, "original"},  // replace, then the link's removal
+      {false, -1, 2, 3, kAccessDenied, fs::NotPutBack::Left::OriginalInBackup, nullptr},  // second rename, then the move back
       // Another file at the name after the link, then the link's removal fails.
-      {true, 0, -1, 1, kErrorAlreadyExists, NotPutBack::Left::OriginalInBackup, "another program's file"},
+      {true, 0, -1, 1, fs::kErrorAlreadyExists, fs::NotPutBack::Left::OriginalInBackup, "another program's file"},
   };
   for (const Case& c : cases) {
     FakeFolder folder = FolderWithOriginalAndResult();
@@ -309,7 +309,7 @@ TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
     try {
       ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT");
       ADD_FAILURE() << "no failure";
-    } catch (const NotPutBack& left) {
+    } catch (const fs::NotPutBack& left) {
       EXPECT_EQ(left.code(), c.code);
       EXPECT_EQ(left.What(), c.left);
       EXPECT_EQ(left.Backup(), "A.DAT_210");

@@ -306,9 +306,9 @@ TEST_F(PaneListingTest, RenamesToOneNewNameAndNeverOntoAnotherFile) {
     std::string name;
     int code;
   };
-  for (const Refused& refused : {Refused{"B.DAT", convert::kErrorAlreadyExists},
-                                 Refused{std::string("x") + fs::kSeparator + "y", convert::kErrorPathNotFound},
-                                 Refused{"..", convert::kErrorPathNotFound}, Refused{"", convert::kErrorPathNotFound}}) {
+  for (const Refused& refused : {Refused{"B.DAT", fs::kErrorAlreadyExists},
+                                 Refused{std::string("x") + fs::kSeparator + "y", fs::kErrorPathNotFound},
+                                 Refused{"..", fs::kErrorPathNotFound}, Refused{"", fs::kErrorPathNotFound}}) {
     EXPECT_EQ(listing.Rename(1, refused.name), refused.code) << refused.name;
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"B.DAT", "C.DAT"}));
   }

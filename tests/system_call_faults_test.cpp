@@ -592,10 +592,10 @@ TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
     bool nameChanged = false, originalInBackup = false;
     try {
       ConvertAdresy("A.DAT", folder.dir(), folder.dir(), arm);
-    } catch (const NameChanged&) {
+    } catch (const fs::NameChanged&) {
       nameChanged = true;
-    } catch (const NotPutBack& left) {
-      originalInBackup = left.What() == NotPutBack::Left::OriginalInBackup && ReadBytes(left.Backup()) == source;
+    } catch (const fs::NotPutBack& left) {
+      originalInBackup = left.What() == fs::NotPutBack::Left::OriginalInBackup && ReadBytes(left.Backup()) == source;
     }
     EXPECT_TRUE(testing::Faults().linkedOnOpen.empty()) << "the other file never came";
     EXPECT_EQ(ReadBytes(folder / "A.DAT"), other);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 #include "cli/command_line.h"
 #include "cli/wildcards.h"
 #include "records/adresy.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/backup_name.h"
+#include "app/backup_folder_path.h"
 #include "app/batch_texts.h"
 #include "app/box_placement.h"
 #include "app/pane_texts.h"

@@ -117,7 +117,7 @@ TEST(HeldByAnotherProgram, SourceSharingNothingGivesTheSystemsCode) {
   ASSERT_TRUE(other.held());
   const int code = ErrorCodeOf([&] { convert::ConvertAdresy("A.DAT", in.dir(), out.dir()); });
   EXPECT_EQ(code, ERROR_SHARING_VIOLATION);
-  EXPECT_EQ(convert::WithFullStop(convert::IoErrorText(code)), "I/O error 32.");
+  EXPECT_EQ(fs::WithFullStop(fs::IoErrorText(code)), "I/O error 32.");
   EXPECT_FALSE(testing::Exists(out / "A.DAT"));
 }
 

@@ -11,7 +11,7 @@ namespace orvex::testing {
 inline int ErrorCodeOf(const std::function<void()>& action) {
   try {
     action();
-  } catch (const convert::IoError& e) {
+  } catch (const fs::IoError& e) {
     return e.code();
   }
   return 0;

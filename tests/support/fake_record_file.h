@@ -39,7 +39,7 @@ class FakeRecordFile {
     const std::size_t from = std::min(static_cast<std::size_t>(offset), content.size());
     std::size_t count = std::min(block.size(), content.size() - from);
     if (badByte && *badByte >= from && *badByte < from + count) {
-      if (failing_ == Failing::WholeCalls || *badByte == from) throw convert::IoError(kErrorCrc);
+      if (failing_ == Failing::WholeCalls || *badByte == from) throw fs::IoError(kErrorCrc);
       count = *badByte - from;
     }
     std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(from), count, block.begin());
@@ -49,7 +49,7 @@ class FakeRecordFile {
   std::size_t WriteBlock(std::span<const std::uint8_t> block) {
     std::size_t count = block.size();
     if (room && position_ + count > *room) {
-      if (failing_ == Failing::WholeCalls || position_ >= *room) throw convert::IoError(kErrorDiskFullSystem);
+      if (failing_ == Failing::WholeCalls || position_ >= *room) throw fs::IoError(kErrorDiskFullSystem);
       count = *room - position_;
     }
     if (content.size() < position_ + count) content.resize(position_ + count);
@@ -63,10 +63,10 @@ class FakeRecordFile {
   void ReadRecord(std::span<std::uint8_t> record) {
     const std::size_t got = ReadBlockAt(Position(), record);
     position_ += got;
-    if (got != record.size()) throw convert::IoError(convert::kErrorReadBeyondEnd);
+    if (got != record.size()) throw fs::IoError(fs::kErrorReadBeyondEnd);
   }
   void WriteRecord(std::span<const std::uint8_t> record) {
-    if (WriteBlock(record) != record.size()) throw convert::IoError(convert::kErrorDiskFull);
+    if (WriteBlock(record) != record.size()) throw fs::IoError(fs::kErrorDiskFull);
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "app/backup_name.h"
+#include "app/backup_folder_path.h"
 
 #include "fs/file_layer.h"
 

@@ -1,11 +1,11 @@
-#include "app/backup_names.h"
+#include "app/file_backups.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "convert/backup_name.h"
+#include "convert/file_backup_name.h"
 #include "fs/file_layer.h"
 
 namespace orvex::app {

@@ -1,4 +1,4 @@
-#include "convert/backup_name.h"
+#include "convert/file_backup_name.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +8,11 @@
 #include "fs/io_error.h"
 
 namespace orvex::convert {
+
+// The file layer's errors (fs/io_error.h), as the conversion raises them.
+using fs::IoError;
+using fs::kErrorAlreadyExists;
+using fs::kErrorFilenameTooLong;
 
 namespace {
 
