@@ -43,7 +43,7 @@ std::vector<Reported> ConvertHearingCuts(TConversionKind kind, const Bytes& reco
   FindKind(kind)->convert("F.DAT", in.dir(), out.dir(), {}, [&](const convert::TextCut& cut) {
     EXPECT_EQ(cut.Kept(), std::string(cut.text.substr(0, cut.capacity)));
     cuts.push_back({cut.record, cut.offset, cut.capacity, std::string(cut.text)});
-  });
+  }, fs::TargetName::Unknown);
   if (converted != nullptr) *converted = ReadBytes(out / "F.DAT");
   return cuts;
 }
@@ -194,6 +194,29 @@ TEST(TextCuts, CutsOfAFileWhoseResultWasNotPutInPlaceAreDropped) {
   ASSERT_EQ(cuts.Cuts().size(), 2u);
   EXPECT_EQ(cuts.Cuts()[0].path, "B.DAT");
   EXPECT_EQ(cuts.Cuts()[1].Kept(), std::string(40, 'y'));
+}
+
+// Files of a batch's group wait for their names with their cuts, each file's
+// apart: told in their order, only those put in place count, and the file in
+// hand dropped leaves the waiting ones theirs.
+TEST(TextCuts, CutsWaitingWithTheirGroupAreToldInTheOrderOfTheFiles) {
+  TextCuts cuts;
+  cuts.HookFor("A.DAT", ckAdresy)({1, 165, 13, "0123456789abcdef"});
+  cuts.HookFor("B.DAT", ckAdresy);  // cuts nothing: no fate to tell
+  const convert::CutHook c = cuts.HookFor("C.DAT", ckAdresy);
+  c({1, 165, 13, "0123456789abcdef"});
+  c({2, 165, 13, "0123456789abcdef"});
+  cuts.HookFor("D.DAT", ckAdresy)({4, 165, 13, "0123456789abcdef"});
+  EXPECT_TRUE(cuts.Pending());
+  cuts.InHandDropped();  // D failed in hand
+  EXPECT_FALSE(cuts.Pending());
+  cuts.FileEnded(false);  // A: its name refused
+  cuts.FileEnded(true);   // C: in place
+  EXPECT_EQ(cuts.Count(), 2);
+  EXPECT_EQ(cuts.Files(), 1);
+  ASSERT_EQ(cuts.Cuts().size(), 2u);
+  EXPECT_EQ(cuts.Cuts()[0].path, "C.DAT");
+  EXPECT_EQ(cuts.Cuts()[1].record, 2);
 }
 
 TEST(TextCuts, TheListKeepsItsFirstTextsAndCountsTheRestAndTheBoxSaysSo) {
