@@ -14,6 +14,7 @@
 #include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
+#include "app/path_list.h"
 #include "app/target_names.h"
 #include "app/text_cuts.h"
 #include "convert/conversion_paths.h"
@@ -388,17 +389,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                              OnIoError onIoError, TextCuts* cuts) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
-  std::vector<std::string> paths;
+  PathList paths;
   const int rows = source.RowCount();
   for (int row = 0; row < rows; ++row)
-    if (source.RowSelected(row)) paths.push_back(source.RowPath(row));
+    if (source.RowSelected(row)) paths.Add(source.RowPath(row));
 
-  const BatchEnd end(paths.empty() ? nullptr : progress);
+  const BatchEnd end(paths.Size() == 0 ? nullptr : progress);
   // The folder written into is this batch's until it ends (in place the one
   // folder of both sides); held by another run, nothing is done (FolderInUse).
-  std::string heldFolder = paths.empty() ? std::string() : FolderString(target.Root());
+  std::string heldFolder = paths.Size() == 0 ? std::string() : FolderString(target.Root());
   std::optional<fs::FolderLock> held;
-  if (!paths.empty()) held = HoldFolder(heldFolder);
+  if (paths.Size() != 0) held = HoldFolder(heldFolder);
   BatchSummary summary;
   AnswersForRest answers;
   TargetNames targetNames;
@@ -413,7 +414,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
     return oneFolder;
   };
-  const int count = static_cast<int>(paths.size());
+  const int count = static_cast<int>(paths.Size());
   BatchTurns turns(summary, report, answers, targetNames, dialogs, progress, onIoError, count, cuts);
   answers.beforeBox = [&turns] { turns.PutInPlace(); };
   for (int index = 0; index < count; ++index) {
@@ -423,7 +424,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       summary.stopped = true;
       break;
     }
-    const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
+    const SelectedFile file = SplitSelectedPath(std::string(paths.At(static_cast<std::size_t>(index))));
     const std::string targetDir = FolderString(target.Root());
     const std::string sourcePath = file.sourceDir + file.fileName;
     if (targetDir != heldFolder) {
