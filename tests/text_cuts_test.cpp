@@ -180,6 +180,46 @@ TEST(TextCuts, TheAddressFileGivesItsCutsWithPolishLettersThroughTheBatch) {
   EXPECT_EQ(TextCutsInFile(in / "ADRESY.DAT", ckAdresy), 4);
 }
 
+// Files that cut texts wait for their names in the batch's group like any
+// other (a flush for the group, not one per file), and each one's cuts count
+// once it is in place; cuts written out as they come (--cuts) cannot wait:
+// each such file is in place, and reported, before the next one begins.
+TEST(TextCuts, FilesThatCutTextsWaitInTheGroupUnlessTheirCutsAreWrittenOutAsTheyCome) {
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "counted");
+    const TempFolder in, out;
+    std::vector<std::string> paths;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteBytes(in / name, testing::AddressFileWithCuts());
+      paths.push_back(in / name);
+    }
+    std::vector<std::string> events;
+    struct Events final : BatchProgress {
+      std::vector<std::string>& events;
+      explicit Events(std::vector<std::string>& into) : events(into) {}
+      void FileStarted(int index, int, const std::string&, std::int64_t) override {
+        events.push_back("start " + std::to_string(index));
+      }
+      void FileBytesDone(std::int64_t) override {}
+      bool StopRequested() override { return false; }
+    } progress(events);
+    const FileReport report = [&](FileOutcome, const std::string&, const std::string&, const std::string&) {
+      events.push_back("done");
+    };
+    TextCuts::Stream stream;
+    if (streamed) stream = {[](const CutText&) {}, [](bool) {}};
+    TextCuts cuts(true, stream);
+    testing::ScriptedDialogs dialogs;
+    ConvertSelected(ckAdresy, SelectedPaths(paths), FixedTargetRoot(out.path()), dialogs, report, &progress, &cuts);
+    const std::vector<std::string> grouped = {"start 0", "start 1", "start 2", "done", "done", "done"};
+    const std::vector<std::string> alone = {"start 0", "done", "start 1", "done", "start 2", "done"};
+    EXPECT_EQ(events, streamed ? alone : grouped);
+    EXPECT_EQ(cuts.Files(), 3);
+    EXPECT_EQ(cuts.Count(), 12);
+    EXPECT_EQ(cuts.Cuts().size(), 12u);
+  }
+}
+
 TEST(TextCuts, CutsOfAFileWhoseResultWasNotPutInPlaceAreDropped) {
   TextCuts cuts;
   const convert::CutHook failed = cuts.HookFor("A.DAT", ckAdresy);
