@@ -14,6 +14,7 @@
 #include "app/folder_in_use.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
+#include "app/path_list.h"
 #include "app/target_names.h"
 #include "app/text_cuts.h"
 #include "convert/conversion_paths.h"
@@ -110,9 +111,9 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
 // (TargetTaken) is left for the caller's question.
 void ConvertExplained(const KindInfo& info, const std::string& fileName, const std::string& sourceDir,
                       const std::string& targetDir, const convert::ProgressHook& bytesDone,
-                      const convert::CutHook& cuts) {
+                      const convert::CutHook& cuts, fs::TargetName targetName = fs::TargetName::Unknown) {
   try {
-    info.convert(fileName, sourceDir, targetDir, bytesDone, cuts);
+    info.convert(fileName, sourceDir, targetDir, bytesDone, cuts, targetName);
   } catch (const fs::TargetTaken&) {
     throw;
   } catch (const fs::IoError& error) {
@@ -138,15 +139,17 @@ FileOutcome AfterNameTaken(const std::string& fileName, const std::string& sourc
 
 // One file's turn in a batch: no kind, a copy onto itself, the overwrite
 // question, then the file's own checks and its copy or conversion.
+// `oneFolder`: the file's folder is the target folder.
 FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
                        const std::optional<TConversionKind>& kind, Dialogs& dialogs, BatchProgress* progress,
-                       AnswersForRest& answers, TargetNames& targetNames, TextCuts* cuts) {
+                       AnswersForRest& answers, TargetNames& targetNames, TextCuts* cuts, bool oneFolder) {
   if (!kind) return FileOutcome::NoKind;
-  // A copy looks at its target's name in the names the folder held (it takes
-  // a name it finds free only while it is still free); a conversion looks anew.
+  // The target's name is looked up in the names the folder held: a name found
+  // free is taken only while it is still free, by a copy or a conversion
+  // into another folder, which then do not look at it again.
   const bool copy = *kind == ckCopy;
   const std::string target = targetDir + file.fileName;
-  const bool targetThere = copy ? targetNames.Exists(targetDir, file.fileName) : fs::EntryExists(target);
+  const bool targetThere = targetNames.Exists(targetDir, file.fileName);
   if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere)) {
     // Dalej goes on to the next file, Przerwij ends the batch; "for all" refuses
     // every further copy onto itself of the batch without a box (a whole folder
@@ -164,8 +167,9 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
       Ask(dialogs, progress, answers, answers.overwrite, messages::OverwriteQuestion(targetDir, file.fileName),
           messages::kTitleQuestion) == Answer::No)
     return FileOutcome::Skipped;
+  const bool free = !targetThere && (copy || !oneFolder);
   return ConvertOneFile(file.fileName, file.sourceDir, targetDir, *kind, dialogs, progress, answers,
-                        targetThere ? fs::TargetName::Unknown : fs::TargetName::Free,
+                        free ? fs::TargetName::Free : fs::TargetName::Unknown,
                         cuts != nullptr ? cuts->HookFor(file.sourceDir + file.fileName, *kind) : convert::CutHook{});
 }
 
@@ -396,17 +400,17 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                              OnIoError onIoError, TextCuts* cuts) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
-  std::vector<std::string> paths;
+  PathList paths;
   const int rows = source.RowCount();
   for (int row = 0; row < rows; ++row)
-    if (source.RowSelected(row)) paths.push_back(source.RowPath(row));
+    if (source.RowSelected(row)) paths.Add(source.RowPath(row));
 
-  const BatchEnd end(paths.empty() ? nullptr : progress);
+  const BatchEnd end(paths.Size() == 0 ? nullptr : progress);
   // The folder written into is this batch's until it ends (in place the one
   // folder of both sides); held by another run, nothing is done (FolderInUse).
-  std::string heldFolder = paths.empty() ? std::string() : FolderString(target.Root());
+  std::string heldFolder = paths.Size() == 0 ? std::string() : FolderString(target.Root());
   std::optional<fs::FolderLock> held;
-  if (!paths.empty()) held = HoldFolder(heldFolder);
+  if (paths.Size() != 0) held = HoldFolder(heldFolder);
   BatchSummary summary;
   AnswersForRest answers;
   TargetNames targetNames;
@@ -421,7 +425,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     }
     return oneFolder;
   };
-  const int count = static_cast<int>(paths.size());
+  const int count = static_cast<int>(paths.Size());
   BatchTurns turns(summary, report, answers, targetNames, dialogs, progress, onIoError, count, cuts);
   answers.beforeBox = [&turns] { turns.PutInPlace(); };
   for (int index = 0; index < count; ++index) {
@@ -431,7 +435,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
       summary.stopped = true;
       break;
     }
-    const SelectedFile file = SplitSelectedPath(paths[static_cast<std::size_t>(index)]);
+    const SelectedFile file = SplitSelectedPath(std::string(paths.At(static_cast<std::size_t>(index))));
     const std::string targetDir = FolderString(target.Root());
     const std::string sourcePath = file.sourceDir + file.fileName;
     if (targetDir != heldFolder) {
@@ -450,9 +454,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     // A conversion in place that a kill ended between its two renames left
     // the original under its backup name only: it goes back to its name, and
     // is converted now.
-    if (fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir)) {
-      ResumeInterruptedConversion(sourcePath);
-    }
+    const bool sameFolder = fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir);
+    if (sameFolder) ResumeInterruptedConversion(sourcePath);
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
     if (fs::PathFits(sourcePath) && !fs::FileExists(sourcePath)) {
@@ -472,13 +475,13 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
 
     const std::uint64_t addedBefore = turns.Group().Added();
     try {
-      turn.outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames, cuts);
+      turn.outcome = HandleFile(file, targetDir, kind, dialogs, progress, answers, targetNames, cuts, sameFolder);
     } catch (const BatchError&) {
       throw;  // a file before this one, refused its name: this one is untouched
     } catch (const BatchEnded&) {
       break;
     } catch (const fs::IoError& error) {
-      if (cuts != nullptr) cuts->FileEnded(false);
+      if (cuts != nullptr) cuts->InHandDropped();
       turns.PutInPlace();
       if (onIoError == OnIoError::EndBatch)
         throw BatchError(error, sourcePath, summary.done, count - index - 1, count, index - summary.done,
@@ -496,15 +499,16 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     if (turn.waiting) turn.kind = *kind;
     turn.failedCopyUnasked = std::exchange(answers.failedCopyUnasked, false);
     if (turn.outcome == FileOutcome::CopyFailed) turn.failure = std::exchange(answers.copyFailure, {});
-    // A file that cut texts is put in place at once, so that its cuts count
-    // only where its result took its name (and no other file's cuts mix in).
+    // A file's cuts count only where its result took its name: they wait
+    // with it in the group, each file's apart. Cuts written out as they come
+    // cannot wait: such a file is put in place at once.
     turn.cutTexts = cuts != nullptr && cuts->Pending();
     const bool stopped = turn.outcome == FileOutcome::Stopped;
     // The files before the stopped one are whole: they are put in place first.
     if (stopped) turns.PutInPlace();
     const bool cutTexts = turn.cutTexts;
     turns.End(std::move(turn));
-    if (cutTexts) turns.PutInPlace();
+    if (cutTexts && cuts->Streamed()) turns.PutInPlace();
     if (stopped) break;
     if (answers.endBatch) {
       summary.stopped = summary.stopped || index + 1 < count;
@@ -597,7 +601,7 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
     return AfterCopy(fs::CopyFile(sourcePath, targetDir + fileName, bytesDone, targetName), fileName, sourceDir,
                      targetDir, dialogs, progress, bytesDone, answers, targetName);
   try {
-    ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone, cuts);
+    ConvertExplained(info, fileName, sourceDir, targetDir, bytesDone, cuts, targetName);
   } catch (const fs::TargetTaken&) {
     return AfterNameTaken(fileName, sourceDir, targetDir, info, dialogs, progress, bytesDone, answers, cuts);
   }

@@ -12,6 +12,7 @@
 
 #include "convert/cut_hook.h"
 #include "convert/progress_hook.h"
+#include "fs/file_layer.h"
 #include "records/field_map.h"
 
 namespace orvex::app {
@@ -29,7 +30,7 @@ enum TConversionKind : std::uint8_t {
 
 using Converter = void (*)(const std::string& fileName, const std::string& sourceDir,
                            const std::string& targetDir, const convert::ProgressHook& progress,
-                           const convert::CutHook& cuts);
+                           const convert::CutHook& cuts, fs::TargetName target);
 
 struct KindInfo {
   TConversionKind kind;

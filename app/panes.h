@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/path_list.h"
+
 namespace orvex::app {
 
 // The detail columns of a file pane, in the order shown.
@@ -38,13 +40,13 @@ class TargetRoot {
 // A batch without a pane (the command line's files): every path a selected row.
 class SelectedPaths final : public SourceRows {
  public:
-  explicit SelectedPaths(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  int RowCount() const override { return static_cast<int>(paths_.size()); }
+  explicit SelectedPaths(const std::vector<std::string>& paths) : paths_(paths) {}
+  int RowCount() const override { return static_cast<int>(paths_.Size()); }
   bool RowSelected(int) const override { return true; }
-  std::string RowPath(int row) const override { return paths_[static_cast<std::size_t>(row)]; }
+  std::string RowPath(int row) const override { return std::string(paths_.At(static_cast<std::size_t>(row))); }
 
  private:
-  std::vector<std::string> paths_;
+  PathList paths_;
 };
 
 // A target folder that no pane shows (the command line's -t).

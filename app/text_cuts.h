@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,10 +44,17 @@ class TextCuts {
 
   // The hook for the conversion of the file at `sourcePath` as `kind`.
   convert::CutHook HookFor(const std::string& sourcePath, TConversionKind kind);
-  // The file in hand's turn has ended; `placed`: its result was put in place.
+  // The turn of the first file whose cuts wait for their fate has ended (the
+  // files of a batch's group are told in their order, the file in hand last);
+  // `placed`: its result was put in place.
   void FileEnded(bool placed);
   // The file in hand has cut texts whose fate FileEnded has yet to tell.
-  bool Pending() const { return pendingCount_ > 0; }
+  bool Pending() const { return inHand_.count > 0; }
+  // The file in hand's result will not be put in place: its cuts are dropped.
+  void InHandDropped();
+  // The cuts go out as they come: the file that cut them must be told before
+  // the next one cuts any (a batch puts it in place at once).
+  bool Streamed() const { return static_cast<bool>(stream_.cut) || static_cast<bool>(stream_.fileEnded); }
 
   std::int64_t Count() const { return count_; }
   int Files() const { return files_; }
@@ -56,8 +64,15 @@ class TextCuts {
  private:
   bool listed_;
   Stream stream_;
-  std::int64_t pendingCount_ = 0;  // the file in hand's
-  std::vector<CutText> pending_;   // the file in hand's texts, while the list has room
+  // A file's cuts whose fate is untold: their count, and its texts while the list has room.
+  struct FileCuts {
+    std::int64_t count = 0;
+    std::vector<CutText> texts;
+  };
+  void Ended(FileCuts pending, bool placed);
+  FileCuts inHand_;
+  std::deque<FileCuts> waiting_;  // files written before the one in hand, waiting for their names
+  std::size_t pendingTexts_ = 0;  // texts kept in inHand_ and waiting_
   std::vector<CutText> cuts_;
   std::int64_t count_ = 0;
   int files_ = 0;

@@ -30,6 +30,38 @@ const StatusWords& WordsOf(SummaryStatus status) { return kWords[static_cast<std
 
 }  // namespace
 
+void BatchSummaryLines::Add(const SummaryEntry& entry) {
+  if (entry.status == SummaryStatus::Skipped || (entry.status == SummaryStatus::NotTouched && !entry.asIntended))
+    someSkipped_ = true;
+  if (entry.status == SummaryStatus::Failed) someFailed_ = true;
+  packed_ += static_cast<char>('0' + static_cast<int>(entry.status));
+  packed_ += entry.asIntended ? '1' : '0';
+  for (const std::string* field : {&entry.path, &entry.kind, &entry.reason}) {
+    packed_ += *field;
+    packed_ += '\0';
+  }
+}
+
+
+template <typename Each>
+void BatchSummaryLines::ForEach(const Each& each) const {
+  std::size_t at = 0;
+  const auto field = [&] {
+    const std::size_t end = packed_.find('\0', at);
+    std::string text = packed_.substr(at, end - at);
+    at = end + 1;
+    return text;
+  };
+  while (at < packed_.size()) {
+    SummaryEntry e{static_cast<SummaryStatus>(packed_[at] - '0'), "", "", "", packed_[at + 1] == '1'};
+    at += 2;
+    e.path = field();
+    e.kind = field();
+    e.reason = field();
+    each(e);
+  }
+}
+
 void BatchSummaryLines::InOrderOf(const std::vector<std::string>& paths) {
   std::unordered_map<std::string, std::size_t> positions;
   for (const std::string& path : paths) positions.try_emplace(fs::NameKey(path), positions.size() + 1);
@@ -37,32 +69,27 @@ void BatchSummaryLines::InOrderOf(const std::vector<std::string>& paths) {
     const auto found = positions.find(fs::NameKey(entry.path));
     return found == positions.end() ? std::size_t{0} : found->second;
   };
-  std::stable_sort(entries_.begin(), entries_.end(), [&](const SummaryEntry& one, const SummaryEntry& other) {
+  // Unpacked for the sort and packed again in the files' order.
+  std::vector<SummaryEntry> entries;
+  ForEach([&entries](const SummaryEntry& e) { entries.push_back(e); });
+  std::stable_sort(entries.begin(), entries.end(), [&](const SummaryEntry& one, const SummaryEntry& other) {
     return positionOf(one) < positionOf(other);
   });
-}
-
-bool BatchSummaryLines::SomeSkipped() const {
-  return std::any_of(entries_.begin(), entries_.end(), [](const SummaryEntry& e) {
-    return e.status == SummaryStatus::Skipped || (e.status == SummaryStatus::NotTouched && !e.asIntended);
-  });
-}
-
-bool BatchSummaryLines::SomeFailed() const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [](const SummaryEntry& e) { return e.status == SummaryStatus::Failed; });
+  packed_.clear();
+  someSkipped_ = someFailed_ = false;
+  for (const SummaryEntry& e : entries) Add(e);
 }
 
 void BatchSummaryLines::Print(std::ostream& err) const {
   std::array<int, 4> counts{};
-  for (const SummaryEntry& e : entries_) {
+  ForEach([&](const SummaryEntry& e) {
     ++counts[static_cast<std::size_t>(e.status)];
     err << WordsOf(e.status).polish;
     if (!e.kind.empty()) err << " (" << e.kind << ")";
     err << ": " << ShownText(e.path);
     if (!e.reason.empty()) err << ": " << ShownText(e.reason);
     err << '\n';
-  }
+  });
   err << messages::kProgram << ":";
   for (std::size_t i = 0; i < kWords.size(); ++i)
     err << (i == 0 ? " " : ", ") << kWords[i].plural << " " << counts[i];
@@ -73,9 +100,10 @@ void BatchSummaryLines::Print(std::ostream& err) const {
 
 void BatchSummaryLines::PrintTsv(std::ostream& out) const {
   out << "status\tpath\tkind\treason\n";
-  for (const SummaryEntry& e : entries_)
+  ForEach([&](const SummaryEntry& e) {
     out << WordsOf(e.status).script << '\t' << TsvField(e.path) << '\t' << e.kind << '\t' << TsvField(e.reason)
         << '\n';
+  });
 }
 
 }  // namespace orvex::cli

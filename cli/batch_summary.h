@@ -25,10 +25,12 @@ struct SummaryEntry {
   bool asIntended;     // left alone on purpose (a backup, converted before): no reason for status 3
 };
 
+// The entries are kept packed one after another in one string (a batch of
+// 20,000 files has 20,000 of them: a string per field would triple the
+// memory the command line holds).
 class BatchSummaryLines {
  public:
-  void Add(SummaryEntry entry) { entries_.push_back(std::move(entry)); }
-  const std::vector<SummaryEntry>& Entries() const { return entries_; }
+  void Add(const SummaryEntry& entry);
   // The texts the batch cut and the files that held them: a line of their own
   // under the counts, when there were any.
   void CountCuts(std::int64_t texts, int files) {
@@ -42,8 +44,8 @@ class BatchSummaryLines {
   void InOrderOf(const std::vector<std::string>& paths);
 
   // True when some file was skipped, or not touched for a reason other than on purpose.
-  bool SomeSkipped() const;
-  bool SomeFailed() const;
+  bool SomeSkipped() const { return someSkipped_; }
+  bool SomeFailed() const { return someFailed_; }
 
   // The lines for the error stream: one per file, then the counts; names
   // with their control characters escaped (ShownText).
@@ -52,7 +54,14 @@ class BatchSummaryLines {
   void PrintTsv(std::ostream& out) const;
 
  private:
-  std::vector<SummaryEntry> entries_;
+  // Calls `each` with every entry in order.
+  template <typename Each>
+  void ForEach(const Each& each) const;
+
+  // Per entry: the status, whether as intended, then path, kind and reason, each ended by a NUL.
+  std::string packed_;
+  bool someSkipped_ = false;
+  bool someFailed_ = false;
   std::int64_t cutTexts_ = 0;
   int cutFiles_ = 0;
 };

@@ -364,10 +364,39 @@ SummaryEntry SummaryOf(app::FileOutcome outcome, const std::string& source, cons
 
 // The files of the batch that their turn never came to, after an error or a
 // stop: the last `untouched` of them, as the batch counted.
-std::vector<std::string> NotReached(const std::vector<std::string>& files, int untouched) {
-  const std::size_t count = std::min(files.size(), static_cast<std::size_t>(std::max(untouched, 0)));
-  return {files.end() - static_cast<std::ptrdiff_t>(count), files.end()};
+std::vector<std::string> NotReached(const app::SourceRows& files, int untouched) {
+  const int count = std::min(files.RowCount(), std::max(untouched, 0));
+  std::vector<std::string> paths;
+  for (int row = files.RowCount() - count; row < files.RowCount(); ++row) paths.push_back(files.RowPath(row));
+  return paths;
 }
+
+// The turns of a batch as they ended: the files' outcomes, each file's path
+// kept only where it is not the batch's file of that turn (the batch's files
+// take their turns in order), so that 20,000 turns take no 20,000 paths.
+class EndedTurns {
+ public:
+  explicit EndedTurns(const app::SourceRows& files) : files_(files) {}
+  void Add(app::FileOutcome outcome, const std::string& source) {
+    const int turn = static_cast<int>(outcomes_.size());
+    if (turn >= files_.RowCount() || files_.RowPath(turn) != source) otherPaths_.emplace(turn, source);
+    outcomes_.push_back(outcome);
+  }
+  std::vector<FileTurn> All() const {
+    std::vector<FileTurn> turns;
+    for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+      const int turn = static_cast<int>(i);
+      const auto other = otherPaths_.find(turn);
+      turns.push_back({outcomes_[i], other != otherPaths_.end() ? other->second : files_.RowPath(turn)});
+    }
+    return turns;
+  }
+
+ private:
+  const app::SourceRows& files_;
+  std::vector<app::FileOutcome> outcomes_;
+  std::map<int, std::string> otherPaths_;
+};
 
 void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLines& summary) {
   for (const std::string& path : notReached)
@@ -376,7 +405,7 @@ void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLin
 
 // Runs the batch over `files` and enters each file's outcome in `summary`.
 // Gives the status when the batch was stopped, none when it ran to its end.
-std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOptions& options, std::istream& in,
+std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& options, std::istream& in,
                             std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                             BatchSummaryLines& summary, std::ostream* cutsOut) {
   // Ctrl+C and its kin end the batch at once, through the session, and end a
@@ -438,10 +467,12 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     if (known.second) known.first->second = convert::OneFolder(sourceDir, targetFolder);
     dialogs.FileInHandInPlace(known.first->second);
   });
-  std::vector<FileTurn> turns;
+  const app::SelectedPaths sources(files);
+  files = {};  // packed in `sources`: the one list the batch keeps
+  EndedTurns turns(sources);
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
                                      const std::string& target, const std::string& failure) {
-    turns.push_back({outcome, source});
+    turns.Add(outcome, source);
     const KindOfFile kindOfFile = takeKindOf(source);
     const std::string kindWord = wordOf(kindOfFile);
     if (outcome == app::FileOutcome::Failed) {
@@ -460,7 +491,6 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
     if (outcome == app::FileOutcome::Done) out << " -> " << ShownText(target);
     out << '\n';
   };
-  const app::SelectedPaths sources(files);
   const app::FixedTargetRoot target(targetRoot);
   // Every text cut is counted for the summary, and with --cuts written out as
   // it comes; the lines of a file whose result was not put in place are
@@ -498,14 +528,14 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
         << ShownText(messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts()))
         << '\n';
     summary.Add({SummaryStatus::Failed, e.SourcePath(), kindWord, OnOneLine(e.ErrorText()), false});
-    EnterNotReached(NotReached(files, e.Untouched()), summary);
+    EnterNotReached(NotReached(sources, e.Untouched()), summary);
     return std::nullopt;
   }
   if (done.stopped || stops.Asked()) {
-    const std::vector<std::string> notReached = NotReached(files, done.untouched);
+    const std::vector<std::string> notReached = NotReached(sources, done.untouched);
     // A write that the stop's signal interrupted must not silence the report.
     err.clear();
-    err << StoppedReport(turns, notReached);
+    err << StoppedReport(turns.All(), notReached);
     EnterNotReached(notReached, summary);
     return stops.ExitStatus();
   }
@@ -513,7 +543,7 @@ std::optional<int> RunBatch(const std::vector<std::string>& files, const BatchOp
 }
 
 // The batch, its summary on the error stream and in the --summary file, and the status.
-int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& options, std::istream& in,
+int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options, std::istream& in,
                      std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                      const std::vector<std::string>& backupsLeftOut) {
   // The target folder is this run's before anything about its files is
@@ -541,17 +571,20 @@ int RunBatchToStatus(const std::vector<std::string>& typed, const BatchOptions& 
   }
   BatchSummaryLines summary;
   std::optional<int> stopped;
+  // The summary follows the order of the files as they were named.
+  std::vector<std::string> typedInFull;
+  typedInFull.reserve(typed.size());
+  for (const std::string& path : typed) typedInFull.push_back(fs::FullPath(WithNativeSeparators(path)));
   try {
-    const std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
-    stopped = RunBatch(batchFiles, options, in, out, err, interactive, errIsTerminal, summary,
+    std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
+    typed = {};  // the paths as typed are done with: only the batch's list is kept
+    stopped = RunBatch(std::move(batchFiles), options, in, out, err, interactive, errIsTerminal, summary,
                        cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
     ReportError(err, "", "", fs::WithFullStop(e.what()));
     return kExitFailed;
   }
-  std::vector<std::string> typedInFull;
-  for (const std::string& path : typed) typedInFull.push_back(fs::FullPath(WithNativeSeparators(path)));
   summary.InOrderOf(typedInFull);
   if (!stopped && !options.quiet) summary.Print(err);
   // Each report that could not be written is named, both when both fail.
@@ -593,7 +626,7 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   if (request.detect) return RunDetect(request, out, err);
   if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
   request.options.questions = QuestionsAsked(request);
-  return RunBatchToStatus(request.files, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
+  return RunBatchToStatus(std::move(request.files), request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
 }
 
 }  // namespace

@@ -53,10 +53,11 @@ bool OntoItself(const std::string& fileName, const std::string& sourceDir, const
 }
 
 ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,
-                               const std::string& targetDir) {
+                               const std::string& targetDir, fs::TargetName target) {
   const std::string sourcePath = sourceDir + fileName;
   const std::string targetPath = targetDir + fileName;
   if (!fs::PathFits(sourcePath) || !fs::PathFits(targetPath)) throw IoError(kErrorFilenameTooLong);
+  if (target == fs::TargetName::Free) return {sourcePath, targetPath, false};
 
   if (OneFolder(sourceDir, targetDir)) return InPlace(sourcePath);
   // The target's name is looked at once where nothing is there (under Wine

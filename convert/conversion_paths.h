@@ -55,7 +55,10 @@ bool OntoItself(const std::string& fileName, const std::string& sourceDir, const
 //   links of one file: only the target's name gets the new file).
 // Throws IoError before anything on disk changes: 206 for a path (the backup's
 // too) past the system's limits, 5 for a pipe, socket or device in place.
+// `target` Free: the caller found the target's name free in a folder that is
+// not the source's; neither is looked at again (the name is taken only while
+// it stays free).
 ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,
-                               const std::string& targetDir);
+                               const std::string& targetDir, fs::TargetName target = fs::TargetName::Unknown);
 
 }  // namespace orvex::convert

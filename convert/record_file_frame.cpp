@@ -81,8 +81,9 @@ void RefuseUnwritableTarget(const std::string& target) {
 
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build, const ProgressHook& progress, const CutHook& cuts) {
-  const ConversionPaths paths = PlanConversion(fileName, sourceDir, targetDir);
+                       RecordBuilder build, const ProgressHook& progress, const CutHook& cuts,
+                       fs::TargetName target) {
+  const ConversionPaths paths = PlanConversion(fileName, sourceDir, targetDir, target);
   // In place the original must be renamable; asked before its own read handle
   // (which shares no deletion) is open and before any name changes.
   if (paths.inPlace)
@@ -100,7 +101,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // name reads the whole folder), and a name free now is taken only while it
   // stays free.
   const std::optional<fs::Permissions> existing =
-      paths.inPlace ? std::nullopt : fs::PermissionsOf(paths.target);
+      paths.inPlace || target == fs::TargetName::Free ? std::nullopt : fs::PermissionsOf(paths.target);
   if (existing) RefuseUnwritableTarget(paths.target);
 
   // From here on any failure or exception (a stop from the progress hook among

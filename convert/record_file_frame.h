@@ -7,6 +7,7 @@
 
 #include "convert/cut_hook.h"
 #include "convert/progress_hook.h"
+#include "fs/file_layer.h"
 #include "records/field_map.h"
 #include "records/unrolled_map.h"
 
@@ -28,16 +29,22 @@ using RecordBuilder = bool (*)(std::span<const records::Byte> source, std::span<
 // and both files are closed. `map` gives the record sizes, `build` makes each
 // record. `progress` hears the source bytes done as the conversion goes on;
 // an exception it throws ends the conversion the same way. `cuts` hears of
-// every text cut to the ORVEX-A capacity (convert/cut_hook.h).
+// every text cut to the ORVEX-A capacity (convert/cut_hook.h). `target` Free:
+// the caller found no entry with the target's name a moment ago, in a folder
+// that is not the source's (a batch's list of its target folder's names):
+// the name is not looked at again (under Wine every look at a missing name
+// reads the whole folder) and is taken only while it is still free, as ever.
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
                        const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build, const ProgressHook& progress = {}, const CutHook& cuts = {});
+                       RecordBuilder build, const ProgressHook& progress = {}, const CutHook& cuts = {},
+                       fs::TargetName target = fs::TargetName::Unknown);
 
 // The same, with the kind's map unrolled at compile time: what the converters use.
 template <const records::FieldMap& map>
 void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const ProgressHook& progress = {}, const CutHook& cuts = {}) {
-  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>, progress, cuts);
+                       const std::string& targetDir, const ProgressHook& progress = {}, const CutHook& cuts = {},
+                       fs::TargetName target = fs::TargetName::Unknown) {
+  ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>, progress, cuts, target);
 }
 
 }  // namespace orvex::convert

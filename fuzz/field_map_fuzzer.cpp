@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = "DANE.DAT";
   WriteAll(workspace.SourceDir() + name, content, contentSize);
 
-  k.info->convert(name, workspace.SourceDir(), workspace.TargetDir(), {}, {});
+  k.info->convert(name, workspace.SourceDir(), workspace.TargetDir(), {}, {}, {});
 
   const Bytes target = ReadAll(workspace.TargetDir() + name);
   const std::size_t records = contentSize / k.map->sourceSize;

@@ -172,7 +172,7 @@ Bytes Converted(TConversionKind kind, const Bytes& source) {
   const TempFolder in;
   const TempFolder out;
   WriteBytes(in / "F.DAT", source);
-  FindKind(kind)->convert("F.DAT", in.dir(), out.dir(), {}, {});
+  FindKind(kind)->convert("F.DAT", in.dir(), out.dir(), {}, {}, fs::TargetName::Unknown);
   return ReadBytes(out / "F.DAT");
 }
 

@@ -43,7 +43,7 @@ std::vector<Reported> ConvertHearingCuts(TConversionKind kind, const Bytes& reco
   FindKind(kind)->convert("F.DAT", in.dir(), out.dir(), {}, [&](const convert::TextCut& cut) {
     EXPECT_EQ(cut.Kept(), std::string(cut.text.substr(0, cut.capacity)));
     cuts.push_back({cut.record, cut.offset, cut.capacity, std::string(cut.text)});
-  });
+  }, fs::TargetName::Unknown);
   if (converted != nullptr) *converted = ReadBytes(out / "F.DAT");
   return cuts;
 }
@@ -180,6 +180,46 @@ TEST(TextCuts, TheAddressFileGivesItsCutsWithPolishLettersThroughTheBatch) {
   EXPECT_EQ(TextCutsInFile(in / "ADRESY.DAT", ckAdresy), 4);
 }
 
+// Files that cut texts wait for their names in the batch's group like any
+// other (a flush for the group, not one per file), and each one's cuts count
+// once it is in place; cuts written out as they come (--cuts) cannot wait:
+// each such file is in place, and reported, before the next one begins.
+TEST(TextCuts, FilesThatCutTextsWaitInTheGroupUnlessTheirCutsAreWrittenOutAsTheyCome) {
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "counted");
+    const TempFolder in, out;
+    std::vector<std::string> paths;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteBytes(in / name, testing::AddressFileWithCuts());
+      paths.push_back(in / name);
+    }
+    std::vector<std::string> events;
+    struct Events final : BatchProgress {
+      std::vector<std::string>& events;
+      explicit Events(std::vector<std::string>& into) : events(into) {}
+      void FileStarted(int index, int, const std::string&, std::int64_t) override {
+        events.push_back("start " + std::to_string(index));
+      }
+      void FileBytesDone(std::int64_t) override {}
+      bool StopRequested() override { return false; }
+    } progress(events);
+    const FileReport report = [&](FileOutcome, const std::string&, const std::string&, const std::string&) {
+      events.push_back("done");
+    };
+    TextCuts::Stream stream;
+    if (streamed) stream = {[](const CutText&) {}, [](bool) {}};
+    TextCuts cuts(true, stream);
+    testing::ScriptedDialogs dialogs;
+    ConvertSelected(ckAdresy, SelectedPaths(paths), FixedTargetRoot(out.path()), dialogs, report, &progress, &cuts);
+    const std::vector<std::string> grouped = {"start 0", "start 1", "start 2", "done", "done", "done"};
+    const std::vector<std::string> alone = {"start 0", "done", "start 1", "done", "start 2", "done"};
+    EXPECT_EQ(events, streamed ? alone : grouped);
+    EXPECT_EQ(cuts.Files(), 3);
+    EXPECT_EQ(cuts.Count(), 12);
+    EXPECT_EQ(cuts.Cuts().size(), 12u);
+  }
+}
+
 TEST(TextCuts, CutsOfAFileWhoseResultWasNotPutInPlaceAreDropped) {
   TextCuts cuts;
   const convert::CutHook failed = cuts.HookFor("A.DAT", ckAdresy);
@@ -194,6 +234,29 @@ TEST(TextCuts, CutsOfAFileWhoseResultWasNotPutInPlaceAreDropped) {
   ASSERT_EQ(cuts.Cuts().size(), 2u);
   EXPECT_EQ(cuts.Cuts()[0].path, "B.DAT");
   EXPECT_EQ(cuts.Cuts()[1].Kept(), std::string(40, 'y'));
+}
+
+// Files of a batch's group wait for their names with their cuts, each file's
+// apart: told in their order, only those put in place count, and the file in
+// hand dropped leaves the waiting ones theirs.
+TEST(TextCuts, CutsWaitingWithTheirGroupAreToldInTheOrderOfTheFiles) {
+  TextCuts cuts;
+  cuts.HookFor("A.DAT", ckAdresy)({1, 165, 13, "0123456789abcdef"});
+  cuts.HookFor("B.DAT", ckAdresy);  // cuts nothing: no fate to tell
+  const convert::CutHook c = cuts.HookFor("C.DAT", ckAdresy);
+  c({1, 165, 13, "0123456789abcdef"});
+  c({2, 165, 13, "0123456789abcdef"});
+  cuts.HookFor("D.DAT", ckAdresy)({4, 165, 13, "0123456789abcdef"});
+  EXPECT_TRUE(cuts.Pending());
+  cuts.InHandDropped();  // D failed in hand
+  EXPECT_FALSE(cuts.Pending());
+  cuts.FileEnded(false);  // A: its name refused
+  cuts.FileEnded(true);   // C: in place
+  EXPECT_EQ(cuts.Count(), 2);
+  EXPECT_EQ(cuts.Files(), 1);
+  ASSERT_EQ(cuts.Cuts().size(), 2u);
+  EXPECT_EQ(cuts.Cuts()[0].path, "C.DAT");
+  EXPECT_EQ(cuts.Cuts()[1].record, 2);
 }
 
 TEST(TextCuts, TheListKeepsItsFirstTextsAndCountsTheRestAndTheBoxSaysSo) {

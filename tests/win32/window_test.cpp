@@ -91,7 +91,7 @@ std::vector<std::wstring> ChildTexts(HWND tree, HTREEITEM node) {
 // What a reference conversion of one file writes: the core's converter, called directly.
 Bytes Converted(const TempFolder& folder, const std::string& name, app::TConversionKind kind) {
   TempFolder reference;
-  app::FindKind(kind)->convert(name, folder.dir(), reference.dir(), {}, {});
+  app::FindKind(kind)->convert(name, folder.dir(), reference.dir(), {}, {}, fs::TargetName::Unknown);
   return ReadBytes(reference / name);
 }
 
