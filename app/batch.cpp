@@ -102,9 +102,9 @@ FileOutcome CopyOrConvert(const std::string& fileName, const std::string& source
                           const KindInfo& info, Dialogs& dialogs, BatchProgress* progress,
                           const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName,
                           const convert::CutHook& cuts);
-FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& sourceDir,
-                      const std::string& targetDir, Dialogs& dialogs, BatchProgress* progress,
-                      const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName);
+FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                      Dialogs& dialogs, BatchProgress* progress, const convert::ProgressHook& bytesDone,
+                      AnswersForRest& answers, fs::TargetName targetName);
 
 // A conversion, its I/O errors with the explanation of their cause and what
 // became of the file; a target's name that another program took meanwhile
@@ -182,22 +182,23 @@ std::string FateOf(const fs::IoError& error, const std::string& sourcePath) {
 
 }  // namespace
 
-BatchError::BatchError(const fs::IoError& error, const std::string& sourcePath, int done, int untouched,
-                       int count, int passedOver, const std::string& targetPath)
+BatchError::BatchError(const fs::IoError& error, const std::string& sourcePath, int done, int untouched, int count,
+                       int passedOver, const std::string& targetPath)
     : fs::IoError(error),
       errorText_(fs::WithFullStop(error.what())),
       sourcePath_(sourcePath),
       fate_(FateOf(error, sourcePath)),
       counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
-      windowBox_(targetPath.empty() ? box_
-                                    : messages::BatchFailedBox(error.code(), errorText_, targetPath, sourcePath_, counts_)),
+      windowBox_(targetPath.empty()
+                     ? box_
+                     : messages::BatchFailedBox(error.code(), errorText_, targetPath, sourcePath_, counts_)),
       untouched_(untouched) {}
 
-BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress, TextCuts* cuts) {
-  return ConvertSelected([kind](const std::string&) { return std::optional(kind); }, source, target, dialogs,
-                         report, progress, OnIoError::EndBatch, cuts);
+BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target, Dialogs& dialogs,
+                             const FileReport& report, BatchProgress* progress, TextCuts* cuts) {
+  return ConvertSelected([kind](const std::string&) { return std::optional(kind); }, source, target, dialogs, report,
+                         progress, OnIoError::EndBatch, cuts);
 }
 
 namespace {
@@ -209,7 +210,7 @@ struct Turn {
   SelectedFile file;
   std::string targetDir;
   std::string failure;
-  bool gone = false;              // passed over: gone from its folder
+  bool gone = false;  // passed over: gone from its folder
   bool failedCopyUnasked = false;
   // Written aside and waiting in the batch's group for its name: what a
   // refused name needs to be dealt with as the file's own turn would.
@@ -228,8 +229,15 @@ class BatchTurns {
  public:
   BatchTurns(BatchSummary& summary, const FileReport& report, AnswersForRest& answers, TargetNames& targetNames,
              Dialogs& dialogs, BatchProgress* progress, OnIoError onIoError, int count, TextCuts* cuts)
-      : summary_(summary), report_(report), answers_(answers), targetNames_(targetNames), dialogs_(dialogs),
-        progress_(progress), onIoError_(onIoError), count_(count), cuts_(cuts) {}
+      : summary_(summary),
+        report_(report),
+        answers_(answers),
+        targetNames_(targetNames),
+        dialogs_(dialogs),
+        progress_(progress),
+        onIoError_(onIoError),
+        count_(count),
+        cuts_(cuts) {}
 
   int Ended() const { return ended_; }
   fs::AsideGroup& Group() { return group_; }
@@ -396,8 +404,8 @@ class BatchTurns {
 }  // namespace
 
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress,
-                             OnIoError onIoError, TextCuts* cuts) {
+                             Dialogs& dialogs, const FileReport& report, BatchProgress* progress, OnIoError onIoError,
+                             TextCuts* cuts) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
   PathList paths;
@@ -488,7 +496,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                          targetDir + file.fileName);
       turn.outcome = FileOutcome::Failed;
       turn.failure = fs::WithFullStop(error.what());
-      if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error); explained && !explained->Fate().empty())
+      if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error);
+          explained && !explained->Fate().empty())
         turn.failure += "\r" + explained->Fate();
     }
     // A stop taken while a question about this file was open gives the file up:
@@ -520,9 +529,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   return summary;
 }
 
-FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
-                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
-                        BatchProgress* progress) {
+FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                        TConversionKind kind, Dialogs& dialogs, BatchProgress* progress) {
   const fs::FolderLock held = HoldFolder(targetDir);
   AnswersForRest answers;
   return ConvertOneFile(fileName, sourceDir, targetDir, kind, dialogs, progress, answers);
@@ -536,8 +544,7 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   const std::string sourcePath = sourceDir + fileName;
   // A path too long for the system is refused before its size is looked up,
   // which would fail and ask the size question about a file that is there.
-  if (kind != ckCopy && FindKind(kind) != nullptr &&
-      (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
+  if (kind != ckCopy && FindKind(kind) != nullptr && (!fs::PathFits(sourcePath) || !fs::PathFits(targetDir + fileName)))
     throw fs::IoError(fs::kErrorFilenameTooLong);
   const KindInfo* sized = FindKind(kind);
   const auto recordSize = static_cast<std::int64_t>(sized != nullptr ? sized->sourceRecordSize : 0);
@@ -545,7 +552,8 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
       recordSize == 0 ? 0 : (answers.sizeOfFileInHand >= 0 ? answers.sizeOfFileInHand : GetFileSize64(sourcePath));
   // A missing file (-1) leaves a remainder: the check fails and the user is asked.
   if (recordSize != 0 && size % recordSize != 0 &&
-      Ask(dialogs, progress, answers, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) == Answer::No)
+      Ask(dialogs, progress, answers, answers.size, messages::SizeQuestion(fileName), messages::kTitleError) ==
+          Answer::No)
     return FileOutcome::Skipped;
 
   const KindInfo* info = FindKind(kind);
@@ -566,9 +574,9 @@ FileOutcome ConvertOneFile(const std::string& fileName, const std::string& sourc
   }
 }
 
-FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& sourceDir,
-                      const std::string& targetDir, Dialogs& dialogs, BatchProgress* progress,
-                      const convert::ProgressHook& bytesDone, AnswersForRest& answers, fs::TargetName targetName) {
+FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                      Dialogs& dialogs, BatchProgress* progress, const convert::ProgressHook& bytesDone,
+                      AnswersForRest& answers, fs::TargetName targetName) {
   const std::string sourcePath = sourceDir + fileName;
   // Another program made a file of this name while the copy was written:
   // it is kept unless the user says to overwrite it, as any existing file.
@@ -586,7 +594,8 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
   answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
   answers.copyFailure = fs::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
   const Answer goOn = AskOnce(progress, answers, answers.afterFailedCopy, [&] {
-    return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure), messages::kTitleError);
+    return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure),
+                                 messages::kTitleError);
   });
   answers.endBatch = goOn != Answer::Yes;
   return FileOutcome::CopyFailed;

@@ -48,7 +48,7 @@ struct BatchSummary {
   int copyFailed = 0;
   int noKind = 0;
   int failed = 0;
-  bool stopped = false;  // the user stopped the batch before its last file
+  bool stopped = false;   // the user stopped the batch before its last file
   std::string stoppedIn;  // the file given up by the stop; empty when it came between files
   int untouched = 0;      // the files after the stop, never touched
   // The files that were gone from their folder when their turn came: passed
@@ -88,8 +88,8 @@ class BatchError : public fs::IoError {
 // Told about every file whose turn has ended, with its source and target paths;
 // `failure` is the I/O error's text of a Failed file and the cause of a
 // CopyFailed one, empty otherwise.
-using FileReport = std::function<void(FileOutcome outcome, const std::string& sourcePath,
-                                      const std::string& targetPath, const std::string& failure)>;
+using FileReport = std::function<void(FileOutcome outcome, const std::string& sourcePath, const std::string& targetPath,
+                                      const std::string& failure)>;
 
 // What an I/O error in one file does to the batch.
 enum class OnIoError {
@@ -100,8 +100,8 @@ enum class OnIoError {
 // `progress`, when given, hears of every file as its turn comes and of the bytes
 // done in it, and is asked before every file whether the user wants to stop.
 // `cuts`, when given, gathers the texts the conversions cut (app/text_cuts.h).
-BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target,
-                             Dialogs& dialogs, const FileReport& report = {}, BatchProgress* progress = nullptr,
+BatchSummary ConvertSelected(TConversionKind kind, const SourceRows& source, const TargetRoot& target, Dialogs& dialogs,
+                             const FileReport& report = {}, BatchProgress* progress = nullptr,
                              TextCuts* cuts = nullptr);
 
 // Chooses the kind of one file of a batch when its turn comes, from its source
@@ -115,9 +115,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                              OnIoError onIoError = OnIoError::EndBatch, TextCuts* cuts = nullptr);
 
 // One file, holding its target folder as a batch does (FolderInUse when another run holds it).
-FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir,
-                        const std::string& targetDir, TConversionKind kind, Dialogs& dialogs,
-                        BatchProgress* progress = nullptr);
+FileOutcome ConvertFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                        TConversionKind kind, Dialogs& dialogs, BatchProgress* progress = nullptr);
 
 // True when the kind has no size check or the file is a whole number of its records.
 bool HasRecordSize(const std::string& path, TConversionKind kind);

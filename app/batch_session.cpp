@@ -14,8 +14,7 @@ namespace {
 class SystemClock final : public Clock {
  public:
   std::int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
 };
@@ -200,9 +199,7 @@ bool BatchSession::RequestClose() {
   return false;
 }
 
-bool BatchSession::Quiet() {
-  return !running_ && endedAt_ && clock_.NowMs() - *endedAt_ < kQuietAfterEndMs;
-}
+bool BatchSession::Quiet() { return !running_ && endedAt_ && clock_.NowMs() - *endedAt_ < kQuietAfterEndMs; }
 
 bool BatchSession::Admit(UserInput input, InputTo to) {
   if (!running_) {

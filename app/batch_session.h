@@ -204,7 +204,7 @@ class BatchSession final : public BatchProgress {
   SessionView& view_;
   std::unique_ptr<WindowCalls> calls_;
   std::thread worker_;
-  std::mutex mutex_;  // progress_ and the drawing's bookkeeping, between the batch's thread and the window's
+  std::mutex mutex_;          // progress_ and the drawing's bookkeeping, between the batch's thread and the window's
   bool shownBeside_ = false;  // the batch's thread has had the box shown
   bool drawPending_ = false;
   Clock& clock_;

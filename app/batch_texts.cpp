@@ -44,8 +44,8 @@ std::string BatchFailedBox(int code, const std::string& errorText, const std::st
   // The converter's text may carry more lines after the code's own (app/error_explanation.h).
   const std::size_t more = errorText.find('\r');
   return PolishErrorText(code) + (more == std::string::npos ? "" : errorText.substr(more)) +
-         "\rPlik docelowy: " + targetPath + "\rPlik źródłowy: " + sourcePath +
-         "\rŻaden z nich nie został zmieniony." + (counts.empty() ? "" : "\r" + counts);
+         "\rPlik docelowy: " + targetPath + "\rPlik źródłowy: " + sourcePath + "\rŻaden z nich nie został zmieniony." +
+         (counts.empty() ? "" : "\r" + counts);
 }
 
 std::string PassedOverNotice(const std::vector<std::string>& goneNames, int copiesFailedUnasked) {

@@ -60,15 +60,17 @@ std::string TextsInFiles(std::int64_t texts, int files) {
 }
 
 std::string CutNotice(std::int64_t texts, int files, std::int64_t listed) {
-  return "Konwersja obcięła " + Counted(texts, "tekst", "teksty", "tekstów") + " w " +
-         std::to_string(files) + (files == 1 ? " pliku" : " plikach") +
+  return "Konwersja obcięła " + Counted(texts, "tekst", "teksty", "tekstów") + " w " + std::to_string(files) +
+         (files == 1 ? " pliku" : " plikach") +
          ": ORVEX-A mieści w tych polach mniej znaków niż ORVEX-B.\r"
          "Lista podaje plik, rekord, pole i cały tekst obok części, która została" +
          (listed < texts ? " (pierwsze " + PolishNumber(listed) + ")." : ".");
 }
 
 std::string CutListCsv(const std::vector<CutText>& cuts) {
-  std::string csv = "\xEF\xBB\xBF" "plik;rekord;pole;pojemność;tekst;zostaje\r\n";
+  std::string csv =
+      "\xEF\xBB\xBF"
+      "plik;rekord;pole;pojemność;tekst;zostaje\r\n";
   for (const CutText& cut : cuts)
     csv += CsvField(cut.path) + ';' + std::to_string(cut.record) + ';' + std::to_string(cut.offset) + ';' +
            std::to_string(cut.capacity) + ';' + CsvField(Windows1250ToUtf8(cut.text)) + ';' +
@@ -78,8 +80,7 @@ std::string CutListCsv(const std::vector<CutText>& cuts) {
 
 void OfferCutList(const TextCuts& cuts, Dialogs& dialogs) {
   if (cuts.Count() == 0) return;
-  const std::string notice =
-      CutNotice(cuts.Count(), cuts.Files(), static_cast<std::int64_t>(cuts.Cuts().size()));
+  const std::string notice = CutNotice(cuts.Count(), cuts.Files(), static_cast<std::int64_t>(cuts.Cuts().size()));
   while (dialogs.OfferToSave(notice, kTitle) == Answer::Yes) {
     const std::optional<std::string> path = dialogs.SavePath(kSaveTitle, kSuggestedName, kCsvFilter, "csv");
     if (!path) continue;  // Cancel in the save dialog: back to the box

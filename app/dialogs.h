@@ -22,8 +22,7 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // A modal box; "\r" in the text is a line break. Gives the button pressed.
-  virtual Answer Message(const std::string& text, const std::string& title, Icon icon,
-                         Buttons buttons) = 0;
+  virtual Answer Message(const std::string& text, const std::string& title, Icon icon, Buttons buttons) = 0;
   // A modal Yes/No box with the check box "Zastosuj do wszystkich pozostałych
   // plików", which the batch takes as the same answer to the same question for
   // the rest of the batch. Where there is no such check box, a plain question.

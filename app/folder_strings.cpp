@@ -18,8 +18,7 @@ SelectedFile SplitSelectedPath(const std::string& fullPath) {
   std::string folder = fullPath.substr(0, last + 1);
   // The separator that ends a folder's path is dropped, before one is appended
   // again; one that follows the root or a drive's colon is kept.
-  if (fullPath[last] == fs::kSeparator && last >= 1 && !IsDelimiter(fullPath[last - 1]))
-    folder.pop_back();
+  if (fullPath[last] == fs::kSeparator && last >= 1 && !IsDelimiter(fullPath[last - 1])) folder.pop_back();
   return {fullPath.substr(last + 1), FolderString(folder)};
 }
 

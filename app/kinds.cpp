@@ -45,7 +45,8 @@ static_assert(NumberedInOrder(), "the kinds table is indexed by kind number");
 
 constexpr bool EveryRecordKindConverts() {
   for (const KindInfo& k : kKinds)
-    if (k.kind != ckCopy && (k.convert == nullptr || k.map == nullptr || k.sourceRecordSize == 0 || k.targetRecordSize == 0))
+    if (k.kind != ckCopy &&
+        (k.convert == nullptr || k.map == nullptr || k.sourceRecordSize == 0 || k.targetRecordSize == 0))
       return false;
   return true;
 }
@@ -54,8 +55,7 @@ static_assert(EveryRecordKindConverts(), "every kind but the copy has its conver
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -80,8 +80,7 @@ std::optional<TConversionKind> KindBySize(std::int64_t size) {
 }
 
 const KindInfo* FindKind(int kind) {
-  return kind >= 0 && kind < static_cast<int>(kKinds.size()) ? &kKinds[static_cast<std::size_t>(kind)]
-                                                             : nullptr;
+  return kind >= 0 && kind < static_cast<int>(kKinds.size()) ? &kKinds[static_cast<std::size_t>(kind)] : nullptr;
 }
 
 const KindInfo* ParseKind(std::string_view word) {

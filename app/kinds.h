@@ -28,18 +28,17 @@ enum TConversionKind : std::uint8_t {
   ckGenerator = 7,
 };
 
-using Converter = void (*)(const std::string& fileName, const std::string& sourceDir,
-                           const std::string& targetDir, const convert::ProgressHook& progress,
-                           const convert::CutHook& cuts, fs::TargetName target);
+using Converter = void (*)(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                           const convert::ProgressHook& progress, const convert::CutHook& cuts, fs::TargetName target);
 
 struct KindInfo {
   TConversionKind kind;
-  const char* name;       // the command line's word for the kind
-  const char* button;     // objectName of the window's button
-  const char* caption;    // the button's caption
+  const char* name;              // the command line's word for the kind
+  const char* button;            // objectName of the window's button
+  const char* caption;           // the button's caption
   std::size_t sourceRecordSize;  // ORVEX-B; 0: no size check (copy)
   std::size_t targetRecordSize;  // ORVEX-A
-  Converter convert;      // none for the copy
+  Converter convert;             // none for the copy
   const records::FieldMap* map;  // none for the copy
 };
 

@@ -58,7 +58,7 @@ inline constexpr const char* kModifiedHeading = "Data modyfikacji";
 // The buttons of the boxes, in Polish whatever the system's language.
 inline constexpr const char* kOk = "OK";
 inline constexpr const char* kYes = "&Tak";  // Alt+T answers
-inline constexpr const char* kNo = "&Nie";  // Alt+N answers
+inline constexpr const char* kNo = "&Nie";   // Alt+N answers
 inline constexpr const char* kCancel = "Anuluj";
 
 inline constexpr const char* kTitleError = "Błąd";
@@ -76,14 +76,13 @@ inline constexpr const char* kForAll = "Zastosuj do wszystkich pozostałych plik
 inline std::string SizeQuestion(const std::string& fileName) {
   return "Nie wydaje mi się, żeby to był właściwy typ pliku.\r"
          "Czy na pewno chcesz dokonac konwersji za pomocą wybranego narzędzia\r"
-         "na pliku " + fileName + "?";
+         "na pliku " +
+         fileName + "?";
 }
 
 // What became of the file in hand when an error or a stop ended its turn: its
 // conversion or copy is put in place only when whole, so it changed nothing.
-inline std::string FileUnchanged(const std::string& fileName) {
-  return "Plik " + fileName + " nie został zmieniony.";
-}
+inline std::string FileUnchanged(const std::string& fileName) { return "Plik " + fileName + " nie został zmieniony."; }
 
 // A file that another program holds open without sharing it (a sharing or a
 // lock violation): who may hold it, and what to do. The file is left as it was.
@@ -115,7 +114,8 @@ inline std::string OriginalInBackup(const std::string& fileName, const std::stri
 }
 // The result is in place, but the system did not confirm it on the disk.
 inline std::string NotConfirmedOnDisk(const std::string& fileName) {
-  return "Plik " + fileName + " został skonwertowany, ale system nie potwierdził zapisu na dysku; "
+  return "Plik " + fileName +
+         " został skonwertowany, ale system nie potwierdził zapisu na dysku; "
          "po awarii zasilania sprawdź go i w razie potrzeby skonwertuj ponownie.";
 }
 
@@ -162,8 +162,8 @@ inline std::string BatchCounts(int done, int untouched, int passedOver = 0) {
 
 // The error that ended a batch, in the standard error box: the error's own text
 // (with its full stop), the file it met, and what became of the file and the batch.
-inline std::string BatchErrorBox(const std::string& errorText, const std::string& sourcePath,
-                                 const std::string& fate, const std::string& counts) {
+inline std::string BatchErrorBox(const std::string& errorText, const std::string& sourcePath, const std::string& fate,
+                                 const std::string& counts) {
   return errorText + "\r" + sourcePath + "\r" + fate + (counts.empty() ? "" : "\r" + counts);
 }
 
@@ -232,8 +232,9 @@ inline std::string DriveRootCannotBeMoved(const std::string& data) {
 // Step 3a refused before anything moves: under the backup name (or in the data
 // folder made anew) a file's path would be longer than the system allows.
 inline std::string PathTooLongAfterMove(const std::string& backup, const std::string& path) {
-  return "Nie można przenieść danych do\r" + backup + "\r" + "Ścieżka pliku byłaby dłuższa, niż pozwala system:" +
-         "\r" + path + "\r" + "Podaj krótszą nazwę kopii albo wybierz katalog danych o krótszej ścieżce.";
+  return "Nie można przenieść danych do\r" + backup + "\r" +
+         "Ścieżka pliku byłaby dłuższa, niż pozwala system:" + "\r" + path + "\r" +
+         "Podaj krótszą nazwę kopii albo wybierz katalog danych o krótszej ścieżce.";
 }
 
 // F: a typed folder does not exist.

@@ -70,18 +70,16 @@ class PaneFolder {
 // The keyboard's way to sort a pane: Ctrl with a column's number (1 the name,
 // 2 the size, 3 the type, 4 the time) does what a click on that heading does.
 // The column, or -1 for a key that sorts nothing.
-inline int SortColumnOfKey(char digit) {
-  return digit >= '1' && digit < '1' + kPaneColumnCount ? digit - '1' : -1;
-}
+inline int SortColumnOfKey(char digit) { return digit >= '1' && digit < '1' + kPaneColumnCount ? digit - '1' : -1; }
 
 // A click on a file pane, as the slow second click reads it.
 struct PaneClick {
-  int row = -1;                // the row under the pointer; -1 for none
-  bool onName = false;         // on the row's name (the first column)
-  bool plain = false;          // the left button, without Shift or Ctrl
-  bool paneHadFocus = false;   // the pane had the keyboard before the click
-  int selectedBefore = 0;      // rows selected before the click
-  bool rowWasSelected = false; // the row clicked was one of them
+  int row = -1;                 // the row under the pointer; -1 for none
+  bool onName = false;          // on the row's name (the first column)
+  bool plain = false;           // the left button, without Shift or Ctrl
+  bool paneHadFocus = false;    // the pane had the keyboard before the click
+  int selectedBefore = 0;       // rows selected before the click
+  bool rowWasSelected = false;  // the row clicked was one of them
 };
 
 // The slow second click: a plain click on the name of the row that alone was

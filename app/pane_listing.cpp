@@ -92,8 +92,9 @@ const std::string& PaneListing::TypeOf(int row) const {
 
 int PaneListing::RowOf(const std::string& name) const {
   if (InNameOrder()) {
-    const auto at = std::lower_bound(rows_.begin(), rows_.end(), name,
-                                     [](const PaneEntry& entry, const std::string& n) { return NameBefore(entry.name, n); });
+    const auto at =
+        std::lower_bound(rows_.begin(), rows_.end(), name,
+                         [](const PaneEntry& entry, const std::string& n) { return NameBefore(entry.name, n); });
     return at != rows_.end() && at->name == name ? static_cast<int>(at - rows_.begin()) : -1;
   }
   const auto at = std::find_if(rows_.begin(), rows_.end(), [&](const PaneEntry& entry) { return entry.name == name; });
@@ -113,7 +114,8 @@ std::vector<int> PaneListing::SelectedRows() const {
 
 void PaneListing::Reset(std::vector<fs::FileEntry> files) {
   if (observer_ != nullptr) observer_->BeginReset();
-  std::sort(files.begin(), files.end(), [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
+  std::sort(files.begin(), files.end(),
+            [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
   rows_.clear();
   rows_.reserve(files.size());
   for (fs::FileEntry& file : files) rows_.push_back(PaneEntry{std::move(file), false, std::nullopt});
@@ -159,8 +161,7 @@ void PaneListing::SortByClick(int column) {
 
 void PaneListing::BackToNameOrder() {
   if (!order_.clicked && InNameOrder()) return;
-  if (!InNameOrder())
-    Reorder([](const PaneEntry& a, const PaneEntry& b) { return NameBefore(a.name, b.name); });
+  if (!InNameOrder()) Reorder([](const PaneEntry& a, const PaneEntry& b) { return NameBefore(a.name, b.name); });
   order_ = {};
   if (observer_ != nullptr) observer_->OrderChanged();
 }
@@ -216,11 +217,13 @@ void PaneListing::ReadAgain() {
   // no row goes for it.
   if (!files && failure.midway) return;
   if (!files) files.emplace();  // the folder is gone: no files stand in it
-  std::sort(files->begin(), files->end(), [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
+  std::sort(files->begin(), files->end(),
+            [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
   std::unordered_set<std::string> shown;
   for (const PaneEntry& entry : rows_) shown.insert(entry.name);
-  const bool sameNames = files->size() == rows_.size() &&
-                         std::all_of(files->begin(), files->end(), [&](const fs::FileEntry& f) { return shown.count(f.name) != 0; });
+  const bool sameNames =
+      files->size() == rows_.size() &&
+      std::all_of(files->begin(), files->end(), [&](const fs::FileEntry& f) { return shown.count(f.name) != 0; });
   if (sameNames) {
     // Only sizes or times changed: the rows keep their order (and a sort by column).
     std::unordered_map<std::string, const fs::FileEntry*> byName;

@@ -16,8 +16,8 @@ convert::CutHook TextCuts::HookFor(const std::string& sourcePath, TConversionKin
   // once; a cut of an earlier record, or of a field this record named already,
   // is the conversion begun anew (the target was taken meanwhile and the user
   // said to write over it): what the first try cut was never put in place.
-  return [this, sourcePath, kind, record = std::int64_t{0}, named = std::vector<std::size_t>{}](
-             const convert::TextCut& cut) mutable {
+  return [this, sourcePath, kind, record = std::int64_t{0},
+          named = std::vector<std::size_t>{}](const convert::TextCut& cut) mutable {
     if (cut.record < record || (cut.record == record && std::ranges::find(named, cut.offset) != named.end())) {
       InHandDropped();
       named.clear();
@@ -56,7 +56,8 @@ void TextCuts::Ended(FileCuts pending, bool placed) {
   if (!placed) return;
   ++files_;
   count_ += pending.count;
-  cuts_.insert(cuts_.end(), std::make_move_iterator(pending.texts.begin()), std::make_move_iterator(pending.texts.end()));
+  cuts_.insert(cuts_.end(), std::make_move_iterator(pending.texts.begin()),
+               std::make_move_iterator(pending.texts.end()));
 }
 
 std::int64_t TextCutsInFile(const std::string& path, TConversionKind kind) {

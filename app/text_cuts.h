@@ -17,12 +17,12 @@
 namespace orvex::app {
 
 struct CutText {
-  std::string path;       // the source file
-  TConversionKind kind;   // the kind it was converted as
-  std::int64_t record;    // from 1
-  std::size_t offset;     // of the field's length byte in the ORVEX-B record
-  std::size_t capacity;   // characters ORVEX-A keeps
-  std::string text;       // the whole text, Windows-1250 bytes as in the data
+  std::string path;      // the source file
+  TConversionKind kind;  // the kind it was converted as
+  std::int64_t record;   // from 1
+  std::size_t offset;    // of the field's length byte in the ORVEX-B record
+  std::size_t capacity;  // characters ORVEX-A keeps
+  std::string text;      // the whole text, Windows-1250 bytes as in the data
   std::string Kept() const { return text.substr(0, capacity); }
 };
 

@@ -38,18 +38,18 @@ struct Rect {
 // The window and its parts, at 96 dots per inch.
 inline constexpr const char* kWindowName = "frm_Main";
 inline constexpr Size kClient{806, 627};
-inline constexpr int kSplitterWidth = 8;        // spl1 and spl2, bevelled
-inline constexpr int kLeftPartWidth = 353;      // pnl_2 at start; pnl_1 takes the rest
-inline constexpr int kTreeHeadingHeight = 25;   // the strip of lbl_1 above tv_1
-inline constexpr int kConfirmHeight = 83;       // the strip of lbl_2, btn_1 and lbl_Dir below tv_1
-inline constexpr int kStep3aHeight = 55;        // Panel1: Label1 and btn_2
-inline constexpr int kStep3bHeight = 56;        // pnl_6: Label2 and btn_33
-inline constexpr int kStepButtonLeft = 176;     // btn_2 and btn_33 from their panel's left edge
-inline constexpr int kActionAreaHeight = 171;   // pnl_8, across the bottom of pnl_7
-inline constexpr int kActionHeadingHeight = 25; // pnl_8's raised strip with lbl_3
+inline constexpr int kSplitterWidth = 8;         // spl1 and spl2, bevelled
+inline constexpr int kLeftPartWidth = 353;       // pnl_2 at start; pnl_1 takes the rest
+inline constexpr int kTreeHeadingHeight = 25;    // the strip of lbl_1 above tv_1
+inline constexpr int kConfirmHeight = 83;        // the strip of lbl_2, btn_1 and lbl_Dir below tv_1
+inline constexpr int kStep3aHeight = 55;         // Panel1: Label1 and btn_2
+inline constexpr int kStep3bHeight = 56;         // pnl_6: Label2 and btn_33
+inline constexpr int kStepButtonLeft = 176;      // btn_2 and btn_33 from their panel's left edge
+inline constexpr int kActionAreaHeight = 171;    // pnl_8, across the bottom of pnl_7
+inline constexpr int kActionHeadingHeight = 25;  // pnl_8's raised strip with lbl_3
 inline constexpr Size kActionButton{176, 25};
-inline constexpr int kHeadingPixels = 13;       // lbl_3's Arial
-inline constexpr int kFontPixels = 11;          // every other text: 8 points at 96 dpi
+inline constexpr int kHeadingPixels = 13;  // lbl_3's Arial
+inline constexpr int kFontPixels = 11;     // every other text: 8 points at 96 dpi
 // Below these the controls no longer fit: the left part keeps its tree usable,
 // each side of the right part its folder button (btn_3, btn_4) whole, the
 // right part its two columns of action buttons, each pane a few rows.
@@ -149,10 +149,14 @@ struct ActionPlace {
   int row;
 };
 inline constexpr std::array kActionGrid{
-    ActionPlace{ckCopy, "btn_Copy", 0, 0},         ActionPlace{ckGenerator, "btn_Generator", 1, 0},
-    ActionPlace{ckAdresy, "btn_Adresy", 0, 1},     ActionPlace{ckMagazyn, "btn_Magazyn", 1, 1},
-    ActionPlace{ckSprzedaz, "btn_Sprzedaz", 0, 2}, ActionPlace{ckZakupy, "btn_Zakupy", 1, 2},
-    ActionPlace{ckPZ, "btn_PZ", 0, 3},             ActionPlace{ckWyroby, "btn_Wyroby", 1, 3},
+    ActionPlace{ckCopy, "btn_Copy", 0, 0},
+    ActionPlace{ckGenerator, "btn_Generator", 1, 0},
+    ActionPlace{ckAdresy, "btn_Adresy", 0, 1},
+    ActionPlace{ckMagazyn, "btn_Magazyn", 1, 1},
+    ActionPlace{ckSprzedaz, "btn_Sprzedaz", 0, 2},
+    ActionPlace{ckZakupy, "btn_Zakupy", 1, 2},
+    ActionPlace{ckPZ, "btn_PZ", 0, 3},
+    ActionPlace{ckWyroby, "btn_Wyroby", 1, 3},
 };
 
 // An action button's place in pnl_8: the columns at 1 and 177 pixels from its

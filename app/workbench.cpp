@@ -92,8 +92,7 @@ Workbench::Workbench(WorkbenchView& view, Dialogs& dialogs, BatchSession& sessio
     : view_(view), dialogs_(dialogs), progress_(&session), session_(&session) {}
 
 void Workbench::ShowStandardError(const std::string& text) {
-  dialogs_.Message(fs::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error,
-                   Buttons::Ok);
+  dialogs_.Message(fs::WithFullStop(text), StandardErrorTitle(view_.ProgramFileName()), Icon::Error, Buttons::Ok);
 }
 
 void Workbench::ShowFolderInUse(const FolderInUse& inUse) {
@@ -265,8 +264,8 @@ void Workbench::ConvertSelected(TConversionKind kind) {
         const std::string& file = (*summary)->stoppedIn;
         // Every file selected is done, passed over, the one given up, or untouched.
         const int passedOver = selected.RowCount() - (*summary)->untouched - (*summary)->done - (file.empty() ? 0 : 1);
-        asked.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1),
-                                             (*summary)->done, (*summary)->untouched, passedOver),
+        asked.Message(messages::BatchStopped(file.substr(file.find_last_of(fs::kNameDelimiters) + 1), (*summary)->done,
+                                             (*summary)->untouched, passedOver),
                       messages::kTitleStopped, Icon::Information, Buttons::Ok);
       }
     } catch (const FolderInUse& inUse) {

@@ -54,7 +54,7 @@ void BuildRecords(benchmark::State& state) {
   }
 }
 
-#define ORVEX_BENCH_MAP(map)                                          \
+#define ORVEX_BENCH_MAP(map)                                                   \
   BENCHMARK(BuildRecords<orvex::records::map, false>)->Name(#map "/ApplyMap"); \
   BENCHMARK(BuildRecords<orvex::records::map, true>)->Name(#map "/ApplyUnrolledMap")
 

@@ -79,9 +79,7 @@ class TimedYes final : public app::Dialogs {
   Clock::time_point answered_{};
 };
 
-inline std::string Child(const std::string& folder, const std::string& name) {
-  return folder + fs::kSeparator + name;
-}
+inline std::string Child(const std::string& folder, const std::string& name) { return folder + fs::kSeparator + name; }
 
 inline void MakeFiles(const std::string& folder, int count) {
   std::filesystem::create_directories(folder);
@@ -188,12 +186,15 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   while (window.BatchRunning()) window.PumpWaiting();
   const double batch = Seconds(Clock::now() - start);
   plainSeconds = std::min(plainSeconds, plainBatch());
-  const double shown = batch + PumpUntil(window, [&] { return window.TargetRows() == batchCount; }, 120);
+  const double shown = batch + PumpUntil(
+                                   window, [&] { return window.TargetRows() == batchCount; }, 120);
   std::printf("| copy batch without a window | %.2f s | %.0f files/s |\n", plainSeconds, batchCount / plainSeconds);
-  std::printf("| copy batch in the window (batch ended) | %.2f s | %.0f files/s | %.2f of the batch without a window |\n",
-              batch, batchCount / batch, plainSeconds / batch);
+  std::printf(
+      "| copy batch in the window (batch ended) | %.2f s | %.0f files/s | %.2f of the batch without a window |\n",
+      batch, batchCount / batch, plainSeconds / batch);
   std::printf("| ... until the target pane shows every file | %.2f s | rows %d |\n", shown, window.TargetRows());
-  PumpUntil(window, [] { return false; }, 1.0);
+  PumpUntil(
+      window, [] { return false; }, 1.0);
   std::printf("| sizes shown that differ from the files' after the batch | %d of %d |\n",
               SizeMismatches(window, target), window.TargetRows());
 
@@ -205,10 +206,13 @@ inline int Run(const char* name, BenchWindow& window, TimedYes& dialogs, int cou
   const double overwrite = Seconds(Clock::now() - start);
   std::vector<double> gaps = dialogs.gaps;
   std::sort(gaps.begin(), gaps.end());
-  const auto at = [&](double share) { return gaps.empty() ? 0.0 : gaps[static_cast<std::size_t>(share * static_cast<double>(gaps.size() - 1))]; };
+  const auto at = [&](double share) {
+    return gaps.empty() ? 0.0 : gaps[static_cast<std::size_t>(share * static_cast<double>(gaps.size() - 1))];
+  };
   std::printf("| overwrite batch: %d questions | %.2f s | next question median %.4f s, 99%% %.4f s, max %.4f s |\n",
               dialogs.questions, overwrite, at(0.5), at(0.99), at(1.0));
-  PumpUntil(window, [] { return false; }, 1.0);
+  PumpUntil(
+      window, [] { return false; }, 1.0);
   std::printf("| sizes shown that differ from the files' after the overwrite batch | %d of %d |\n",
               SizeMismatches(window, target), window.TargetRows());
   std::error_code ignored;  // a folder that a pane still watches stays on Windows

@@ -29,7 +29,9 @@ class QtWindow final : public BenchWindow {
   void ClickCopy() override { window_.findChild<QPushButton*>(QStringLiteral("btn_Copy"))->click(); }
   bool BatchRunning() const override { return window_.Progress().BatchRunning(); }
   void Pump() override { QCoreApplication::processEvents(); }
-  void PumpWaiting() override { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); }
+  void PumpWaiting() override {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
   int TargetRows() const override { return target_.Listing().RowCount(); }
   std::string TargetName(int row) const override { return target_.Listing().Entry(row).name; }
   std::int64_t TargetSize(int row) const override { return target_.Listing().Entry(row).size; }

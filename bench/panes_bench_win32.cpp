@@ -54,9 +54,7 @@ class Win32Window final : public BenchWindow {
     }
   }
   int TargetRows() const override { return window_.PaneOf(app::Pane::Target).Listing().RowCount(); }
-  std::string TargetName(int row) const override {
-    return window_.PaneOf(app::Pane::Target).Listing().Entry(row).name;
-  }
+  std::string TargetName(int row) const override { return window_.PaneOf(app::Pane::Target).Listing().Entry(row).name; }
   std::int64_t TargetSize(int row) const override {
     return window_.PaneOf(app::Pane::Target).Listing().Entry(row).size;
   }

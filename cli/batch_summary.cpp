@@ -42,7 +42,6 @@ void BatchSummaryLines::Add(const SummaryEntry& entry) {
   }
 }
 
-
 template <typename Each>
 void BatchSummaryLines::ForEach(const Each& each) const {
   std::size_t at = 0;
@@ -91,8 +90,7 @@ void BatchSummaryLines::Print(std::ostream& err) const {
     err << '\n';
   });
   err << messages::kProgram << ":";
-  for (std::size_t i = 0; i < kWords.size(); ++i)
-    err << (i == 0 ? " " : ", ") << kWords[i].plural << " " << counts[i];
+  for (std::size_t i = 0; i < kWords.size(); ++i) err << (i == 0 ? " " : ", ") << kWords[i].plural << " " << counts[i];
   err << '\n';
   if (cutTexts_ > 0)
     err << messages::kProgram << ": " << messages::kCutTexts << app::TextsInFiles(cutTexts_, cutFiles_) << '\n';
@@ -101,8 +99,7 @@ void BatchSummaryLines::Print(std::ostream& err) const {
 void BatchSummaryLines::PrintTsv(std::ostream& out) const {
   out << "status\tpath\tkind\treason\n";
   ForEach([&](const SummaryEntry& e) {
-    out << WordsOf(e.status).script << '\t' << TsvField(e.path) << '\t' << e.kind << '\t' << TsvField(e.reason)
-        << '\n';
+    out << WordsOf(e.status).script << '\t' << TsvField(e.path) << '\t' << e.kind << '\t' << TsvField(e.reason) << '\n';
   });
 }
 

@@ -122,9 +122,7 @@ inline constexpr const char* kKindsTableHeading = "nr    nazwa      rekord ORVEX
 
 inline constexpr const char* kSeeHelp = "Pomoc: orvex-convert --help";
 inline constexpr const char* kKindMissing = "nie podano RODZAJU";
-inline std::string UnknownKind(const std::string& word) {
-  return "nieznany RODZAJ \"" + word + "\" (zob. --kinds)";
-}
+inline std::string UnknownKind(const std::string& word) { return "nieznany RODZAJ \"" + word + "\" (zob. --kinds)"; }
 inline constexpr const char* kFileMissing = "nie podano PLIKU";
 inline constexpr const char* kTargetMissing = "nie podano folderu docelowego (-t FOLDER)";
 inline constexpr const char* kYesAndNo = "-y i -n wykluczają się";
@@ -146,16 +144,12 @@ inline constexpr const char* kBadArguments = "błędne argumenty";
 // A file named on the command line, checked before anything is done.
 inline std::string NoSuchFile(const std::string& path) { return "Nie ma pliku " + path; }
 inline std::string IsAFolder(const std::string& path) { return path + " to folder, nie plik"; }
-inline std::string PathTooLong(const std::string& path) {
-  return path + ": ścieżka dłuższa, niż pozwala system";
-}
+inline std::string PathTooLong(const std::string& path) { return path + ": ścieżka dłuższa, niż pozwala system"; }
 
 // The target folder, checked before anything is done.
 inline std::string NoSuchFolder(const std::string& path) { return "Nie ma folderu " + path; }
 inline std::string NotAFolder(const std::string& path) { return path + " to nie folder"; }
-inline std::string FolderNotWritable(const std::string& path) {
-  return "Nie można zapisywać w folderze " + path;
-}
+inline std::string FolderNotWritable(const std::string& path) { return "Nie można zapisywać w folderze " + path; }
 
 // Standard output could not be written (a full disk, a closed pipe).
 inline constexpr const char* kOutputFailed = "nie udało się pisać na standardowe wyjście";
@@ -209,9 +203,7 @@ inline std::string ConvertedBefore(const std::string& backupName) {
 }
 inline constexpr const char* kEmptyInPlace = "pusty, nie ma czego konwertować";
 inline constexpr const char* kNotReached = "konwersja skończyła się przed tym plikiem";
-inline std::string CannotWriteSummary(const std::string& path) {
-  return "nie można zapisać podsumowania do " + path;
-}
+inline std::string CannotWriteSummary(const std::string& path) { return "nie można zapisać podsumowania do " + path; }
 inline std::string CannotWriteCuts(const std::string& path) {
   return "nie można zapisać listy obciętych tekstów do " + path;
 }

@@ -153,8 +153,7 @@ struct BatchOptions {
 // --cuts FILE: one line per text cut, under the heading, texts in UTF-8.
 void WriteCutLine(std::ostream& out, const app::CutText& cut) {
   out << TsvField(cut.path) << '\t' << cut.record << '\t' << cut.offset << '\t' << cut.capacity << '\t'
-      << TsvField(app::Windows1250ToUtf8(cut.text)) << '\t' << TsvField(app::Windows1250ToUtf8(cut.Kept()))
-      << '\n';
+      << TsvField(app::Windows1250ToUtf8(cut.text)) << '\t' << TsvField(app::Windows1250ToUtf8(cut.Kept())) << '\n';
 }
 
 // The command line as CLI11 read it. Options may stand before the files, after
@@ -207,14 +206,22 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   cli.add_option("--cuts", options.cutsFile, messages::kCutsHelp)->type_name(messages::kFileName);
   cli.add_flag("--detect", request.detect, messages::kDetectHelp);
   cli.add_option("--format", request.format, messages::kFormatHelp)->type_name("");
-  cli.add_flag_callback("--kinds", [&out] {
-    PrintKinds(out);
-    throw CLI::Success();
-  }, messages::kKindsHelp)->trigger_on_parse();
-  cli.add_flag_callback("--version", [&out] {
-    out << messages::ProgramVersion(ORVEX_VERSION) << '\n';
-    throw CLI::Success();
-  }, messages::kVersionHelp)->trigger_on_parse();
+  cli.add_flag_callback(
+         "--kinds",
+         [&out] {
+           PrintKinds(out);
+           throw CLI::Success();
+         },
+         messages::kKindsHelp)
+      ->trigger_on_parse();
+  cli.add_flag_callback(
+         "--version",
+         [&out] {
+           out << messages::ProgramVersion(ORVEX_VERSION) << '\n';
+           throw CLI::Success();
+         },
+         messages::kVersionHelp)
+      ->trigger_on_parse();
 
   try {
     const std::vector<std::string> args = Arguments(argc, argv);
@@ -297,8 +304,8 @@ bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFold
 // nowhere), and for `auto` the backups, the files converted in place before and
 // the empty files in place, which need nothing.
 std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
-                                          const std::vector<std::string>& backupsLeftOut,
-                                          const BatchOptions& options, BatchSummaryLines& summary) {
+                                          const std::vector<std::string>& backupsLeftOut, const BatchOptions& options,
+                                          BatchSummaryLines& summary) {
   for (const std::string& backup : backupsLeftOut)
     summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
   const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
@@ -470,8 +477,8 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
   const app::SelectedPaths sources(files);
   files = {};  // packed in `sources`: the one list the batch keeps
   EndedTurns turns(sources);
-  const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source,
-                                     const std::string& target, const std::string& failure) {
+  const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source, const std::string& target,
+                                     const std::string& failure) {
     turns.Add(outcome, source);
     const KindOfFile kindOfFile = takeKindOf(source);
     const std::string kindWord = wordOf(kindOfFile);
@@ -525,8 +532,7 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
     progress.Clear();
     const std::string kindWord = wordOf(takeKindOf(e.SourcePath()));
     err << messages::kProgram << ": " << messages::kFailed << (kindWord.empty() ? "" : " (" + kindWord + ")") << ": "
-        << ShownText(messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts()))
-        << '\n';
+        << ShownText(messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts())) << '\n';
     summary.Add({SummaryStatus::Failed, e.SourcePath(), kindWord, OnOneLine(e.ErrorText()), false});
     EnterNotReached(NotReached(sources, e.Untouched()), summary);
     return std::nullopt;
@@ -543,8 +549,8 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
 }
 
 // The batch, its summary on the error stream and in the --summary file, and the status.
-int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options, std::istream& in,
-                     std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
+int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options, std::istream& in, std::ostream& out,
+                     std::ostream& err, bool interactive, bool errIsTerminal,
                      const std::vector<std::string>& backupsLeftOut) {
   // The target folder is this run's before anything about its files is
   // decided (`auto` looks for what was converted before): held by another run,
@@ -618,15 +624,15 @@ int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options
   return kExitDone;
 }
 
-int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                           std::ostream& err, bool interactive, bool errIsTerminal,
-                           const std::vector<std::string>& backupsLeftOut) {
+int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+                           bool interactive, bool errIsTerminal, const std::vector<std::string>& backupsLeftOut) {
   Request request;
   if (const std::optional<int> ended = ParseArguments(argc, argv, request, out, err)) return *ended;
   if (request.detect) return RunDetect(request, out, err);
   if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
   request.options.questions = QuestionsAsked(request);
-  return RunBatchToStatus(std::move(request.files), request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
+  return RunBatchToStatus(std::move(request.files), request.options, in, out, err, interactive, errIsTerminal,
+                          backupsLeftOut);
 }
 
 }  // namespace

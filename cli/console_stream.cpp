@@ -57,8 +57,7 @@ void WriteText(HANDLE handle, std::string_view text) {
   ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-ConsoleStream::ConsoleStream(std::ostream& stream, DWORD handle)
-    : stream_(stream), buffer_(::GetStdHandle(handle)) {
+ConsoleStream::ConsoleStream(std::ostream& stream, DWORD handle) : stream_(stream), buffer_(::GetStdHandle(handle)) {
   DWORD mode = 0;
   if (::GetConsoleMode(::GetStdHandle(handle), &mode)) {
     stream_.flush();

@@ -54,7 +54,7 @@ std::optional<std::int64_t> CutTexts(const std::string& path, EntryKind entry, s
 struct DetectedFile {
   std::string path;  // as given
   EntryKind entry;
-  std::int64_t size;  // 0 unless a file
+  std::int64_t size;                 // 0 unless a file
   std::optional<std::int64_t> cuts;  // texts its kind's conversion would cut; none: no one kind
   bool IsFile() const { return entry == EntryKind::File; }
 };
@@ -105,16 +105,17 @@ struct DetectColumn {
 constexpr DetectColumn kColumns[] = {
     {"name", nullptr, [](const DetectedFile& f) { return TsvField(f.path); },
      [](const DetectedFile& f) { return JsonNameOf(f.path).quoted; }},
-    {"name_encoding", nullptr, nullptr,
-     [](const DetectedFile& f) { return JsonString(JsonNameOf(f.path).encoding); }},
-    {"entry", nullptr, [](const DetectedFile& f) { return std::string(kEntryWords[static_cast<std::size_t>(f.entry)]); },
+    {"name_encoding", nullptr, nullptr, [](const DetectedFile& f) { return JsonString(JsonNameOf(f.path).encoding); }},
+    {"entry", nullptr,
+     [](const DetectedFile& f) { return std::string(kEntryWords[static_cast<std::size_t>(f.entry)]); },
      [](const DetectedFile& f) { return JsonString(kEntryWords[static_cast<std::size_t>(f.entry)]); }},
     {"size", nullptr, [](const DetectedFile& f) { return f.IsFile() ? std::to_string(f.size) : ""; },
      [](const DetectedFile& f) { return f.IsFile() ? std::to_string(f.size) : "null"; }},
     {"records",
      [] {
        std::string heading;
-       for (const app::KindInfo* kind : RecordKinds()) heading += (heading.empty() ? "" : "\t") + std::string(kind->name);
+       for (const app::KindInfo* kind : RecordKinds())
+         heading += (heading.empty() ? "" : "\t") + std::string(kind->name);
        return heading;
      },
      [](const DetectedFile& f) {
@@ -130,7 +131,8 @@ constexpr DetectColumn kColumns[] = {
        if (!f.IsFile()) return std::string("null");
        std::string object;
        for (const app::KindInfo* kind : RecordKinds())
-         object += (object.empty() ? "{" : ", ") + JsonString(kind->name) + ": " + std::to_string(WholeRecords(f, *kind));
+         object +=
+             (object.empty() ? "{" : ", ") + JsonString(kind->name) + ": " + std::to_string(WholeRecords(f, *kind));
        return object + "}";
      }},
     {"fits", nullptr, [](const DetectedFile& f) { return f.IsFile() ? FittingWords(f, "", "", ",") : ""; },

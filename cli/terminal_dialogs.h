@@ -48,8 +48,7 @@ class TerminalDialogs final : public app::Dialogs {
                   ReplyReader readReply = {})
       : rules_(rules), interactive_(interactive), in_(in), err_(err), readReply_(std::move(readReply)) {}
 
-  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
-                      app::Buttons buttons) override;
+  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon, app::Buttons buttons) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 

@@ -69,7 +69,10 @@ TerminalProgress::TerminalProgress(app::Dialogs& dialogs, std::ostream& err, boo
 void TerminalProgress::ShowProgress(const app::ProgressShown& shown) {
   if (!terminal_) return;
   const int percent = shown.permille / 10;
-  std::string line = std::string(app::messages::kProgressTitle) + " " + (percent < 10 ? "  " : percent < 100 ? " " : "") +
+  std::string line = std::string(app::messages::kProgressTitle) + " " +
+                     (percent < 10    ? "  "
+                      : percent < 100 ? " "
+                                      : "") +
                      std::to_string(percent) + "%  " + ShownText(shown.file);
   std::size_t width = 0;
   line = CutToWidth(line, lineWidth_, width);

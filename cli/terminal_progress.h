@@ -35,8 +35,7 @@ class TerminalProgress final : public app::SessionView, public app::Dialogs {
   void LetEventsThrough() override {}
   void BatchEnded() override;
 
-  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
-                      app::Buttons buttons) override;
+  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon, app::Buttons buttons) override;
   std::optional<std::string> InputOrCancel(const std::string& caption, const std::string& prompt,
                                            const std::string& defaultText) override;
 

@@ -13,9 +13,10 @@ void AppendHex(std::string& to, unsigned char byte) {
 // The length of the whole UTF-8 sequence that starts at `at`, 0 where none does.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                             : 0;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (std::size_t next = at + 1; next < at + length; ++next)
     if ((static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) return 0;

@@ -23,7 +23,8 @@ namespace {
 // says nothing of that, so a file is made there and gone at once.
 bool FolderWritable(const std::string& folder) {
 #ifdef _WIN32
-  const std::string probe = folder + (folder.ends_with(fs::kSeparator) ? "" : "\\") + ".orvex-convert-" + std::to_string(::GetCurrentProcessId());
+  const std::string probe = folder + (folder.ends_with(fs::kSeparator) ? "" : "\\") + ".orvex-convert-" +
+                            std::to_string(::GetCurrentProcessId());
   const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
@@ -109,11 +110,9 @@ bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<
     if (report.typed.empty()) continue;
     const std::string full = fs::FullPath(WithNativeSeparators(report.typed));
     const app::SelectedFile where = app::SplitSelectedPath(full);
-    const bool backupInTarget =
-        app::IsBackupName(where.fileName) && SameFile(where.sourceDir, targetFolder);
-    const bool data = backupInTarget || std::any_of(dataFiles.begin(), dataFiles.end(), [&](const std::string& file) {
-                        return SameFile(full, file);
-                      });
+    const bool backupInTarget = app::IsBackupName(where.fileName) && SameFile(where.sourceDir, targetFolder);
+    const bool data = backupInTarget || std::any_of(dataFiles.begin(), dataFiles.end(),
+                                                    [&](const std::string& file) { return SameFile(full, file); });
     const bool twice = std::any_of(reportPaths.begin(), reportPaths.end(),
                                    [&](const std::string& other) { return SameFile(full, other); });
     if (data) Report(err, messages::ReportIsADataFile(report.option, report.typed));

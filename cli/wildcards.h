@@ -27,7 +27,7 @@ std::vector<CommandLineWord> SplitWindowsCommandLine(std::string_view line);
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 struct ExpandedWords {
-  std::vector<std::string> words;          // the arguments, patterns replaced by the files they name
+  std::vector<std::string> words;  // the arguments, patterns replaced by the files they name
   // Backups a pattern matched, left out; not the newest backup of a name that
   // is missing (an interrupted conversion in place), which is among the words.
   std::vector<std::string> backupsLeftOut;

@@ -52,8 +52,8 @@ bool OntoItself(const std::string& fileName, const std::string& sourceDir, const
   return OneFolder(sourceDir, targetDir) || (targetExists && fs::EntryExists(source) && OneFile(source, target));
 }
 
-ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,
-                               const std::string& targetDir, fs::TargetName target) {
+ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                               fs::TargetName target) {
   const std::string sourcePath = sourceDir + fileName;
   const std::string targetPath = targetDir + fileName;
   if (!fs::PathFits(sourcePath) || !fs::PathFits(targetPath)) throw IoError(kErrorFilenameTooLong);

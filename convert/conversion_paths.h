@@ -11,8 +11,8 @@
 namespace orvex::convert {
 
 struct ConversionPaths {
-  std::string source;  // the file to read
-  std::string target;  // the name the result takes
+  std::string source;    // the file to read
+  std::string target;    // the name the result takes
   bool inPlace = false;  // target is source: the original is kept under its backup name
 };
 
@@ -58,7 +58,7 @@ bool OntoItself(const std::string& fileName, const std::string& sourceDir, const
 // `target` Free: the caller found the target's name free in a folder that is
 // not the source's; neither is looked at again (the name is taken only while
 // it stays free).
-ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir,
-                               const std::string& targetDir, fs::TargetName target = fs::TargetName::Unknown);
+ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                               fs::TargetName target = fs::TargetName::Unknown);
 
 }  // namespace orvex::convert

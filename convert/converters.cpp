@@ -12,37 +12,37 @@
 namespace orvex::convert {
 
 void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+                   const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kAdresyMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 
 void ConvertSprzedaz(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+                     const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kSprzedazMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 
 void ConvertMagazyn(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+                    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kMagazynMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 
 void ConvertZakupy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+                   const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kZakupyMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 
 void ConvertPZ(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+               const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kPZMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 
 void ConvertWyroby(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+                   const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kWyrobyMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 
 void ConvertGenerator(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
+                      const ProgressHook& progress, const CutHook& cuts, fs::TargetName target) {
   ConvertRecordFile<records::kGeneratorMap>(fileName, sourceDir, targetDir, progress, cuts, target);
 }
 

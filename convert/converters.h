@@ -14,18 +14,25 @@
 namespace orvex::convert {
 
 void ConvertAdresy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+                   const ProgressHook& progress = {}, const CutHook& cuts = {},
+                   fs::TargetName target = fs::TargetName::Unknown);
 void ConvertSprzedaz(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+                     const ProgressHook& progress = {}, const CutHook& cuts = {},
+                     fs::TargetName target = fs::TargetName::Unknown);
 void ConvertMagazyn(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+                    const ProgressHook& progress = {}, const CutHook& cuts = {},
+                    fs::TargetName target = fs::TargetName::Unknown);
 void ConvertZakupy(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+                   const ProgressHook& progress = {}, const CutHook& cuts = {},
+                   fs::TargetName target = fs::TargetName::Unknown);
 void ConvertPZ(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+               const ProgressHook& progress = {}, const CutHook& cuts = {},
+               fs::TargetName target = fs::TargetName::Unknown);
 void ConvertWyroby(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+                   const ProgressHook& progress = {}, const CutHook& cuts = {},
+                   fs::TargetName target = fs::TargetName::Unknown);
 void ConvertGenerator(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-    const ProgressHook& progress = {}, const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
+                      const ProgressHook& progress = {}, const CutHook& cuts = {},
+                      fs::TargetName target = fs::TargetName::Unknown);
 
 }  // namespace orvex::convert

@@ -31,9 +31,9 @@ namespace orvex::convert {
 
 // The file layer's errors (fs/io_error.h), as the conversion raises them.
 using fs::IoError;
+using fs::kErrorAlreadyExists;
 using fs::NameChanged;
 using fs::NotPutBack;
-using fs::kErrorAlreadyExists;
 
 // The calls the step makes, as the file layer gives them (a test's fake folder
 // gives its own): each gives 0 or the Windows error code.

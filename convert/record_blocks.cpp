@@ -3,8 +3,8 @@
 namespace orvex::convert {
 
 // The frame's loop over the system's files, compiled once.
-template void ConvertRecords<fs::RecordFile, fs::RecordFile>(fs::RecordFile&, fs::RecordFile&,
-                                                            const records::FieldMap&, RecordBuilder,
-                                                            const ProgressHook&, std::size_t, const CutHook&);
+template void ConvertRecords<fs::RecordFile, fs::RecordFile>(fs::RecordFile&, fs::RecordFile&, const records::FieldMap&,
+                                                             RecordBuilder, const ProgressHook&, std::size_t,
+                                                             const CutHook&);
 
 }  // namespace orvex::convert

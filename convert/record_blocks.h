@@ -63,9 +63,8 @@ inline constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // gives WriteBlock(bytes) -> count stored and WriteRecord(bytes), which stores
 // the whole record or throws (fs::RecordFile; a test's fake file).
 template <class SourceFile, class TargetFile>
-void ConvertRecords(SourceFile& source, TargetFile& target, const records::FieldMap& map,
-                    RecordBuilder build, const ProgressHook& progress, std::size_t blockBytes = kBlockBytes,
-                    const CutHook& cuts = {});
+void ConvertRecords(SourceFile& source, TargetFile& target, const records::FieldMap& map, RecordBuilder build,
+                    const ProgressHook& progress, std::size_t blockBytes = kBlockBytes, const CutHook& cuts = {});
 
 namespace blocks {
 
@@ -98,22 +97,22 @@ void WriteWholeRecords(TargetFile& target, std::span<const std::uint8_t> block, 
 }  // namespace blocks
 
 template <class SourceFile, class TargetFile>
-void ConvertRecords(SourceFile& source, TargetFile& target, const records::FieldMap& map,
-                    RecordBuilder build, const ProgressHook& progress, std::size_t blockBytes,
-                    const CutHook& cuts) {
+void ConvertRecords(SourceFile& source, TargetFile& target, const records::FieldMap& map, RecordBuilder build,
+                    const ProgressHook& progress, std::size_t blockBytes, const CutHook& cuts) {
   const std::vector<records::StringField> stringFields =
       cuts ? records::StringFieldsOf(map) : std::vector<records::StringField>{};
   const std::size_t sourceSize = map.sourceSize;
   const std::size_t targetSize = map.targetSize;
   const auto recordBytes = static_cast<std::int64_t>(sourceSize);
 
-  std::int64_t done = 0;  // records read, converted and written
+  std::int64_t done = 0;                                 // records read, converted and written
   std::int64_t available = source.Size() / recordBytes;  // whole records in the source: the end test
 
   // The buffers are sized once, for a block of the capacity or of the whole
   // file as it is now when that is smaller; a file that grows is read in more blocks.
-  const std::size_t capacity = std::max<std::size_t>(
-      1, std::min(blockBytes / sourceSize, static_cast<std::size_t>(std::max<std::int64_t>(available, 1))));
+  const std::size_t capacity =
+      std::max<std::size_t>(1, std::min(blockBytes / sourceSize,
+                                        static_cast<std::size_t>(std::max<std::int64_t>(available, 1))));
   std::vector<std::uint8_t> sourceBlock(capacity * sourceSize);
   std::vector<std::uint8_t> targetBlock(capacity * targetSize);
   const auto sourceRecord = [&](std::size_t i) { return std::span(sourceBlock).subspan(i * sourceSize, sourceSize); };
@@ -126,8 +125,8 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
   bool ended = false;  // an end test inside a block found the end
   while (!ended && done < available) {
     const std::int64_t first = done;
-    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(next), available - done));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(next), available - done));
     next = std::min(next * 2, capacity);
 
     std::size_t got = 0;
@@ -156,7 +155,8 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
       }
       if (source.ReadBlockAt(done * recordBytes, sourceRecord(0)) < sourceSize) throw IoError(kErrorReadBeyondEnd);
       std::fill_n(targetBlock.begin(), targetSize, std::uint8_t{0});
-      if (build(sourceRecord(0), targetRecord(0)) && cuts) blocks::TellCuts(stringFields, sourceRecord(0), done + 1, cuts);
+      if (build(sourceRecord(0), targetRecord(0)) && cuts)
+        blocks::TellCuts(stringFields, sourceRecord(0), done + 1, cuts);
       target.WriteRecord(targetRecord(0));
       ++done;
     }
@@ -168,8 +168,7 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
 }
 
 extern template void ConvertRecords<fs::RecordFile, fs::RecordFile>(fs::RecordFile&, fs::RecordFile&,
-                                                                   const records::FieldMap&, RecordBuilder,
-                                                                   const ProgressHook&, std::size_t,
-                                                                   const CutHook&);
+                                                                    const records::FieldMap&, RecordBuilder,
+                                                                    const ProgressHook&, std::size_t, const CutHook&);
 
 }  // namespace orvex::convert

@@ -16,9 +16,9 @@ namespace orvex::convert {
 
 // The file layer's errors (fs/io_error.h), as the conversion raises them.
 using fs::IoError;
-using fs::SourceShorter;
 using fs::kErrorAccessDenied;
 using fs::kErrorReadBeyondEnd;
+using fs::SourceShorter;
 namespace {
 
 // The in-place step's calls on the system's files. The backup is made from
@@ -58,7 +58,9 @@ class SourceAtStart {
  public:
   explicit SourceAtStart(fs::RecordFile& file) : file_(file), size_(file.Size()) {}
   std::int64_t Size() const { return size_; }
-  std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) { return file_.ReadBlockAt(offset, block); }
+  std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
+    return file_.ReadBlockAt(offset, block);
+  }
   // A source found shorter than at the start was cut under the reader.
   void CheckNotShorter() const {
     if (const std::int64_t now = file_.Size(); now < size_) throw SourceShorter(size_, now);
@@ -69,7 +71,6 @@ class SourceAtStart {
   std::int64_t size_;
 };
 
-
 // A name the result may not replace: a folder, or a file that no program may
 // write over (read-only) or that is no file (a pipe, a socket, a device).
 void RefuseUnwritableTarget(const std::string& target) {
@@ -79,10 +80,9 @@ void RefuseUnwritableTarget(const std::string& target) {
 
 }  // namespace
 
-void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build, const ProgressHook& progress, const CutHook& cuts,
-                       fs::TargetName target) {
+void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                       const records::FieldMap& map, RecordBuilder build, const ProgressHook& progress,
+                       const CutHook& cuts, fs::TargetName target) {
   const ConversionPaths paths = PlanConversion(fileName, sourceDir, targetDir, target);
   // In place the original must be renamable; asked before its own read handle
   // (which shares no deletion) is open and before any name changes.
@@ -112,7 +112,8 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // The result goes to the disk as it is written: its own flush, or its
   // group's, waits for a few MiB at most.
   const auto recordsDone = [&](std::int64_t sourceBytes) {
-    written.Written(sourceBytes / static_cast<std::int64_t>(map.sourceSize) * static_cast<std::int64_t>(map.targetSize));
+    written.Written(sourceBytes / static_cast<std::int64_t>(map.sourceSize) *
+                    static_cast<std::int64_t>(map.targetSize));
     if (progress) progress(sourceBytes);
   };
   try {

@@ -34,15 +34,14 @@ using RecordBuilder = bool (*)(std::span<const records::Byte> source, std::span<
 // that is not the source's (a batch's list of its target folder's names):
 // the name is not looked at again (under Wine every look at a missing name
 // reads the whole folder) and is taken only while it is still free, as ever.
-void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const records::FieldMap& map,
-                       RecordBuilder build, const ProgressHook& progress = {}, const CutHook& cuts = {},
-                       fs::TargetName target = fs::TargetName::Unknown);
+void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                       const records::FieldMap& map, RecordBuilder build, const ProgressHook& progress = {},
+                       const CutHook& cuts = {}, fs::TargetName target = fs::TargetName::Unknown);
 
 // The same, with the kind's map unrolled at compile time: what the converters use.
 template <const records::FieldMap& map>
-void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir,
-                       const std::string& targetDir, const ProgressHook& progress = {}, const CutHook& cuts = {},
+void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
+                       const ProgressHook& progress = {}, const CutHook& cuts = {},
                        fs::TargetName target = fs::TargetName::Unknown) {
   ConvertRecordFile(fileName, sourceDir, targetDir, map, &records::ApplyUnrolledMap<map>, progress, cuts, target);
 }

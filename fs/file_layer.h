@@ -319,7 +319,6 @@ class RecordFile;
 // Gives each file's code, 0 when it is on the disk.
 std::vector<int> FlushTogether(const std::vector<RecordFile*>& files);
 
-
 // A file opened for record I/O: unbuffered, one record or one block of whole
 // records per read and per write. Every failure throws IoError with the
 // Windows code. The file is closed by Close(), which reports a failure, or

@@ -37,32 +37,32 @@ std::string ParentOf(const std::string& path) {
 int WindowsCode(int err, const std::string& path) {
   switch (err) {
     case ENOENT: return FolderExists(ParentOf(path)) ? 2 : 3;  // FILE_NOT_FOUND, PATH_NOT_FOUND
-    case ENOTDIR: return 3;                                   // PATH_NOT_FOUND
+    case ENOTDIR: return 3;                                    // PATH_NOT_FOUND
     case EMFILE:
-    case ENFILE: return 4;                                    // TOO_MANY_OPEN_FILES
+    case ENFILE: return 4;  // TOO_MANY_OPEN_FILES
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 5;                                    // ACCESS_DENIED
-    case EBADF: return 6;                                     // INVALID_HANDLE
-    case ENOMEM: return 8;                                    // NOT_ENOUGH_MEMORY
-    case EXDEV: return 17;                                    // NOT_SAME_DEVICE
+    case EISDIR: return 5;  // ACCESS_DENIED
+    case EBADF: return 6;   // INVALID_HANDLE
+    case ENOMEM: return 8;  // NOT_ENOUGH_MEMORY
+    case EXDEV: return 17;  // NOT_SAME_DEVICE
     case EBUSY:
-    case ETXTBSY: return 32;                                  // SHARING_VIOLATION
-    case EAGAIN: return 33;                                   // LOCK_VIOLATION
-    case ENXIO: return 55;                                    // DEV_NOT_EXIST
-    case EINVAL: return 87;                                   // INVALID_PARAMETER
+    case ETXTBSY: return 32;  // SHARING_VIOLATION
+    case EAGAIN: return 33;   // LOCK_VIOLATION
+    case ENXIO: return 55;    // DEV_NOT_EXIST
+    case EINVAL: return 87;   // INVALID_PARAMETER
     case ENOSPC:
-    case EDQUOT: return 112;                                  // DISK_FULL
-    case ESPIPE: return 132;                                  // SEEK_ON_DEVICE
-    case ENOTEMPTY: return 145;                               // DIR_NOT_EMPTY
-    case EEXIST: return 183;                                  // ALREADY_EXISTS
-    case ENAMETOOLONG: return 206;                            // FILENAME_EXCED_RANGE
+    case EDQUOT: return 112;        // DISK_FULL
+    case ESPIPE: return 132;        // SEEK_ON_DEVICE
+    case ENOTEMPTY: return 145;     // DIR_NOT_EMPTY
+    case EEXIST: return 183;        // ALREADY_EXISTS
+    case ENAMETOOLONG: return 206;  // FILENAME_EXCED_RANGE
     case EFBIG:
-    case EOVERFLOW: return 223;                               // FILE_TOO_LARGE
-    case EIO: return 1117;                                    // IO_DEVICE
-    case ELOOP: return 1921;                                  // CANT_RESOLVE_FILENAME
-    default: return 31;                                       // GEN_FAILURE
+    case EOVERFLOW: return 223;  // FILE_TOO_LARGE
+    case EIO: return 1117;       // IO_DEVICE
+    case ELOOP: return 1921;     // CANT_RESOLVE_FILENAME
+    default: return 31;          // GEN_FAILURE
   }
 }
 
@@ -133,8 +133,8 @@ int OpenRecordFileForReading(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) throw IoError(WindowsCode(errno, path), path);
   const int code = ::fstat(fd.get(), &st) != 0 ? WindowsCode(errno, path)
-                   : S_ISREG(st.st_mode)        ? 0
-                                                : kErrorAccessDenied;
+                   : S_ISREG(st.st_mode)       ? 0
+                                               : kErrorAccessDenied;
   if (code != 0) throw IoError(code, path);
   // Reads and writes wait as usual again (no O_NONBLOCK).
   if (::fcntl(fd.get(), F_SETFL, 0) != 0) throw IoError(WindowsCode(errno, path), path);
@@ -236,7 +236,8 @@ std::vector<std::string> EntriesUnder(const std::string& folder) {
 }
 
 bool IsVolumeRoot(const std::string& folder) {
-  struct stat st {}, parent {};
+  struct stat st {
+  }, parent{};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (::stat((folder + kSeparator + "..").c_str(), &parent) != 0) return false;
   // The root's ".." is the root itself; a mount point's lies on another device.
@@ -274,9 +275,8 @@ std::uint32_t NameWeight(char32_t c) {
     std::uint32_t step;
   };
   static constexpr Polish kPolish[] = {
-      {U'ą', U'Ą', U'a', 1}, {U'ć', U'Ć', U'c', 1}, {U'ę', U'Ę', U'e', 1}, {U'ł', U'Ł', U'l', 1},
-      {U'ń', U'Ń', U'n', 1}, {U'ó', U'Ó', U'o', 1}, {U'ś', U'Ś', U's', 1}, {U'ź', U'Ź', U'z', 1},
-      {U'ż', U'Ż', U'z', 2},
+      {U'ą', U'Ą', U'a', 1}, {U'ć', U'Ć', U'c', 1}, {U'ę', U'Ę', U'e', 1}, {U'ł', U'Ł', U'l', 1}, {U'ń', U'Ń', U'n', 1},
+      {U'ó', U'Ó', U'o', 1}, {U'ś', U'Ś', U's', 1}, {U'ź', U'Ź', U'z', 1}, {U'ż', U'Ż', U'z', 2},
   };
   for (const Polish& letter : kPolish)
     if (c == letter.small || c == letter.capital) return 0x1000 + (letter.base - U'a') * 4 + letter.step;
@@ -288,7 +288,11 @@ std::uint32_t NameWeight(char32_t c) {
 // starts no valid sequence stands for itself, after every character.
 char32_t NextCharacter(const std::string& text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
   if (length == 0 || at + length > text.size()) {
     ++at;
     return 0x200000 + lead;
@@ -464,13 +468,9 @@ std::optional<std::string> FinalPathOf(const std::string& path) {
   return final;
 }
 
-int RemoveFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? 0 : WindowsCode(errno, path);
-}
+int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : WindowsCode(errno, path); }
 
-int CreateFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : WindowsCode(errno, path);
-}
+int CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : WindowsCode(errno, path); }
 
 namespace {
 
@@ -619,9 +619,8 @@ std::optional<RecordFile> RecordFile::CreateUnnamed(const std::string& folder) {
   // Its name comes by a link of /proc/self/fd/N: without /proc, none.
   static const bool named = ::access("/proc/self/fd", X_OK) == 0;
   if (!named) return std::nullopt;
-  const int fd = Retried([&] {
-    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  });
+  const int fd =
+      Retried([&] { return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
   if (fd < 0) return std::nullopt;
   return RecordFile(fd);
 }
@@ -719,7 +718,6 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
   }
   return codes;
 }
-
 
 void RemoveAsideLeftovers(const std::string& folder) {
   for (const std::string& name : EntryNames(folder)) {

@@ -60,8 +60,8 @@ std::string NarrowName(const wchar_t* text) {
 class EntrySearch {
  public:
   explicit EntrySearch(const std::string& pattern)
-      : search_(::FindFirstFileExW(WideName(pattern).c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH)),
+      : search_(::FindFirstFileExW(WideName(pattern).c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH)),
         error_(search_ == INVALID_HANDLE_VALUE ? LastError() : 0) {}
   EntrySearch(const EntrySearch&) = delete;
   EntrySearch& operator=(const EntrySearch&) = delete;
@@ -74,7 +74,9 @@ class EntrySearch {
   const WIN32_FIND_DATAW& Entry() const { return data_; }
   std::string Name() const { return NarrowName(data_.cFileName); }
   bool IsFolder() const { return (data_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-  bool IsDotEntry() const { return std::wcscmp(data_.cFileName, L".") == 0 || std::wcscmp(data_.cFileName, L"..") == 0; }
+  bool IsDotEntry() const {
+    return std::wcscmp(data_.cFileName, L".") == 0 || std::wcscmp(data_.cFileName, L"..") == 0;
+  }
   void Next() {
     if (::FindNextFileW(search_, &data_)) return;
     ended_ = true;
@@ -98,8 +100,7 @@ class EntrySearch {
 
 // The folder's entries by the wildcard "*" after one backslash.
 std::string EveryEntryIn(const std::string& folder) {
-  if (!folder.empty() && std::string_view("\\/:").find(folder.back()) != std::string_view::npos)
-    return folder + "*";
+  if (!folder.empty() && std::string_view("\\/:").find(folder.back()) != std::string_view::npos) return folder + "*";
   return folder + "\\*";
 }
 
@@ -161,7 +162,8 @@ bool PathFits(const std::string& path) {
   constexpr std::size_t kMaxPath = MAX_PATH - 1;  // 259 characters and the terminating zero
   constexpr std::size_t kMaxName = 255;
   const auto last = path.find_last_of(kNameDelimiters);
-  const std::string_view name = last == std::string::npos ? std::string_view(path) : std::string_view(path).substr(last + 1);
+  const std::string_view name =
+      last == std::string::npos ? std::string_view(path) : std::string_view(path).substr(last + 1);
   return Utf16Length(path) <= kMaxPath && Utf16Length(name) <= kMaxName;
 }
 
@@ -195,9 +197,7 @@ bool FileExists(const std::string& path) {
   return entry && (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool EntryExists(const std::string& path) {
-  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool EntryExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsSpecialFile(const std::string&) {
   return false;  // devices and pipes have no entries in folders; opening one is refused
@@ -298,7 +298,8 @@ std::optional<std::vector<FileEntry>> ListFiles(const std::string& folder, Listi
   for (; search.Found(); search.Next()) {
     if (search.IsFolder() || IsAsideName(search.Name())) continue;
     const WIN32_FIND_DATAW& data = search.Entry();
-    entries.push_back({search.Name(), SizeOf(data.nFileSizeHigh, data.nFileSizeLow), Nanoseconds(data.ftLastWriteTime)});
+    entries.push_back({search.Name(), SizeOf(data.nFileSizeHigh, data.nFileSizeLow),
+                       Nanoseconds(data.ftLastWriteTime)});
   }
   // An empty drive root has no entry at all, not even ".".
   if (search.Error() == 0 || (search.Error() == ERROR_FILE_NOT_FOUND && !search.FailedMidway())) return entries;
@@ -377,13 +378,14 @@ int ReplaceName(const std::string& from, const std::string& to) {
   if (!replaced.valid()) return code;
   int result = code;
   if (SetAttributesOfHandle(replaced.get(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}))
-    result = ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : LastError();
+    result = ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                 ? 0
+                 : LastError();
   // The attribute back on what was replaced: the replace's own result is
   // what is told; a replaced file that stays writable lost no data.
   (void)SetAttributesOfHandle(replaced.get(), attributes);
   return result;
 }
-
 
 int SyncFolder(const std::string&) { return 0; }
 
@@ -422,9 +424,8 @@ std::optional<Permissions> PermissionsOf(const std::string& path) {
 }
 
 void RemoveAsideLeftovers(const std::string& folder) {
-  const std::string base = folder.empty() || std::string_view("\\/:").find(folder.back()) != std::string_view::npos
-                               ? folder
-                               : folder + "\\";
+  const std::string base =
+      folder.empty() || std::string_view("\\/:").find(folder.back()) != std::string_view::npos ? folder : folder + "\\";
   for (EntrySearch search(base + kAsidePrefix + "*"); search.Found(); search.Next()) {
     // One that another run is writing is held without delete sharing: its
     // removal fails and it stays, as does one that cannot be removed now: a
@@ -447,9 +448,7 @@ int RemoveAside(const std::string& path) {
   return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
 }
 
-int CreateFolder(const std::string& path) {
-  return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError();
-}
+int CreateFolder(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError(); }
 
 namespace {
 
@@ -495,8 +494,9 @@ int CopyFile(const std::string& from, const std::string& to, const CopyProgress&
   // A pipe, a console or another device is no file to copy, and reading or
   // writing one could wait for ever: refused at once, as at the source so at the target.
   if (IsDevice(from)) return kErrorAccessDenied;
-  const UniqueHandle in(::CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  const UniqueHandle in(::CreateFileA(from.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) return LastError();
   if (::GetFileType(in.get()) != FILE_TYPE_DISK) return kErrorAccessDenied;
   // The attributes and times by the handle: no volume is asked about.
@@ -591,8 +591,8 @@ int RenameOpenFile(const RecordFile& file, const std::string&, const std::string
   // Wine takes no name relative to the file's folder).
   const std::string full = FullPath(to);
   const std::string system = full.rfind(R"(\\?\)", 0) == 0 ? R"(\??\)" + full.substr(4)
-                             : full.rfind(R"(\\)", 0) == 0  ? R"(\??\UNC\)" + full.substr(2)
-                                                            : R"(\??\)" + full;
+                             : full.rfind(R"(\\)", 0) == 0 ? R"(\??\UNC\)" + full.substr(2)
+                                                           : R"(\??\)" + full;
   const std::wstring name = WideText(system);
   const std::size_t nameBytes = name.size() * sizeof(wchar_t);
   std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
@@ -602,7 +602,7 @@ int RenameOpenFile(const RecordFile& file, const std::string&, const std::string
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::memcpy(info->FileName, name.data(), nameBytes);
   if (::SetFileInformationByHandle(AsHandle(file.NativeHandle()), FileRenameInfo, info,
-                                 static_cast<DWORD>(buffer.size())))
+                                   static_cast<DWORD>(buffer.size())))
     return 0;
   const int code = LastError();
   return code == ERROR_FILE_EXISTS ? fs::kErrorAlreadyExists : code;
@@ -649,8 +649,7 @@ Permissions RecordFile::FilePermissions() const {
   // the volume's serial number, which Wine asks of its mount manager (another
   // process) for every file.
   FILE_BASIC_INFO info{};
-  if (!::GetFileInformationByHandleEx(AsHandle(handle_), FileBasicInfo, &info, sizeof info))
-    throw IoError(LastError());
+  if (!::GetFileInformationByHandleEx(AsHandle(handle_), FileBasicInfo, &info, sizeof info)) throw IoError(LastError());
   return {info.FileAttributes, -1};
 }
 
@@ -691,7 +690,6 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
   for (std::thread& thread : threads) thread.join();
   return codes;
 }
-
 
 // Unchecked, as UniqueHandle's: a file whose writes matter was flushed, or closed by Close().
 RecordFile::~RecordFile() { const UniqueHandle owned(AsHandle(handle_)); }

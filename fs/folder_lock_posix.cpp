@@ -42,7 +42,8 @@ class PosixHold final : public FolderLock::State {
 
   // The lock file's name in the folder still leads to the open file.
   static bool StillNamed(int folder, int file) {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return ::fstatat(folder, kFolderLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(file, &open) == 0 &&
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
   }
@@ -135,7 +136,8 @@ std::shared_ptr<FolderLock::State> TakeFolderLock(const std::string& folder, Loc
     // file system): nor can any conversion write here, which says so itself.
     if (!fd.valid()) return std::make_shared<PosixHold>(std::move(dir), UniqueFd());
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::make_shared<PosixHold>(std::move(dir), UniqueFd());
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+      return std::make_shared<PosixHold>(std::move(dir), UniqueFd());
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;

@@ -67,10 +67,12 @@ LockHolder ThisRun() {
   LockHolder run;
   wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD computerLength = MAX_COMPUTERNAME_LENGTH + 1;
-  if (::GetComputerNameW(computer, &computerLength)) run.computer = NarrowText(std::wstring_view(computer, computerLength));
+  if (::GetComputerNameW(computer, &computerLength))
+    run.computer = NarrowText(std::wstring_view(computer, computerLength));
   wchar_t user[257] = {};
   DWORD userLength = 257;
-  if (::GetUserNameW(user, &userLength) && userLength > 0) run.user = NarrowText(std::wstring_view(user, userLength - 1));
+  if (::GetUserNameW(user, &userLength) && userLength > 0)
+    run.user = NarrowText(std::wstring_view(user, userLength - 1));
   wchar_t self[MAX_PATH] = {};
   const DWORD selfLength = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   run.program = FileNameOf(std::wstring(self, selfLength)) + " (" + std::to_string(::GetCurrentProcessId()) + ")";

@@ -21,8 +21,8 @@ namespace orvex::fs {
 // What a watch saw since its changes were last taken.
 struct FolderChanges {
   std::vector<std::string> names;  // the entries that changed, each once, in the order first seen
-  bool lost = false;   // more changes than the system could keep: the whole folder is to be read again
-  bool ended = false;  // the folder went away or can no longer be watched: the watch has stopped
+  bool lost = false;               // more changes than the system could keep: the whole folder is to be read again
+  bool ended = false;              // the folder went away or can no longer be watched: the watch has stopped
 };
 
 class FolderWatch {

@@ -37,8 +37,8 @@ bool FolderWatch::Start(const std::string& folder) {
   if (state_->inotify < 0) return false;
   // Entries made, removed and renamed, and files written or closed after writing
   // (their sizes and times change); the folder itself going away ends the watch.
-  constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                     IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+  constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE |
+                                     IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   if (::inotify_add_watch(state_->inotify, folder.c_str(), kChanges) < 0) {
     Stop();
     return false;

@@ -17,8 +17,7 @@ std::string IoErrorText(int code) {
 
 std::string WithFullStop(std::string text) {
   // Compared as unsigned bytes: letters, digits and every non-ASCII byte sort after '.'.
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
   return text;
 }
 

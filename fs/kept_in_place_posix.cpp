@@ -78,8 +78,7 @@ void KeepWhatTheOriginalWas(const RecordFile& original, RecordFile& result) {
   for (const std::string& name : kept) {
     const std::string value = AttributeValue(in, name);
     if (::fsetxattr(out, name.c_str(), value.data(), value.size(), 0) == 0) continue;
-    if (!OwnersToSet(name) && (errno == EPERM || errno == EACCES || errno == ENOTSUP || errno == EOPNOTSUPP))
-      continue;
+    if (!OwnersToSet(name) && (errno == EPERM || errno == EACCES || errno == ENOTSUP || errno == EOPNOTSUPP)) continue;
     Fail(errno);
   }
 }

@@ -43,11 +43,10 @@ class SystemCalls {
     // The handle written aside was opened for its content; the descriptor takes
     // rights of its own, asked for on a second handle to the same open file.
     const DWORD rights = WRITE_DAC | WRITE_OWNER | ((parts & kAuditListPart) != 0 ? ACCESS_SYSTEM_SECURITY : 0);
-    const UniqueHandle writer(
-        ::ReOpenFile(result_, rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    const UniqueHandle writer(::ReOpenFile(result_, rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
     if (!writer.valid()) return static_cast<int>(::GetLastError());
-    const BOOL written = ::SetKernelObjectSecurity(writer.get(), parts,
-                                                   const_cast<std::uint8_t*>(descriptor.bytes.data()));
+    const BOOL written =
+        ::SetKernelObjectSecurity(writer.get(), parts, const_cast<std::uint8_t*>(descriptor.bytes.data()));
     return written ? 0 : static_cast<int>(::GetLastError());
   }
 
@@ -64,7 +63,8 @@ class SystemCalls {
   std::optional<std::vector<std::wstring>> StreamNames() {
     std::vector<std::wstring> names;
     std::vector<std::uint8_t> buffer(4096);
-    while (!::GetFileInformationByHandleEx(original_, FileStreamInfo, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+    while (!::GetFileInformationByHandleEx(original_, FileStreamInfo, buffer.data(),
+                                           static_cast<DWORD>(buffer.size()))) {
       const DWORD code = ::GetLastError();
       if (code == ERROR_MORE_DATA && buffer.size() < (std::size_t{1} << 24)) {
         buffer.resize(buffer.size() * 2);
@@ -91,12 +91,12 @@ class SystemCalls {
     // by this run: no other file can be under that name meanwhile.
     const std::optional<std::wstring> from = FinalPath(original_), to = FinalPath(result_);
     if (!from || !to) return static_cast<int>(::GetLastError());
-    const HANDLE in = ::CreateFileW((*from + stream).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE in =
+        ::CreateFileW((*from + stream).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
-    const HANDLE out = ::CreateFileW((*to + stream).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE out =
+        ::CreateFileW((*to + stream).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     int code = out == INVALID_HANDLE_VALUE ? static_cast<int>(::GetLastError()) : 0;
     std::vector<char> piece(std::size_t{1} << 16);
     while (code == 0) {
@@ -122,8 +122,9 @@ class SystemCalls {
     FILE_BASIC_INFO info{};  // zero times stay as they are
     info.CreationTime.QuadPart = creation;
     info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileInformationByHandle(result_, FileBasicInfo, &info, sizeof info) ? 0
-                                                                                     : static_cast<int>(::GetLastError());
+    return ::SetFileInformationByHandle(result_, FileBasicInfo, &info, sizeof info)
+               ? 0
+               : static_cast<int>(::GetLastError());
   }
 
  private:

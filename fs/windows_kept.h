@@ -12,17 +12,17 @@ namespace orvex::fs {
 
 // The parts of a security descriptor, as the system's SECURITY_INFORMATION names them.
 enum SecurityPart : std::uint32_t {
-  kOwnerPart = 0x1,                  // OWNER_SECURITY_INFORMATION
-  kGroupPart = 0x2,                  // GROUP_SECURITY_INFORMATION
-  kAccessListPart = 0x4,             // DACL_SECURITY_INFORMATION
-  kAuditListPart = 0x8,              // SACL_SECURITY_INFORMATION
+  kOwnerPart = 0x1,                     // OWNER_SECURITY_INFORMATION
+  kGroupPart = 0x2,                     // GROUP_SECURITY_INFORMATION
+  kAccessListPart = 0x4,                // DACL_SECURITY_INFORMATION
+  kAuditListPart = 0x8,                 // SACL_SECURITY_INFORMATION
   kProtectedAccessList = 0x80000000,    // PROTECTED_DACL_SECURITY_INFORMATION
   kUnprotectedAccessList = 0x20000000,  // UNPROTECTED_DACL_SECURITY_INFORMATION
 };
 
 // What the steps read of the original.
 struct WindowsDescriptor {
-  std::vector<std::uint8_t> bytes;  // self-relative
+  std::vector<std::uint8_t> bytes;   // self-relative
   bool accessListProtected = false;  // SE_DACL_PROTECTED: no entries inherited from the folder
 };
 

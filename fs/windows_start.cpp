@@ -14,13 +14,13 @@ bool CodePageIsUtf8() { return ::GetACP() == CP_UTF8; }
 RunningMark::RunningMark() {
   // Everyone: SYNCHRONIZE, the one right that opening it needs.
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
     descriptor = nullptr;
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   // Created, or opened when another program of the product holds it already.
-  mutex_ = ::CreateMutexExW(descriptor != nullptr ? &attributes : nullptr, L"Global\\" ORVEX_RUNNING_MUTEX, 0,
-                            SYNCHRONIZE);
+  mutex_ =
+      ::CreateMutexExW(descriptor != nullptr ? &attributes : nullptr, L"Global\\" ORVEX_RUNNING_MUTEX, 0, SYNCHRONIZE);
   if (descriptor != nullptr) ::LocalFree(descriptor);
 }
 

@@ -62,8 +62,8 @@
 
 namespace {
 
-using orvex::fs::IoError;
 using orvex::convert::RecordBuilder;
+using orvex::fs::IoError;
 using orvex::fs::RecordFile;
 using orvex::records::FieldMap;
 using Bytes = std::vector<std::uint8_t>;
@@ -80,9 +80,12 @@ constexpr Kind KindOf(const char* name) {
 }
 
 const Kind kKinds[] = {
-    KindOf<orvex::records::kAdresyMap>("adresy"), KindOf<orvex::records::kSprzedazMap>("sprzedaz"),
-    KindOf<orvex::records::kMagazynMap>("magazyn"), KindOf<orvex::records::kZakupyMap>("zakupy"),
-    KindOf<orvex::records::kPZMap>("pz"),         KindOf<orvex::records::kWyrobyMap>("wyroby"),
+    KindOf<orvex::records::kAdresyMap>("adresy"),
+    KindOf<orvex::records::kSprzedazMap>("sprzedaz"),
+    KindOf<orvex::records::kMagazynMap>("magazyn"),
+    KindOf<orvex::records::kZakupyMap>("zakupy"),
+    KindOf<orvex::records::kPZMap>("pz"),
+    KindOf<orvex::records::kWyrobyMap>("wyroby"),
     KindOf<orvex::records::kGeneratorMap>("generator"),
 };
 
@@ -156,12 +159,12 @@ class FileSizeLimit {
 struct Case {
   const Kind* kind;
   std::size_t blockBytes;
-  bool wholeCalls = false;               // a fake system whose calls fail whole
-  std::optional<rlim_t> limit;           // target bytes the disk takes
-  std::optional<std::size_t> badByte;    // a source byte that cannot be read (fake system)
-  std::size_t changeAfter;  // records; 0: the source does not change
-  Bytes source;             // at the start
-  Bytes changed;            // after the change
+  bool wholeCalls = false;             // a fake system whose calls fail whole
+  std::optional<rlim_t> limit;         // target bytes the disk takes
+  std::optional<std::size_t> badByte;  // a source byte that cannot be read (fake system)
+  std::size_t changeAfter;             // records; 0: the source does not change
+  Bytes source;                        // at the start
+  Bytes changed;                       // after the change
 };
 
 [[noreturn]] void Fail(const Case& c, const char* what);
@@ -213,15 +216,15 @@ Outcome Run(const Case& c, const Workspace& w, bool reference, const std::functi
         source.Close();
         target.Close();
       } else {
-        orvex::convert::ConvertRecordFile("SOURCE.DAT", sourceDir, targetDir, *c.kind->map, c.kind->unrolled,
-                                          progress);
+        orvex::convert::ConvertRecordFile("SOURCE.DAT", sourceDir, targetDir, *c.kind->map, c.kind->unrolled, progress);
       }
     } catch (const IoError& e) {
       outcome.code = e.code();
     }
   }
   const bool failedFrame = !reference && outcome.code != 0;
-  if (failedFrame && !std::filesystem::is_empty(targetDir)) Fail(c, "a failed conversion left its target folder changed");
+  if (failedFrame && !std::filesystem::is_empty(targetDir))
+    Fail(c, "a failed conversion left its target folder changed");
   if (!failedFrame && outcome.code == 0) outcome.target = ReadAll(targetDir + "SOURCE.DAT");
   return outcome;
 }

@@ -71,8 +71,7 @@ std::vector<KindUnderTest> CollectKinds() {
     const FieldMap* map = nullptr;
     for (const KindMap& row : kKindMaps)
       if (row.kind == info.kind) map = row.map;
-    if (map == nullptr || map->sourceSize != info.sourceRecordSize ||
-        map->targetSize != info.targetRecordSize) {
+    if (map == nullptr || map->sourceSize != info.sourceRecordSize || map->targetSize != info.targetRecordSize) {
       std::fprintf(stderr, "kind %s: no field map under test with its record sizes\n", info.name);
       std::abort();
     }
@@ -106,8 +105,7 @@ void Fail(const char* what, const KindInfo& info, std::size_t record, std::size_
 }
 
 // Checks one target record against the source record it was built from.
-void CheckRecord(const KindUnderTest& k, std::size_t index, const std::uint8_t* source,
-                 const std::uint8_t* target) {
+void CheckRecord(const KindUnderTest& k, std::size_t index, const std::uint8_t* source, const std::uint8_t* target) {
   const FieldMap& map = *k.map;
   std::vector<bool> written(map.targetSize, false);
   orvex::records::ForEachTransfer(map, [&](const Transfer& t) {
@@ -116,7 +114,8 @@ void CheckRecord(const KindUnderTest& k, std::size_t index, const std::uint8_t* 
     switch (t.rule) {
       case Rule::String: {
         const std::size_t length = s[0] < t.size ? s[0] : t.size;
-        if (d[0] != length) Fail("string length byte is not the source length cut to the capacity", *k.info, index, t.target);
+        if (d[0] != length)
+          Fail("string length byte is not the source length cut to the capacity", *k.info, index, t.target);
         for (std::size_t i = 1; i <= t.size; ++i) {
           const std::uint8_t expected = i <= length ? s[i] : 0;
           if (d[i] != expected)
@@ -129,8 +128,8 @@ void CheckRecord(const KindUnderTest& k, std::size_t index, const std::uint8_t* 
       case Rule::Real:
         for (std::size_t i = 0; i < 6; ++i) {
           if (d[i] != (s[0] == 0 ? 0 : s[i]))
-            Fail(s[0] == 0 ? "real with exponent byte 0 is not six zero bytes" : "real changed on its way",
-                 *k.info, index, t.target + i);
+            Fail(s[0] == 0 ? "real with exponent byte 0 is not six zero bytes" : "real changed on its way", *k.info,
+                 index, t.target + i);
           written[t.target + i] = true;
         }
         break;
@@ -180,8 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes target = ReadAll(workspace.TargetDir() + name);
   const std::size_t records = contentSize / k.map->sourceSize;
   if (target.size() != records * k.map->targetSize) {
-    std::fprintf(stderr, "kind %s: %zu source records gave %zu target bytes\n", k.info->name, records,
-                 target.size());
+    std::fprintf(stderr, "kind %s: %zu source records gave %zu target bytes\n", k.info->name, records, target.size());
     std::abort();
   }
   for (std::size_t r = 0; r < records; ++r)

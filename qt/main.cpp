@@ -19,9 +19,10 @@ bool Set(const char* variable) {
 int main(int argc, char** argv) {
   // Without a display Qt would abort in its platform plugin; say what to do instead.
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
-    std::fputs("orvex-workbench: no display found; convert from a terminal with build/bin/orvex-convert "
-               "(see orvex-convert --help), or look at the window with xvfb-run -a build/bin/orvex-workbench\n",
-               stderr);
+    std::fputs(
+        "orvex-workbench: no display found; convert from a terminal with build/bin/orvex-convert "
+        "(see orvex-convert --help), or look at the window with xvfb-run -a build/bin/orvex-workbench\n",
+        stderr);
     return 2;
   }
   QApplication application(argc, argv);

@@ -306,8 +306,7 @@ QRect Tfrm_Main::FreeArea() const {
 QRect Tfrm_Main::Fitted(const QSize& wanted, const QMargins& frame) const {
   const QRect area = FreeArea();
   const layout::Rect fitted = layout::FittedClient({area.x(), area.y(), area.width(), area.height()},
-                                                   {wanted.width(), wanted.height()},
-                                                   {minimumWidth(), minimumHeight()},
+                                                   {wanted.width(), wanted.height()}, {minimumWidth(), minimumHeight()},
                                                    {frame.left(), frame.top(), frame.right(), frame.bottom()});
   return {fitted.x, fitted.y, fitted.width, fitted.height};
 }
@@ -316,8 +315,8 @@ bool Tfrm_Main::event(QEvent* event) {
   // The first time the window stands in a frame (the window manager's frame is
   // known once it is shown, at the latest when it is first activated), the
   // frame too must fit the screen.
-  if (!frameFitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                        event->type() == QEvent::WindowActivate) &&
+  if (!frameFitted_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate) &&
       frameGeometry() != geometry()) {
     frameFitted_ = true;
     const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
@@ -389,9 +388,7 @@ void Tfrm_Main::SetColumnWidth(app::Pane pane, app::PaneColumn column, int width
   PaneOf(pane).setColumnWidth(column, width);
 }
 
-void Tfrm_Main::SortPane(app::Pane pane, int column) {
-  PaneOf(pane).SortByClick(column);
-}
+void Tfrm_Main::SortPane(app::Pane pane, int column) { PaneOf(pane).SortByClick(column); }
 
 std::string Tfrm_Main::ProgramFileName() const {
   return CoreText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

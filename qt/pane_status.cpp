@@ -44,7 +44,7 @@ void PaneStatus::Update() {
 void PaneStatus::ShowCount() {
   const std::string text = countText_.toStdString();
   count_.setText(QtText(app::CountShown(text, count_.fontMetrics().horizontalAdvance(countText_),
-                                         count_.contentsRect().width())));
+                                        count_.contentsRect().width())));
   count_.setToolTip(countText_);
 }
 

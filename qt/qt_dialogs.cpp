@@ -56,9 +56,10 @@ void Place(QDialog& box, QWidget* owner) {
   box.adjustSize();
   const QRect outline = OutlineOf(box, *owner);
   ProgressBox* progress = ShownProgress();
-  const app::QuestionPlaces places = app::PlaceQuestion(
-      ScreenRectOf(outline), progress != nullptr ? ScreenRectOf(OutlineOf(*progress, *owner)) : app::ScreenRect{},
-      ScreenRectOf(owner->frameGeometry()), ScreenRectOf(FreeAreaOf(*owner)));
+  const app::QuestionPlaces places =
+      app::PlaceQuestion(ScreenRectOf(outline),
+                         progress != nullptr ? ScreenRectOf(OutlineOf(*progress, *owner)) : app::ScreenRect{},
+                         ScreenRectOf(owner->frameGeometry()), ScreenRectOf(FreeAreaOf(*owner)));
   box.move(places.question.left, places.question.top);
   if (progress != nullptr) progress->move(places.progress.left, places.progress.top);
 }

@@ -16,8 +16,7 @@ class QtDialogs final : public app::Dialogs {
   explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
-                      app::Buttons buttons) override;
+  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon, app::Buttons buttons) override;
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
   // "Dalej" and "Przerwij", with the "for all" check box.
   app::ForAllAnswer AskGoOnOrStop(const std::string& text, const std::string& title) override;

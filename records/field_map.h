@@ -38,14 +38,10 @@ constexpr Transfer bytes(std::size_t target, std::size_t count, std::size_t sour
 constexpr Transfer string(std::size_t target, std::size_t capacity, std::size_t source) {
   return {target, Rule::String, capacity, source};
 }
-constexpr Transfer real(std::size_t target, std::size_t source) {
-  return {target, Rule::Real, kRealSize, source};
-}
+constexpr Transfer real(std::size_t target, std::size_t source) { return {target, Rule::Real, kRealSize, source}; }
 
 // Bytes of the target record that a transfer writes.
-constexpr std::size_t TargetWidth(const Transfer& t) {
-  return t.rule == Rule::String ? t.size + 1 : t.size;
-}
+constexpr std::size_t TargetWidth(const Transfer& t) { return t.rule == Rule::String ? t.size + 1 : t.size; }
 // Bytes of the source record that a transfer may read (length byte and at most N characters).
 constexpr std::size_t SourceWidth(const Transfer& t) { return TargetWidth(t); }
 
@@ -74,10 +70,10 @@ struct ByteRange {
 // a transfer moved onto bytes that the layout leaves alone fails the build even
 // when the counts still add up.
 struct Coverage {
-  std::size_t read;          // source bytes read
-  std::size_t notRead;       // source bytes no transfer reads
-  std::size_t written;       // target bytes written
-  std::size_t neverWritten;  // target bytes that stay zero in every record
+  std::size_t read;                             // source bytes read
+  std::size_t notRead;                          // source bytes no transfer reads
+  std::size_t written;                          // target bytes written
+  std::size_t neverWritten;                     // target bytes that stay zero in every record
   std::span<const ByteRange> notReadAt{};       // where the notRead bytes lie
   std::span<const ByteRange> neverWrittenAt{};  // where the neverWritten bytes lie
 };
@@ -92,8 +88,7 @@ struct FieldMap {
 // The groups of two maps one after the other: a map that builds the head of its
 // record with another kind's map (the invoice generator over the address record).
 template <std::size_t A, std::size_t B>
-constexpr std::array<Group, A + B> Join(const std::array<Group, A>& first,
-                                        const std::array<Group, B>& second) {
+constexpr std::array<Group, A + B> Join(const std::array<Group, A>& first, const std::array<Group, B>& second) {
   std::array<Group, A + B> all{};
   for (std::size_t i = 0; i < A; ++i) all[i] = first[i];
   for (std::size_t i = 0; i < B; ++i) all[A + i] = second[i];

@@ -29,7 +29,10 @@ inline constexpr FieldMap kGeneratorMap{
     .sourceSize = kGeneratorSourceSize,
     .targetSize = kGeneratorTargetSize,
     .groups = kGeneratorGroups,
-    .coverage = {.read = 5341, .notRead = 128, .written = 5341, .neverWritten = 0,
+    .coverage = {.read = 5341,
+                 .notRead = 128,
+                 .written = 5341,
+                 .neverWritten = 0,
                  .notReadAt = kAdresyNotRead},  // all inside the address record
 };
 static_assert(CheckLayout(kGeneratorMap));

@@ -42,8 +42,7 @@ constexpr std::size_t MarkListed(std::span<const ByteRange> ranges, std::array<b
 }
 
 constexpr bool CheckLayout(const FieldMap& map) {
-  if (map.sourceSize == 0 || map.sourceSize > kMaxRecordSize || map.targetSize == 0 ||
-      map.targetSize > kMaxRecordSize)
+  if (map.sourceSize == 0 || map.sourceSize > kMaxRecordSize || map.targetSize == 0 || map.targetSize > kMaxRecordSize)
     LayoutError("record size out of range");
 
   std::array<bool, kMaxRecordSize> read{};
@@ -56,8 +55,7 @@ constexpr bool CheckLayout(const FieldMap& map) {
   }
   ForEachTransfer(map, [&](const Transfer& t) {
     if (t.rule == Rule::Real && t.size != kRealSize) LayoutError("a six-byte real is not 6 bytes");
-    if (t.rule == Rule::String && (t.size == 0 || t.size > 255))
-      LayoutError("string capacity outside 1 to 255");
+    if (t.rule == Rule::String && (t.size == 0 || t.size > 255)) LayoutError("string capacity outside 1 to 255");
     if (t.size == 0) LayoutError("empty transfer");
     if (t.source + SourceWidth(t) > map.sourceSize) LayoutError("transfer reads past the source record");
     if (t.target + TargetWidth(t) > map.targetSize) LayoutError("target field past the target record");

@@ -29,8 +29,7 @@ inline constexpr FieldMap kMagazynMap{
     .sourceSize = kMagazynSourceSize,
     .targetSize = kMagazynTargetSize,
     .groups = kMagazynGroups,
-    .coverage = {.read = 463, .notRead = 236, .written = 463, .neverWritten = 0,
-                 .notReadAt = kMagazynNotRead},
+    .coverage = {.read = 463, .notRead = 236, .written = 463, .neverWritten = 0, .notReadAt = kMagazynNotRead},
 };
 static_assert(CheckLayout(kMagazynMap));
 

@@ -33,9 +33,7 @@ inline void TransferReal(const Byte* source, Byte* target) {
     std::memcpy(target, source, kRealSize);
 }
 
-inline void TransferBytes(const Byte* source, Byte* target, std::size_t count) {
-  std::memcpy(target, source, count);
-}
+inline void TransferBytes(const Byte* source, Byte* target, std::size_t count) { std::memcpy(target, source, count); }
 
 // True when the transfer cut a text.
 inline bool ApplyTransfer(const Transfer& t, const Byte* source, Byte* target) {

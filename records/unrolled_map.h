@@ -162,7 +162,8 @@ inline unsigned ApplyGroup(const Byte* source, Byte* target) {
       for (std::size_t i = 0; i < group.count; ++i)
         cut |= (0u | ... | Apply<rows[r]>(from + i * group.sourceStride, to + i * group.targetStride));
       return cut;
-    }(std::make_index_sequence<rows.size()>());
+    }
+    (std::make_index_sequence<rows.size()>());
   }
 }
 
@@ -176,7 +177,8 @@ bool ApplyUnrolledMap(std::span<const Byte> source, std::span<Byte> target) {
     throw std::length_error("record buffer smaller than the field map's record");
   return [&]<std::size_t... g>(std::index_sequence<g...>) {
     return (0u | ... | unrolled::ApplyGroup<map, g>(source.data(), target.data())) != 0;
-  }(std::make_index_sequence<map.groups.size()>());
+  }
+  (std::make_index_sequence<map.groups.size()>());
 }
 
 }  // namespace orvex::records

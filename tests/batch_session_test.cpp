@@ -154,7 +154,9 @@ TEST(BatchSession, AStopInsideALargeFileEndsTheBatchAtOnce) {
     ASSERT_TRUE(pressed.Run([&] {
       summary = ConvertSelected(
           kind, rows, root, dialogs,
-          [&](FileOutcome outcome, const std::string& path, const std::string&, const std::string&) { reported.emplace_back(outcome, path); },
+          [&](FileOutcome outcome, const std::string& path, const std::string&, const std::string&) {
+            reported.emplace_back(outcome, path);
+          },
           &pressed);
     }));
     const auto ended = std::chrono::steady_clock::now();
@@ -290,9 +292,11 @@ TEST(BatchSession, TheBarShowsTheBytesOfTheFileInHand) {
     int permille;
   };
   const Case cases[] = {
-      {1000, 0, 0},       {1000, 500, 500},     {1000, 1000, 1000},
-      {1000, 4000, 1000},  // a source that grew while it was read
-      {0, 0, 1000},        // an empty file is done at once
+      {1000, 0, 0},
+      {1000, 500, 500},
+      {1000, 1000, 1000},
+      {1000, 4000, 1000},                                   // a source that grew while it was read
+      {0, 0, 1000},                                         // an empty file is done at once
       {std::int64_t{6} << 30, std::int64_t{3} << 30, 500},  // past 4 GiB
   };
   for (const Case& c : cases) {
@@ -371,7 +375,7 @@ TEST(BatchSession, ABatchDropsTheMainWindowsInputAndTakesTheStopKeyAndTheCloseFr
       {UserInput::StopKey, InputTo::ProgressBox, false, true},
       {UserInput::CloseWindow, InputTo::MainWindow, false, true},
       {UserInput::CloseWindow, InputTo::ProgressBox, false, true},  // Alt+F4 in the box closes the window too
-      {UserInput::CloseWindow, InputTo::Question, true, false},  // a question's own close answers it
+      {UserInput::CloseWindow, InputTo::Question, true, false},     // a question's own close answers it
   };
   for (const Case& c : during) {
     SessionBench bench;
@@ -431,8 +435,12 @@ TEST(BatchSession, TheProgressBoxesKeysAreTheSameInBothWindows) {
       {"Escape in the progress box", {.escape = true}, InputTo::ProgressBox, -1, false, true},
       {"Escape in a question", {.escape = true}, InputTo::Question, -1, true, false},
       {"Escape in the report just after the stop", {.escape = true}, InputTo::Question, 700, false, true},
-      {"Escape in the report well after the stop", {.escape = true}, InputTo::Question,
-       BatchSession::kQuietAfterStopMs, true, true},
+      {"Escape in the report well after the stop",
+       {.escape = true},
+       InputTo::Question,
+       BatchSession::kQuietAfterStopMs,
+       true,
+       true},
       {"Enter in a question", {.enter = true}, InputTo::Question, -1, true, false},
       {"Enter held in a question", {.enter = true, .repeat = true}, InputTo::Question, -1, false, false},
   };
@@ -467,7 +475,8 @@ TEST(BatchSession, AStopClosesTheOpenQuestion) {
   bench.RunCopy();
   EXPECT_EQ(bench.view.questionsClosed, 1);
   EXPECT_EQ(bench.dialogs.shown.size(), 1u);
-  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) EXPECT_EQ(testing::ReadBytes(bench.target / name), testing::Bytes{5});
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    EXPECT_EQ(testing::ReadBytes(bench.target / name), testing::Bytes{5});
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ Box SizeQuestion(const std::string& name) {
 }
 
 TEST(Messages, TextsAreTheSystemsOwn) {
-  EXPECT_EQ(messages::OverwriteQuestion("/x/", "A.DAT"),
-            "Plik /x/A.DAT już istnieje!\rCzy na pewno go nadpisać?!");
+  EXPECT_EQ(messages::OverwriteQuestion("/x/", "A.DAT"), "Plik /x/A.DAT już istnieje!\rCzy na pewno go nadpisać?!");
   EXPECT_EQ(messages::SizeQuestion("A.DAT"),
             "Nie wydaje mi się, żeby to był właściwy typ pliku.\rCzy na pewno chcesz dokonac konwersji "
             "za pomocą wybranego narzędzia\rna pliku A.DAT?");
@@ -95,8 +94,7 @@ TEST(FolderStrings, RootGetsOneSeparatorAppendedAlways) {
 }
 #else
 INSTANTIATE_TEST_SUITE_P(LinuxPaths, PathSplit,
-                         ::testing::Values(SplitCase{"/x/A.DAT", "A.DAT", "/x/"},
-                                           SplitCase{"/A.DAT", "A.DAT", "//"},
+                         ::testing::Values(SplitCase{"/x/A.DAT", "A.DAT", "/x/"}, SplitCase{"/A.DAT", "A.DAT", "//"},
                                            SplitCase{"/x/y z/Ą:B.DAT", "Ą:B.DAT", "/x/y z/"},
                                            SplitCase{"/x//A.DAT", "A.DAT", "/x///"}));
 
@@ -116,9 +114,8 @@ TEST(SizeCheck, WholeRecordsPassMissingFilesFail) {
     TConversionKind kind;
     bool expected;
   } const cases[] = {
-      {"empty", ckAdresy, true},  {"empty", ckMagazyn, true}, {"two", ckAdresy, true},
-      {"two", ckMagazyn, false},  {"two", ckCopy, true},      {"none", ckAdresy, false},
-      {"none", ckCopy, true},     {"two", TConversionKind{9}, true},
+      {"empty", ckAdresy, true}, {"empty", ckMagazyn, true}, {"two", ckAdresy, true}, {"two", ckMagazyn, false},
+      {"two", ckCopy, true},     {"none", ckAdresy, false},  {"none", ckCopy, true},  {"two", TConversionKind{9}, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HasRecordSize(folder / c.name, c.kind), c.expected) << c.name << " kind " << int(c.kind);
@@ -151,9 +148,9 @@ TEST(Batch, SelectedRowsInOrderEachWithItsOwnQuestions) {
   ScriptedDialogs dialogs;
   dialogs.answers = {Answer::No /*B size*/, Answer::No /*C overwrite*/, Answer::Yes /*D overwrite*/};
   std::vector<std::string> reported;
-  const BatchSummary summary = ConvertSelected(
-      ckAdresy, rows, Target(out.path()), dialogs,
-      [&](FileOutcome, const std::string& source, const std::string&, const std::string&) { reported.push_back(source); });
+  const BatchSummary summary = ConvertSelected(ckAdresy, rows, Target(out.path()), dialogs,
+                                               [&](FileOutcome, const std::string& source, const std::string&,
+                                                   const std::string&) { reported.push_back(source); });
 
   const std::string dir = out.dir();
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{SizeQuestion("B.DAT"), Overwrite(dir, "C.DAT"), Overwrite(dir, "D.DAT")}));
@@ -300,8 +297,7 @@ TEST(Batch, ConverterWithinOneFolderAsksThenConvertsInPlace) {
   WriteBytes(folder / "A.DAT", source);
   ScriptedDialogs dialogs;
   ConvertSelected(ckAdresy, AllSelected({folder / "A.DAT"}), Target(folder.path()), dialogs);
-  EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{Overwrite(folder.dir(), "A.DAT"), SizeQuestion("A.DAT")}));
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(folder.dir(), "A.DAT"), SizeQuestion("A.DAT")}));
   EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
   EXPECT_EQ(ReadBytes(folder / "A.DAT").size(), 2 * 557u);
 }
@@ -338,8 +334,8 @@ TEST(Batch, CopyKeepsAFileThatCameAtItsNameUnlessTheUserSaysYes) {
   otherProgram.folder = out.dir();
   ScriptedDialogs dialogs;
   dialogs.answers = {Answer::No, Answer::Yes};
-  const BatchSummary summary = ConvertSelected(ckCopy, AllSelected({in / "A.DAT", in / "B.DAT"}),
-                                               Target(out.path()), dialogs, {}, &otherProgram);
+  const BatchSummary summary = ConvertSelected(ckCopy, AllSelected({in / "A.DAT", in / "B.DAT"}), Target(out.path()),
+                                               dialogs, {}, &otherProgram);
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), Overwrite(out.dir(), "B.DAT")}));
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{7});
   EXPECT_EQ(ReadBytes(out / "B.DAT"), (Bytes{2, 2}));
@@ -375,9 +371,8 @@ TEST(Batch, EachFileReportedInOrderOnlyOnceItIsInPlace) {
   dialogs.answers = {Answer::No};  // F.DAT is not overwritten
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(in / name);
-  const BatchSummary summary =
-      ConvertSelected([&](const std::string& path) { return kinds.at(nameOf(path)); }, AllSelected(paths),
-                      Target(out.path()), dialogs, report);
+  const BatchSummary summary = ConvertSelected([&](const std::string& path) { return kinds.at(nameOf(path)); },
+                                               AllSelected(paths), Target(out.path()), dialogs, report);
   EXPECT_EQ(reported, names);
   EXPECT_EQ(summary.done, 4);
   EXPECT_EQ(summary.noKind, 1);
@@ -407,8 +402,8 @@ TEST(Batch, ConversionKeepsAFileThatCameAtItsNameUnlessTheUserSaysYes) {
   otherProgram.folder = out.dir();
   ScriptedDialogs dialogs;
   dialogs.answers = {Answer::No, Answer::Yes};
-  const BatchSummary summary = ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT"}),
-                                               Target(out.path()), dialogs, {}, &otherProgram);
+  const BatchSummary summary = ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT"}), Target(out.path()),
+                                               dialogs, {}, &otherProgram);
   EXPECT_EQ(dialogs.shown, (std::vector<Box>{Overwrite(out.dir(), "A.DAT"), Overwrite(out.dir(), "B.DAT")}));
   EXPECT_EQ(ReadBytes(out / "A.DAT"), Bytes{7});
   EXPECT_EQ(ReadBytes(out / "B.DAT"), testing::Converted(records::kAdresyMap, b));
@@ -426,10 +421,9 @@ TEST(Batch, FailedCopyAsksAndDalejGoesOn) {
   ScriptedDialogs dialogs;
   const BatchSummary summary =
       ConvertSelected(ckCopy, AllSelected({in / "C.DAT", in / "D.DAT"}), Target(out.path()), dialogs);
-  EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{{"Nie udało się skopiować pliku\r" + in / "C.DAT" +
-                                   "\rFile access denied.\rPlik C.DAT nie został zmieniony.",
-                               "Błąd", Icon::Warning, Buttons::YesNo}}));
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{{"Nie udało się skopiować pliku\r" + in / "C.DAT" +
+                                                  "\rFile access denied.\rPlik C.DAT nie został zmieniony.",
+                                              "Błąd", Icon::Warning, Buttons::YesNo}}));
   EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0}));
   EXPECT_EQ(summary.copyFailed, 1);
   EXPECT_EQ(summary.done, 1);
@@ -502,14 +496,13 @@ TEST(Batch, IoErrorEndsTheBatch) {
   std::filesystem::create_directory(out / "B.DAT");  // a folder where B.DAT should be written
   ScriptedDialogs dialogs;
   try {
-    ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT"}), Target(out.path()),
-                    dialogs);
+    ConvertSelected(ckAdresy, AllSelected({in / "A.DAT", in / "B.DAT", in / "C.DAT"}), Target(out.path()), dialogs);
     FAIL() << "no error for a target that is a folder";
   } catch (const BatchError& e) {
     EXPECT_NE(e.code(), 0);
     EXPECT_EQ(e.SourcePath(), in / "B.DAT");
-    EXPECT_EQ(std::string(e.what()),
-              e.ErrorText() + "\r" + in / "B.DAT" + "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
+    EXPECT_EQ(std::string(e.what()), e.ErrorText() + "\r" + in / "B.DAT" +
+                                         "\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.");
   }
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_TRUE(Exists(out / "A.DAT"));
@@ -565,7 +558,7 @@ TEST(BatchError, SaysWhatTheConversionFoundAndWhatEachNameHolds) {
   struct Case {
     const char* name;
     std::shared_ptr<const fs::IoError> error;  // kept whole: its kind tells
-    std::string line;  // after the error's own text; empty: none
+    std::string line;                          // after the error's own text; empty: none
     std::string fate;
   };
   const Case cases[] = {
@@ -576,8 +569,10 @@ TEST(BatchError, SaysWhatTheConversionFoundAndWhatEachNameHolds) {
       {"second name left", std::make_shared<fs::NotPutBack>(5, fs::NotPutBack::Left::SecondName, backup), "",
        messages::BackupIsSecondName("ADRESY.DAT", "ADRESY.DAT_210")},
       {"original under its backup name",
-       std::make_shared<fs::NotPutBack>(5, fs::NotPutBack::Left::OriginalInBackup, backup), "", messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210")},
-      {"not confirmed on the disk", std::make_shared<fs::NotDurable>(1117), "", messages::NotConfirmedOnDisk("ADRESY.DAT")},
+       std::make_shared<fs::NotPutBack>(5, fs::NotPutBack::Left::OriginalInBackup, backup), "",
+       messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210")},
+      {"not confirmed on the disk", std::make_shared<fs::NotDurable>(1117), "",
+       messages::NotConfirmedOnDisk("ADRESY.DAT")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -588,8 +583,9 @@ TEST(BatchError, SaysWhatTheConversionFoundAndWhatEachNameHolds) {
     const BatchError ended(explained, path, 0, 0, 1);
     EXPECT_EQ(ended.Fate(), c.fate);
   }
-  EXPECT_NE(messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210").find("oryginał jest teraz w pliku ADRESY.DAT_210"),
-            std::string::npos);
+  EXPECT_NE(
+      messages::OriginalInBackup("ADRESY.DAT", "ADRESY.DAT_210").find("oryginał jest teraz w pliku ADRESY.DAT_210"),
+      std::string::npos);
 }
 
 }  // namespace

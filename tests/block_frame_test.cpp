@@ -94,27 +94,27 @@ TEST_P(BlockEdges, EveryWholeRecordIsConvertedOnce) {
   EXPECT_LE(progress.size(), 2 + 12 + records / kCapacity) << "one report per block and one at the end";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, BlockEdges,
-    ::testing::Values(EdgeCase{"one_record", 1, 0}, EdgeCase{"one_block", kCapacity, 0},
-                      EdgeCase{"one_block_less_a_record", kCapacity - 1, 0},
-                      EdgeCase{"one_block_and_a_record", kCapacity + 1, 0},
-                      EdgeCase{"one_block_and_a_byte", kCapacity, 1},
-                      EdgeCase{"first_full_block", kFirstFullBlockEnd, 0},
-                      EdgeCase{"first_full_block_less_a_record", kFirstFullBlockEnd - 1, 0},
-                      EdgeCase{"first_full_block_and_a_record", kFirstFullBlockEnd + 1, 0},
-                      EdgeCase{"first_full_block_and_a_byte", kFirstFullBlockEnd, 1},
-                      EdgeCase{"first_full_block_and_all_but_a_byte", kFirstFullBlockEnd, kIn - 1}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockEdges,
+                         ::testing::Values(EdgeCase{"one_record", 1, 0}, EdgeCase{"one_block", kCapacity, 0},
+                                           EdgeCase{"one_block_less_a_record", kCapacity - 1, 0},
+                                           EdgeCase{"one_block_and_a_record", kCapacity + 1, 0},
+                                           EdgeCase{"one_block_and_a_byte", kCapacity, 1},
+                                           EdgeCase{"first_full_block", kFirstFullBlockEnd, 0},
+                                           EdgeCase{"first_full_block_less_a_record", kFirstFullBlockEnd - 1, 0},
+                                           EdgeCase{"first_full_block_and_a_record", kFirstFullBlockEnd + 1, 0},
+                                           EdgeCase{"first_full_block_and_a_byte", kFirstFullBlockEnd, 1},
+                                           EdgeCase{"first_full_block_and_all_but_a_byte", kFirstFullBlockEnd,
+                                                    kIn - 1}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A source that another program shortens or lengthens between two blocks: it
 // is read up to the size it had at the start. Found shorter, it is an error
 // (SourceShorter, 100) and nothing is put in place; what it gains is not read.
 struct ChangeCase {
   const char* name;
-  std::size_t records;        // in the source at the start
-  std::size_t changeAfter;    // the change comes once this many records are done
-  std::size_t newSize;        // bytes of the source after the change
+  std::size_t records;      // in the source at the start
+  std::size_t changeAfter;  // the change comes once this many records are done
+  std::size_t newSize;      // bytes of the source after the change
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
@@ -161,17 +161,16 @@ TEST_P(SourceChangesBetweenBlocks, EndsAtItsWholeRecordsThen) {
 }
 
 // Forty records are read in blocks of 1, 2, 4, 8, 16 and 9 records.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SourceChangesBetweenBlocks,
-    ::testing::Values(ChangeCase{"shrinks_below_what_is_done", 40, 7, 5 * kIn},
-                      ChangeCase{"shrinks_into_the_next_block", 40, 7, 10 * kIn},
-                      ChangeCase{"shrinks_into_a_later_block", 40, 7, 20 * kIn},
-                      ChangeCase{"shrinks_to_a_piece_of_a_record", 40, 7, 20 * kIn + 300},
-                      ChangeCase{"shrinks_after_the_last_block", 40, 40, 39 * kIn},
-                      ChangeCase{"grows_in_the_middle", 40, 15, 60 * kIn + 10},
-                      ChangeCase{"grows_after_the_last_block", 40, 40, 45 * kIn},
-                      ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SourceChangesBetweenBlocks,
+                         ::testing::Values(ChangeCase{"shrinks_below_what_is_done", 40, 7, 5 * kIn},
+                                           ChangeCase{"shrinks_into_the_next_block", 40, 7, 10 * kIn},
+                                           ChangeCase{"shrinks_into_a_later_block", 40, 7, 20 * kIn},
+                                           ChangeCase{"shrinks_to_a_piece_of_a_record", 40, 7, 20 * kIn + 300},
+                                           ChangeCase{"shrinks_after_the_last_block", 40, 40, 39 * kIn},
+                                           ChangeCase{"grows_in_the_middle", 40, 15, 60 * kIn + 10},
+                                           ChangeCase{"grows_after_the_last_block", 40, 40, 45 * kIn},
+                                           ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Calls that meet a full disk or a bad sector: on Windows they fail whole and
 // move nothing, on Linux they move what they can and give a short count. On
@@ -236,21 +235,27 @@ INSTANTIATE_TEST_SUITE_P(
         CallFailureCase{"disk_full_inside_the_first_record", 100, {}, {112, 0}, {101, 100}},
         CallFailureCase{"disk_full_at_a_block_edge", 7 * kOut, {}, {112, 7 * kOut}, {112, 7 * kOut}},
         CallFailureCase{"disk_full_at_a_record_inside_a_block", 10 * kOut, {}, {112, 10 * kOut}, {112, 10 * kOut}},
-        CallFailureCase{"disk_full_inside_a_record_inside_a_block", 10 * kOut + 100, {},
-                        {112, 10 * kOut}, {101, 10 * kOut + 100}},
-        CallFailureCase{"disk_full_a_byte_short_of_the_end", kRecords * kOut - 1, {},
-                        {112, (kRecords - 1) * kOut}, {101, kRecords * kOut - 1}},
-        CallFailureCase{"disk_just_large_enough", kRecords * kOut, {}, {0, kRecords * kOut}, {0, kRecords * kOut}},
+        CallFailureCase{
+            "disk_full_inside_a_record_inside_a_block", 10 * kOut + 100, {}, {112, 10 * kOut}, {101, 10 * kOut + 100}},
+        CallFailureCase{"disk_full_a_byte_short_of_the_end",
+                        kRecords* kOut - 1,
+                        {},
+                        {112, (kRecords - 1) * kOut},
+                        {101, kRecords* kOut - 1}},
+        CallFailureCase{"disk_just_large_enough", kRecords* kOut, {}, {0, kRecords* kOut}, {0, kRecords* kOut}},
         CallFailureCase{"bad_sector_in_the_first_record", {}, 5, {23, 0}, {100, 0}},
         CallFailureCase{"bad_sector_at_a_record_inside_a_block", {}, 10 * kIn, {23, 10 * kOut}, {23, 10 * kOut}},
-        CallFailureCase{"bad_sector_inside_a_record_inside_a_block", {}, 10 * kIn + 100,
-                        {23, 10 * kOut}, {100, 10 * kOut}},
-        CallFailureCase{"bad_sector_in_the_last_record", {}, kRecords * kIn - 1,
-                        {23, (kRecords - 1) * kOut}, {100, (kRecords - 1) * kOut}},
-        CallFailureCase{"bad_sector_after_the_whole_records", {}, kRecords * kIn + 5,
-                        {0, kRecords * kOut}, {0, kRecords * kOut}},
-        CallFailureCase{"bad_sector_and_full_disk_in_one_block", 12 * kOut, 10 * kIn + 100,
-                        {23, 10 * kOut}, {100, 10 * kOut}}),
+        CallFailureCase{
+            "bad_sector_inside_a_record_inside_a_block", {}, 10 * kIn + 100, {23, 10 * kOut}, {100, 10 * kOut}},
+        CallFailureCase{"bad_sector_in_the_last_record",
+                        {},
+                        kRecords* kIn - 1,
+                        {23, (kRecords - 1) * kOut},
+                        {100, (kRecords - 1) * kOut}},
+        CallFailureCase{
+            "bad_sector_after_the_whole_records", {}, kRecords* kIn + 5, {0, kRecords* kOut}, {0, kRecords* kOut}},
+        CallFailureCase{
+            "bad_sector_and_full_disk_in_one_block", 12 * kOut, 10 * kIn + 100, {23, 10 * kOut}, {100, 10 * kOut}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 #ifndef _WIN32
@@ -275,7 +280,8 @@ TEST_P(WriteCutShort, LeavesTheFolderAsItWas) {
   TempFolder in, out;
   const Bytes source = Pattern(c.records * kIn, 23);
   WriteBytes(in / "A.DAT", source);
-  EXPECT_EXIT(testing::ExitWithCodeOfConversionLimitedTo(c.limit, in.dir(), out.dir()), ::testing::ExitedWithCode(c.code), "");
+  EXPECT_EXIT(testing::ExitWithCodeOfConversionLimitedTo(c.limit, in.dir(), out.dir()),
+              ::testing::ExitedWithCode(c.code), "");
   EXPECT_EQ(testing::EntryCount(out.path()), 0u);
   EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
 }
@@ -289,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"inside_a_record_inside_a_block", 20, 10 * kOut + 100, 101},
                       LimitCase{"one_byte_short_of_a_block_edge", 20, 15 * kOut - 1, 101},
                       LimitCase{"at_a_record_inside_a_full_block", kFirstFullBlockEnd, (RampRecords() + 9) * kOut, 223},
-                      LimitCase{"inside_a_record_inside_a_full_block", kFirstFullBlockEnd, (RampRecords() + 9) * kOut + 1, 101}),
+                      LimitCase{"inside_a_record_inside_a_full_block", kFirstFullBlockEnd,
+                                (RampRecords() + 9) * kOut + 1, 101}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A real disk that fills up inside a block: the target folder becomes a small
@@ -301,8 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr int kCannotStage = 77;
 constexpr int kWrongTarget = 78;
 
-void ExitWithCodeOfConversionOntoADiskWithRoomFor(std::size_t bytes, const std::string& in,
-                                                  const std::string& out) {
+void ExitWithCodeOfConversionOntoADiskWithRoomFor(std::size_t bytes, const std::string& in, const std::string& out) {
   if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotStage);
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       ::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -408,14 +414,13 @@ TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
 }
 
 // The fourth read is the block of eight records from record 7.
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, ReadCutUnderTheReader,
-    ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn},
-                      CutCase{"inside_the_first_record", 4, 7 * kIn + 100},
-                      CutCase{"at_a_later_record", 4, 9 * kIn},
-                      CutCase{"inside_a_later_record", 4, 9 * kIn + 100},
-                      CutCase{"inside_the_last_record", 4, 15 * kIn - 1}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cuts, ReadCutUnderTheReader,
+                         ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn},
+                                           CutCase{"inside_the_first_record", 4, 7 * kIn + 100},
+                                           CutCase{"at_a_later_record", 4, 9 * kIn},
+                                           CutCase{"inside_a_later_record", 4, 9 * kIn + 100},
+                                           CutCase{"inside_the_last_record", 4, 15 * kIn - 1}),
+                         [](const auto& row) { return std::string(row.param.name); });
 #endif
 
 }  // namespace

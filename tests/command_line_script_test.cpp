@@ -188,8 +188,7 @@ TEST(ScriptRun, OneAnswerPerQuestion) {
     EXPECT_EQ(run.status, c.status) << flags << run.err;
     EXPECT_EQ(ReadBytes(out / "MAGAZYN.DAT").size(), c.converted ? 3 * kAdresyA : 1u) << flags;
     if (!c.converted) {
-      EXPECT_NE(run.err.find("pominięto (adresy): " + (in / "MAGAZYN.DAT") + ": " + c.reason + "\n"),
-                std::string::npos)
+      EXPECT_NE(run.err.find("pominięto (adresy): " + (in / "MAGAZYN.DAT") + ": " + c.reason + "\n"), std::string::npos)
           << flags << run.err;
     }
     // An answer given by an option is not shown without -v.
@@ -231,18 +230,19 @@ TEST(ScriptRun, SummaryOfEveryFileOnStandardErrorAndInAFile) {
   const ChildRun run = RunConvert(Args({"auto"}, files, {"-t", out.path(), "-n", "-k", "--summary", log / "s.tsv"}));
   EXPECT_EQ(run.status, kExitFailed) << run.err;
   EXPECT_EQ(SummaryFrom(run.err, "gotowe (adresy)"),
-            "gotowe (adresy): " + (in / "A.DAT") + "\n" +                                          //
+            "gotowe (adresy): " + (in / "A.DAT") + "\n" +                                             //
                 "nie ruszono: " + (in / "B.DAT") + ": 1000 bajtów nie pasuje do żadnego rodzaju\n" +  //
-                "błąd (adresy): " + (in / "C.DAT") + ": File access denied.\n" +                   //
+                "błąd (adresy): " + (in / "C.DAT") + ": File access denied.\n" +                      //
                 "pominięto (magazyn): " + (in / "D.DAT") + ": plik docelowy istnieje, a odpowiedź brzmiała Nie\n" +
                 "orvex-convert: gotowe 1, pominięte 1, błędy 1, nieruszone 1\n" + CutLineOf(in / "A.DAT"));
   const Bytes tsv = ReadBytes(log / "s.tsv");
   EXPECT_EQ(std::string(tsv.begin(), tsv.end()),
             "status\tpath\tkind\treason\n"
-            "done\t" + TsvPath(in / "A.DAT") + "\tadresy\t\n" +
-                "untouched\t" + TsvPath(in / "B.DAT") + "\t\t1000 bajtów nie pasuje do żadnego rodzaju\n" +
-                "failed\t" + TsvPath(in / "C.DAT") + "\tadresy\tFile access denied.\n" +
-                "skipped\t" + TsvPath(in / "D.DAT") + "\tmagazyn\tplik docelowy istnieje, a odpowiedź brzmiała Nie\n");
+            "done\t" +
+                TsvPath(in / "A.DAT") + "\tadresy\t\n" + "untouched\t" + TsvPath(in / "B.DAT") +
+                "\t\t1000 bajtów nie pasuje do żadnego rodzaju\n" + "failed\t" + TsvPath(in / "C.DAT") +
+                "\tadresy\tFile access denied.\n" + "skipped\t" + TsvPath(in / "D.DAT") +
+                "\tmagazyn\tplik docelowy istnieje, a odpowiedź brzmiała Nie\n");
 
   std::filesystem::remove(out / "A.DAT");
   const ChildRun quiet = RunConvert(Args({"auto"}, files, {"-t", out.path(), "-n", "-k", "-q"}));
@@ -268,8 +268,9 @@ TEST(ScriptRun, KeepGoingAfterAnIoErrorOrEndAtIt) {
     EXPECT_EQ(run.status, kExitFailed) << run.err;
     EXPECT_EQ(Exists(out / "B.DAT"), keepGoing) << run.err;
     EXPECT_NE(run.err.find("File access denied."), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(keepGoing ? "gotowe (adresy): " + (in / "B.DAT") + "\n"
-                                     : "nie ruszono: " + (in / "B.DAT") + ": konwersja skończyła się przed tym plikiem\n"),
+    EXPECT_NE(run.err.find(keepGoing
+                               ? "gotowe (adresy): " + (in / "B.DAT") + "\n"
+                               : "nie ruszono: " + (in / "B.DAT") + ": konwersja skończyła się przed tym plikiem\n"),
               std::string::npos)
         << run.err;
   }
@@ -305,17 +306,18 @@ TEST(ScriptRun, DetectAsTabSeparatedLinesAndJson) {
   const ChildRun tsv = RunConvert({"--detect", in / "A.DAT", in / "E.DAT", "--format=tsv"});
   const std::string cut = std::to_string(app::TextCutsInFile(in / "A.DAT", app::ckAdresy));
   EXPECT_EQ(tsv.status, kExitDone) << tsv.err;
-  EXPECT_EQ(tsv.out,
-            "name\tentry\tsize\tadresy\tsprzedaz\tmagazyn\tzakupy\tpz\twyroby\tgenerator\tfits\tcut_texts\n" +
-                TsvPath(in / "A.DAT") + "\tfile\t1370\t2\t0\t1\t0\t0\t0\t0\tadresy\t" + cut + "\n" +
-                TsvPath(in / "E.DAT") +
-                "\tfile\t0\t0\t0\t0\t0\t0\t0\t0\tadresy,sprzedaz,magazyn,zakupy,pz,wyroby,generator\t\n");
+  EXPECT_EQ(tsv.out, "name\tentry\tsize\tadresy\tsprzedaz\tmagazyn\tzakupy\tpz\twyroby\tgenerator\tfits\tcut_texts\n" +
+                         TsvPath(in / "A.DAT") + "\tfile\t1370\t2\t0\t1\t0\t0\t0\t0\tadresy\t" + cut + "\n" +
+                         TsvPath(in / "E.DAT") +
+                         "\tfile\t0\t0\t0\t0\t0\t0\t0\t0\tadresy,sprzedaz,magazyn,zakupy,pz,wyroby,generator\t\n");
   const ChildRun json = RunConvert({"--detect", in / "A.DAT", "--format", "json"});
   EXPECT_EQ(json.status, kExitDone) << json.err;
   EXPECT_EQ(json.out, "[\n  {\"name\": \"" + JsonPath(in / "A.DAT") +
-                          "\", \"name_encoding\": \"utf-8\", \"entry\": \"file\", \"size\": 1370, \"records\": {\"adresy\": 2, \"sprzedaz\": 0, "
+                          "\", \"name_encoding\": \"utf-8\", \"entry\": \"file\", \"size\": 1370, \"records\": "
+                          "{\"adresy\": 2, \"sprzedaz\": 0, "
                           "\"magazyn\": 1, \"zakupy\": 0, \"pz\": 0, \"wyroby\": 0, \"generator\": 0}, "
-                          "\"fits\": [\"adresy\"], \"cut_texts\": " + cut + "}\n]\n");
+                          "\"fits\": [\"adresy\"], \"cut_texts\": " +
+                          cut + "}\n]\n");
   EXPECT_EQ(RunConvert({"--detect", in / "A.DAT", "--format=xml"}).status, kExitUsage);
   EXPECT_EQ(RunConvert({"adresy", in / "A.DAT", "-t", in.path(), "--format=tsv"}).status, kExitUsage);
 }
@@ -382,15 +384,16 @@ TEST(ScriptRun, PipesAndDanglingLinksAreLeftAloneWithAnyKind) {
   const ChildRun run = RunConvert({"adresy", in / "RURA.DAT", in / "LINK.DAT", in / "A.DAT", "-t", out.path()});
   EXPECT_EQ(run.status, kExitSkipped) << run.err;
   EXPECT_EQ(run.err, "nie ruszono: " + (in / "RURA.DAT") +
-                         ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n" + "nie ruszono: " +
-                         (in / "LINK.DAT") + ": dowiązanie prowadzi do pliku, którego nie ma\n" +
+                         ": to nie jest zwykły plik (potok, gniazdo albo urządzenie)\n" +
+                         "nie ruszono: " + (in / "LINK.DAT") + ": dowiązanie prowadzi do pliku, którego nie ma\n" +
                          "gotowe (adresy): " + (in / "A.DAT") + "\n" +
                          "orvex-convert: gotowe 1, pominięte 0, błędy 0, nieruszone 2\n" + CutLineOf(in / "A.DAT"));
   EXPECT_EQ(ReadBytes(out / "A.DAT").size(), kAdresyA);
   EXPECT_EQ(testing::EntryCount(out.path()), 1u);
 
   const ChildRun detected = RunConvert({"--detect", in / "LINK.DAT", "--format=tsv"});
-  EXPECT_EQ(detected.out.substr(detected.out.find('\n') + 1), in / "LINK.DAT" + "\tdangling-link\t\t\t\t\t\t\t\t\t\t\n");
+  EXPECT_EQ(detected.out.substr(detected.out.find('\n') + 1),
+            in / "LINK.DAT" + "\tdangling-link\t\t\t\t\t\t\t\t\t\t\n");
   EXPECT_EQ(RunConvert({"--detect", in / "LINK.DAT"}).out,
             in / "LINK.DAT" + ": dowiązanie prowadzi do pliku, którego nie ma\n");
 }
@@ -406,8 +409,7 @@ TEST(ScriptRun, DetectEscapesTabsAndLineBreaksInNames) {
             in.path() + "/A\\tB\\nC\\\\D.DAT\tfile\t685\t1\t0\t0\t0\t0\t0\t0\tadresy\t" +
                 std::to_string(app::TextCutsInFile(in / name, app::ckAdresy)) + "\n");
   const ChildRun json = RunConvert({"--detect", in / name, "--format=json"});
-  EXPECT_NE(json.out.find("\"name\": \"" + in.path() + "/A\\u0009B\\u000aC\\\\D.DAT\""), std::string::npos)
-      << json.out;
+  EXPECT_NE(json.out.find("\"name\": \"" + in.path() + "/A\\u0009B\\u000aC\\\\D.DAT\""), std::string::npos) << json.out;
 }
 
 // The manual page, as man shows it from the build folder (each paragraph on one
@@ -431,7 +433,8 @@ TEST(ScriptRun, ManualPageTellsEveryOptionAndStatus) {
       EXPECT_NE(page.find(name.substr(name.find('-'))), std::string::npos) << name;
   }
   EXPECT_GT(options, 10);
-  for (const char* status : {"\n       0 ", "\n       1 ", "\n       2 ", "\n       3 ", "\n       130 ", "\n       143 "})
+  for (const char* status :
+       {"\n       0 ", "\n       1 ", "\n       2 ", "\n       3 ", "\n       130 ", "\n       143 "})
     EXPECT_NE(page.find(status), std::string::npos) << status;
   for (const char* said :
        {"tabulator, znak nowego wiersza, powrót karetki i ukośnik wsteczny są zapisane jako \\t, \\n, \\r i \\\\,",

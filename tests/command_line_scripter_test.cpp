@@ -65,7 +65,10 @@ TEST(Scripter, OptionsInAnyOrderAndDashDashBeforeNames) {
       {{"-t", "out", "-y", "adresy", "A.DAT"}, kExitDone, {"A.DAT"}, ""},
       {{"adresy", "-y", "A.DAT", "-t", "out", "B.DAT"}, kExitDone, {"A.DAT", "B.DAT"}, ""},
       {{"-y", "-t", "out", "adresy", "--", "-DASH.DAT"}, kExitDone, {"-DASH.DAT"}, ""},
-      {{"auto", "-t", "out", "-y", "-v", "--", "-DASH.DAT", "A.DAT"}, kExitDone, {"-DASH.DAT", "A.DAT"}, "gotowe (adresy): "},
+      {{"auto", "-t", "out", "-y", "-v", "--", "-DASH.DAT", "A.DAT"},
+       kExitDone,
+       {"-DASH.DAT", "A.DAT"},
+       "gotowe (adresy): "},
       // Without "--" a name that begins with "-" is an option, in every mode alike.
       {{"--detect", "-DASH.DAT"}, kExitUsage, {}, ""},
       {{"adresy", "-DASH.DAT", "-t", "out"}, kExitUsage, {}, ""},
@@ -84,7 +87,8 @@ TEST(Scripter, OptionsInAnyOrderAndDashDashBeforeNames) {
     for (const auto& entry : std::filesystem::directory_iterator(data / "out"))
       written.insert(entry.path().filename().string());
     EXPECT_EQ(written, std::set<std::string>(c.converted.begin(), c.converted.end()));
-    for (const std::string& name : c.converted) EXPECT_EQ(ReadBytes(data / "out" + fs::kSeparator + name).size() % kAdresyA, 0u);
+    for (const std::string& name : c.converted)
+      EXPECT_EQ(ReadBytes(data / "out" + fs::kSeparator + name).size() % kAdresyA, 0u);
   }
 }
 
@@ -120,9 +124,9 @@ TEST(Scripter, DetectJsonParsesForEveryNameAndEntry) {
   };
 #ifndef _WIN32
   entries.push_back({"Q\"B\\S.DAT", "file", "utf-8", kAdresy});      // a quote and a backslash
-  entries.push_back({"L2\xa3X.DAT", "file", "latin-1", kAdresy});        // a Latin-2 name from an old system
-  entries.push_back({"T\tN\nE\x1b.DAT", "file", "utf-8", kAdresy});       // control characters
-  entries.push_back({"\xc3\x28.DAT", "file", "latin-1", kAdresy});        // a broken UTF-8 sequence
+  entries.push_back({"L2\xa3X.DAT", "file", "latin-1", kAdresy});    // a Latin-2 name from an old system
+  entries.push_back({"T\tN\nE\x1b.DAT", "file", "utf-8", kAdresy});  // control characters
+  entries.push_back({"\xc3\x28.DAT", "file", "latin-1", kAdresy});   // a broken UTF-8 sequence
   entries.push_back({"RURA.DAT", "special", "utf-8", nullptr});
   entries.push_back({"LINK.DAT", "dangling-link", "utf-8", nullptr});
 #endif
@@ -204,8 +208,8 @@ TEST(Scripter, NamesNeverBreakALineOfTheErrorStream) {
        {"Pytanie zasadnicze: Plik " + out.path() + "/Z\\nN", "  E\\x1B[31m\\xC2\\x9B.DAT już istnieje!",
         "pominięto (adresy): " + in.path() + "/" + shown + ": plik docelowy istnieje, a odpowiedź brzmiała Nie"}},
       {{"adresy", in / ("ERR" + name), in / name, "-t", out.path(), "-y"},
-       {"orvex-convert: błąd (adresy): " + in.path() + "/ERR" + shown +
-            ": File access denied. Plik ERR" + shown + " nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.",
+       {"orvex-convert: błąd (adresy): " + in.path() + "/ERR" + shown + ": File access denied. Plik ERR" + shown +
+            " nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.",
         "błąd (adresy): " + in.path() + "/ERR" + shown + ": File access denied.",
         "nie ruszono: " + in.path() + "/" + shown + ": konwersja skończyła się przed tym plikiem"}},
       {{"adresy", in / name, "-t", out.path(), "-y", "-v", "-k"},
@@ -221,7 +225,8 @@ TEST(Scripter, NamesNeverBreakALineOfTheErrorStream) {
     EXPECT_EQ(both.find('\r'), std::string::npos) << both;
     EXPECT_EQ(both.find('\x1b'), std::string::npos) << both;
     EXPECT_EQ(both.find("\xc2\x9b"), std::string::npos) << both;
-    for (const std::string& line : c.lines) EXPECT_NE(("\n" + both).find("\n" + line + "\n"), std::string::npos) << line << "\n" << both;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(("\n" + both).find("\n" + line + "\n"), std::string::npos) << line << "\n" << both;
   }
 #endif
 }
@@ -233,10 +238,15 @@ TEST(Scripter, ABytesNameNeverSteersAnEightBitTerminal) {
   const struct {
     std::string name, shown;
   } cases[] = {
-      {"\x9b" "31mRED.DAT", "\\x9B31mRED.DAT"},               // a lone CSI byte
-      {"\xa3\xf3" "d\xbc.DAT", "\xa3\xf3" "d\xbc.DAT"},  // Latin-2 letters, kept as they are
-      {"ŁŚódź\x85.DAT", "ŁŚódź\\x85.DAT"},                    // UTF-8 letters with bytes 0x81, 0x9A
-      {"\xc5", "\xc5"},                                          // a cut sequence, no control
+      {"\x9b"
+       "31mRED.DAT",
+       "\\x9B31mRED.DAT"},  // a lone CSI byte
+      {"\xa3\xf3"
+       "d\xbc.DAT",
+       "\xa3\xf3"
+       "d\xbc.DAT"},                        // Latin-2 letters, kept as they are
+      {"ŁŚódź\x85.DAT", "ŁŚódź\\x85.DAT"},  // UTF-8 letters with bytes 0x81, 0x9A
+      {"\xc5", "\xc5"},                     // a cut sequence, no control
   };
   for (const auto& c : cases) EXPECT_EQ(ShownText(c.name), c.shown) << c.name;
   EXPECT_EQ(TsvField("\x9b.DAT"), "\x9b.DAT");  // the summary file keeps a name's bytes
@@ -262,7 +272,8 @@ TEST(Scripter, EveryFailureWithItsKindAndCause) {
     WriteBytes(in / "A.DAT", Pattern(kAdresy, 7));
     std::filesystem::create_directory(out / "A.DAT");
     std::vector<std::string> args = c.flags;
-    for (const std::string& more : {in / "A.DAT", std::string("-t"), out.path(), std::string("--summary"), log / "s.tsv"})
+    for (const std::string& more :
+         {in / "A.DAT", std::string("-t"), out.path(), std::string("--summary"), log / "s.tsv"})
       args.push_back(more);
     const ChildRun run = RunConvert(args);
     EXPECT_EQ(run.status, kExitFailed) << run.err;
@@ -291,11 +302,8 @@ TEST(Scripter, InPlaceWithoutYesConvertsKeepingTheOriginal) {
     int status;
     bool converted;
   } cases[] = {
-      {{}, false, kExitDone, true},
-      {{}, true, kExitDone, true},
-      {{"-v"}, false, kExitDone, true},
-      {{"-y"}, false, kExitDone, true},
-      {{"-n"}, false, kExitSkipped, false},
+      {{}, false, kExitDone, true},     {{}, true, kExitDone, true},          {{"-v"}, false, kExitDone, true},
+      {{"-y"}, false, kExitDone, true}, {{"-n"}, false, kExitSkipped, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.flags) + (c.interactive ? " on a terminal" : ""));
@@ -368,8 +376,8 @@ TEST(Scripter, HelpSaysStatus2InPlaceAndTheOrderOfOptions) {
   const ChildRun help = RunConvert({"--help"});
   EXPECT_EQ(help.status, kExitDone);
   for (const char* said : {"brak podanego pliku", "W miejscu (FOLDER to folder pliku) oryginał zostaje jako NAZWA_210",
-                           "odpowiedź brzmi Tak; -n pomija plik", "Opcje mogą stać przed plikami, po nich i między nimi",
-                           "po -- każde słowo\njest plikiem"})
+                           "odpowiedź brzmi Tak; -n pomija plik",
+                           "Opcje mogą stać przed plikami, po nich i między nimi", "po -- każde słowo\njest plikiem"})
     EXPECT_NE(help.out.find(said), std::string::npos) << said << "\n" << help.out;
 }
 

@@ -151,7 +151,8 @@ TEST(CommandLineStop, AStopEndsTheBatchAtOnceInsideALargeFile) {
     const pid_t child =
         Start({"adresy", source / "A.DAT", source / "B.DAT", source / "C.DAT", "-t", target.path()}, logs / "err");
     ASSERT_GT(child, 0);
-    const auto signalled = SignalInside(child, [&] { return InsideTheLargeFile(child); }, c.signals, c.then);
+    const auto signalled = SignalInside(
+        child, [&] { return InsideTheLargeFile(child); }, c.signals, c.then);
     const int status = ExitStatusOf(child);
     const auto ended = std::chrono::steady_clock::now();
     ASSERT_TRUE(signalled) << "the first file was done before it could be stopped";
@@ -188,13 +189,15 @@ TEST(CommandLineStop, SignalsIgnoredAtTheStartStayIgnored) {
     SCOPED_TRACE(ignored == SIGHUP ? "nohup" : "SIGINT ignored");
     TempFolder target;
     // An ignored signal stays ignored across posix_spawn and exec, as under nohup.
-    struct sigaction ignore {}, earlier {};
+    struct sigaction ignore {
+    }, earlier{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(ignored, &ignore, &earlier), 0);
     const pid_t child = Start({"adresy", source / "A.DAT", source / "B.DAT", "-t", target.path()}, logs / "err");
     ::sigaction(ignored, &earlier, nullptr);
     ASSERT_GT(child, 0);
-    const auto signalled = SignalInside(child, [&] { return InsideTheLargeFile(child); }, {ignored}, SIGTERM);
+    const auto signalled = SignalInside(
+        child, [&] { return InsideTheLargeFile(child); }, {ignored}, SIGTERM);
     const int status = ExitStatusOf(child);
     ASSERT_TRUE(signalled) << "the first file was done before it could be stopped";
     EXPECT_EQ(status, 143) << "the ignored signal counted";
@@ -217,7 +220,8 @@ TEST(CommandLineStop, TwoStopsInPlaceLoseNoOriginal) {
   const pid_t child =
       Start({"adresy", data / "A.DAT", data / "B.DAT", data / "C.DAT", "-t", data.path(), "-y"}, logs / "err");
   ASSERT_GT(child, 0);
-  const auto signalled = SignalInside(child, [&] { return InsideTheLargeFile(child); }, {SIGINT}, SIGINT);
+  const auto signalled = SignalInside(
+      child, [&] { return InsideTheLargeFile(child); }, {SIGINT}, SIGINT);
   const int status = ExitStatusOf(child);
   ASSERT_TRUE(signalled) << "the first file was done before it could be stopped";
 

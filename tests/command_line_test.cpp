@@ -36,13 +36,13 @@ class CommandLine : public ::testing::Test {
 TEST_F(CommandLine, BadArgumentsTouchNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {"adresy", in / "A.DAT"},                                  // no target
-      {"adresy", "-t", out.path()},                              // no file
-      {"faktury", in / "A.DAT", "-t", out.path()},               // unknown kind
-      {"8", in / "A.DAT", "-t", out.path()},                     // kind out of range
-      {"adresy", in / "A.DAT", "-t", out.path(), "-y", "-n"},    // both answers
+      {"adresy", in / "A.DAT"},                                // no target
+      {"adresy", "-t", out.path()},                            // no file
+      {"faktury", in / "A.DAT", "-t", out.path()},             // unknown kind
+      {"8", in / "A.DAT", "-t", out.path()},                   // kind out of range
+      {"adresy", in / "A.DAT", "-t", out.path(), "-y", "-n"},  // both answers
       {"adresy", in / "A.DAT", "-t", out.path(), "--bogus"},
-      {"adresy", in / "A.DAT", "-t", out.path(), "--wait", "-5"},   // a wait below 0
+      {"adresy", in / "A.DAT", "-t", out.path(), "--wait", "-5"},    // a wait below 0
       {"adresy", in / "A.DAT", "-t", out.path(), "--wait", "pięć"},  // no number
   };
   for (const auto& args : cases) {
@@ -64,9 +64,9 @@ TEST_F(CommandLine, AReportFileThatIsADataFileEndsTheRunUntouched) {
     std::vector<std::string> args;
     std::string named;
   } cases[] = {
-      {{"-t", in.path(), "--summary", in / "A.DAT"}, "--summary " + in / "A.DAT"},          // the source, in place
-      {{"-t", out.path(), "-y", "--cuts", out / "A.DAT"}, "--cuts " + out / "A.DAT"},       // its target
-      {{"-t", in.path(), "--cuts", in / "A.DAT_210"}, "--cuts " + in / "A.DAT_210"},        // a backup
+      {{"-t", in.path(), "--summary", in / "A.DAT"}, "--summary " + in / "A.DAT"},            // the source, in place
+      {{"-t", out.path(), "-y", "--cuts", out / "A.DAT"}, "--cuts " + out / "A.DAT"},         // its target
+      {{"-t", in.path(), "--cuts", in / "A.DAT_210"}, "--cuts " + in / "A.DAT_210"},          // a backup
       {{"-t", out.path(), "--summary", in / "s", "--cuts", in / "s"}, "--summary i --cuts"},  // one file twice
 #ifndef _WIN32
       {{"-t", out.path(), "--summary", out / "link"}, "--summary " + out / "link"},  // the source by a link
@@ -113,10 +113,10 @@ TEST_F(CommandLine, TheSummaryFollowsTheOrderOfTheFilesNamed) {
 TEST_F(CommandLine, KindsListsEveryKindWithItsRecordSizes) {
   const Outcome run = RunWith({"--kinds"});
   EXPECT_EQ(run.status, kExitDone);
-  for (const char* expected : {"copy", "adresy     685             557", "sprzedaz   5962            4642",
-                               "magazyn    699             463", "zakupy     4330            3941",
-                               "pz         5612            4332", "wyroby     2311            2075",
-                               "generator  5469            5341"})
+  for (const char* expected :
+       {"copy", "adresy     685             557", "sprzedaz   5962            4642", "magazyn    699             463",
+        "zakupy     4330            3941", "pz         5612            4332", "wyroby     2311            2075",
+        "generator  5469            5341"})
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
 }
 
@@ -163,9 +163,12 @@ TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
 TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
   const Outcome run = RunWith({"copy", in / "A.DAT", "-t", in.path()});
   EXPECT_EQ(run.status, kExitSkipped);
-  EXPECT_EQ(run.err, "Błąd: Nie można nadpisać pliku na siebie!\n"
-                     "pominięto (copy): " + (in / "A.DAT") + ": Nie można nadpisać pliku na siebie!\n"
-                     "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n");
+  EXPECT_EQ(run.err,
+            "Błąd: Nie można nadpisać pliku na siebie!\n"
+            "pominięto (copy): " +
+                (in / "A.DAT") +
+                ": Nie można nadpisać pliku na siebie!\n"
+                "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n");
 }
 
 // A folder standing at the first file's target path: its target cannot be made,

@@ -193,13 +193,14 @@ TEST_P(SpecialFiles, AreRefusedAtOnce) {
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), (Bytes{1, 2, 3}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpecialFiles,
-    ::testing::Values(SpecialCase{"pipe_as_source", Pipe, NewName}, SpecialCase{"pipe_at_target", File, Pipe},
-                      SpecialCase{"socket_as_source", Socket, NewName}, SpecialCase{"socket_at_target", File, Socket},
-                      SpecialCase{"endless_device_as_source", LinkToZeros, NewName},
-                      SpecialCase{"device_behind_a_link_at_target", File, LinkToZeros}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles,
+                         ::testing::Values(SpecialCase{"pipe_as_source", Pipe, NewName},
+                                           SpecialCase{"pipe_at_target", File, Pipe},
+                                           SpecialCase{"socket_as_source", Socket, NewName},
+                                           SpecialCase{"socket_at_target", File, Socket},
+                                           SpecialCase{"endless_device_as_source", LinkToZeros, NewName},
+                                           SpecialCase{"device_behind_a_link_at_target", File, LinkToZeros}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A setuid or setgid program copied is no longer one: neither the new file nor
 // an existing target keeps those bits; the other permission bits stay.

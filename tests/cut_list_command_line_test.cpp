@@ -41,8 +41,7 @@ TEST(CutList, DetectCountsTheTextsTheConversionOfTheFilesKindWouldCut) {
   const auto tsv = RunWith({"--detect", in / "ADRESY.DAT", in / "MAGAZYN.DAT", "--format=tsv"});
   EXPECT_EQ(tsv.out, "name\tentry\tsize\tadresy\tsprzedaz\tmagazyn\tzakupy\tpz\twyroby\tgenerator\tfits\tcut_texts\n" +
                          TsvField(in / "ADRESY.DAT") + "\tfile\t2055\t3\t0\t2\t0\t0\t0\t0\tadresy\t4\n" +
-                         TsvField(in / "MAGAZYN.DAT") +
-                         "\tfile\t699\t1\t0\t1\t0\t0\t0\t0\tmagazyn\t0\n");
+                         TsvField(in / "MAGAZYN.DAT") + "\tfile\t699\t1\t0\t1\t0\t0\t0\t0\tmagazyn\t0\n");
   const auto json = RunWith({"--detect", in / "ADRESY.DAT", "--format=json"});
   EXPECT_NE(json.out.find("\"fits\": [\"adresy\"], \"cut_texts\": 4}"), std::string::npos) << json.out;
 }
@@ -59,8 +58,8 @@ TEST(CutList, CutsWritesEveryCutInUtf8AndTheSummaryCountsThem) {
                          "orvex-convert: obcięte teksty: 4 w 1 pliku\n");
   std::string expected = "plik\trekord\tpole\tpojemność\ttekst\tzostaje\n";
   for (const testing::ExpectedCut& cut : testing::kAddressFileCuts)
-    expected += TsvField(in / "ADRESY.DAT") + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) + "\t" +
-                std::to_string(cut.capacity) + "\t" + cut.text + "\t" + cut.kept + "\n";
+    expected += TsvField(in / "ADRESY.DAT") + "\t" + std::to_string(cut.record) + "\t" + std::to_string(cut.offset) +
+                "\t" + std::to_string(cut.capacity) + "\t" + cut.text + "\t" + cut.kept + "\n";
   const Bytes list = ReadBytes(lists / "obciete.tsv");
   EXPECT_EQ(std::string(list.begin(), list.end()), expected);
 }
@@ -139,9 +138,10 @@ TEST(CutList, BothReportsOnAFullDiskAreEachNamed) {
         ::mount("tmpfs", lists.path().c_str(), "tmpfs", 0, "size=4k") != 0)
       ::_exit(kCannotStage);
     WriteBytes(lists / "FULL", Bytes(4096, 0));  // the one page the disk has
-    const auto run = RunWith({"adresy", in / "A.DAT", "-t", out.path(), "--summary", lists / "s.tsv", "--cuts",
-                              lists / "c.tsv"});
-    const bool summaryNamed = run.err.find("nie można zapisać podsumowania do " + (lists / "s.tsv")) != std::string::npos;
+    const auto run =
+        RunWith({"adresy", in / "A.DAT", "-t", out.path(), "--summary", lists / "s.tsv", "--cuts", lists / "c.tsv"});
+    const bool summaryNamed =
+        run.err.find("nie można zapisać podsumowania do " + (lists / "s.tsv")) != std::string::npos;
     const bool cutsNamed =
         run.err.find("nie można zapisać listy obciętych tekstów do " + (lists / "c.tsv")) != std::string::npos;
     const bool converted = ReadBytes(out / "A.DAT").size() == 3 * 557u;

@@ -134,8 +134,8 @@ TEST(FileLayer, TimesBeyondNanosecondsAreHeldAtTheirEnds) {
     std::int64_t seconds;  // since 1970
     std::int64_t listed;
   } cases[] = {
-    {"2000.DAT", 946'684'800, 946'684'800'000'000'000},
-    {"2400.DAT", 13'569'465'600, std::numeric_limits<std::int64_t>::max()},
+      {"2000.DAT", 946'684'800, 946'684'800'000'000'000},
+      {"2400.DAT", 13'569'465'600, std::numeric_limits<std::int64_t>::max()},
   };
   for (const auto& c : cases) {
     WriteBytes(folder / c.name, Bytes(10));
@@ -144,14 +144,16 @@ TEST(FileLayer, TimesBeyondNanosecondsAreHeldAtTheirEnds) {
   const auto listed = ListFiles(folder.path());
   ASSERT_TRUE(listed);
   for (const auto& c : cases) {
-    const auto entry = std::find_if(listed->begin(), listed->end(), [&](const FileEntry& e) { return e.name == c.name; });
+    const auto entry =
+        std::find_if(listed->begin(), listed->end(), [&](const FileEntry& e) { return e.name == c.name; });
     ASSERT_NE(entry, listed->end()) << c.name;
     EXPECT_EQ(entry->modified, c.listed) << c.name;
   }
   // The early end, which ext4 cannot hold (it keeps nothing before 1901), and
   // the last nanosecond that still fits.
   EXPECT_EQ(SaturatedNanoseconds(-11'676'096'000, 1'000'000'000, 0), std::numeric_limits<std::int64_t>::min());
-  EXPECT_EQ(SaturatedNanoseconds(9'223'372'036, 1'000'000'000, 854'775'806), std::numeric_limits<std::int64_t>::max() - 1);
+  EXPECT_EQ(SaturatedNanoseconds(9'223'372'036, 1'000'000'000, 854'775'806),
+            std::numeric_limits<std::int64_t>::max() - 1);
   EXPECT_EQ(SaturatedNanoseconds(9'223'372'036, 1'000'000'000, 854'775'808), std::numeric_limits<std::int64_t>::max());
 }
 
@@ -170,7 +172,7 @@ TEST(FileLayer, LinksAreEntries) {
     std::int64_t size;
     bool link;
   } cases[] = {
-      {"A.DAT", true, 10, false},   {"link", true, 10, true},          {"dangling", true, 0, true},
+      {"A.DAT", true, 10, false},       {"link", true, 10, true},       {"dangling", true, 0, true},
       {"folder link", false, 0, false}, {"NONE.DAT", false, -1, false},
   };
   for (const auto& c : cases) {

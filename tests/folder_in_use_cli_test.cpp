@@ -39,8 +39,8 @@ TEST(FolderInUse, TheCommandLineEndsWith4NamingTheHolderAndTouchesNothing) {
       const testing::ForeignLock other(target.path(), testing::OtherComputersRun());
       ASSERT_TRUE(other.Held());
       for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--wait", "0.3"}}) {
-        std::vector<std::string> args = {"auto", in / "A.DAT", "-t", target.path(), "-y", "--summary",
-                                         out / "summary.tsv"};
+        std::vector<std::string> args = {"auto",      in / "A.DAT",       "-t", target.path(), "-y",
+                                         "--summary", out / "summary.tsv"};
         args.insert(args.end(), more.begin(), more.end());
         const testing::ChildRun run = RunConvert(args);
         EXPECT_EQ(run.status, kExitFolderInUse);
@@ -112,7 +112,8 @@ TEST(FolderInUse, TwoAutoRunsInPlaceAtOnceConvertEveryFileOnce) {
 
     for (int i = 0; i < kFiles; ++i) {
       const std::string name = data / ("A" + std::to_string(i) + ".DAT");
-      EXPECT_EQ(ReadBytes(name), testing::Converted(records::kAdresyMap, originals[static_cast<std::size_t>(i)])) << name;
+      EXPECT_EQ(ReadBytes(name), testing::Converted(records::kAdresyMap, originals[static_cast<std::size_t>(i)]))
+          << name;
       EXPECT_EQ(ReadBytes(name + "_210"), originals[static_cast<std::size_t>(i)]) << name;
       EXPECT_FALSE(Exists(name + "_210_1")) << name;
     }

@@ -42,11 +42,11 @@ TEST(FolderLock, OnlyTheProgramsOwnExactNamesAreItsFiles) {
     bool writtenAside;
     bool programs;
   } cases[] = {
-      {".~orvex-4711-3", true, true},     {".~orvex-1-0", true, true},
-      {".~orvex-lock", false, true},      {".~orvex-notatki.txt", false, false},
-      {".~orvex-4711-", false, false},    {".~orvex--3", false, false},
+      {".~orvex-4711-3", true, true},       {".~orvex-1-0", true, true},
+      {".~orvex-lock", false, true},        {".~orvex-notatki.txt", false, false},
+      {".~orvex-4711-", false, false},      {".~orvex--3", false, false},
       {".~orvex-4711-3.DAT", false, false}, {".~orvex-12-3-4", false, false},
-      {"ADRESY.DAT", false, false},       {".~orvex-", false, false},
+      {"ADRESY.DAT", false, false},         {".~orvex-", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsWrittenAsideName(c.name), c.writtenAside) << c.name;
@@ -147,8 +147,9 @@ TEST(FolderLock, ABatchIntoAFolderHeldElsewhereTouchesNothing) {
       ADD_FAILURE() << "the batch ran";
     } catch (const app::FolderInUse& inUse) {
       EXPECT_EQ(inUse.Holder().computer, "BIURO-2");
-      EXPECT_NE(std::string(inUse.what()).find("jest teraz zmieniany przez inny program: orvex-workbench.exe (4711), "
-                                               "użytkownik jan, komputer BIURO-2, od "),
+      EXPECT_NE(std::string(inUse.what())
+                    .find("jest teraz zmieniany przez inny program: orvex-workbench.exe (4711), "
+                          "użytkownik jan, komputer BIURO-2, od "),
                 std::string::npos)
           << inUse.what();
     }

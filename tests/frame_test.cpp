@@ -55,8 +55,6 @@ using testing::ErrorCodeOf;
 
 std::string Dir(const TempFolder& folder) { return folder.dir(); }
 
-
-
 struct SizeCase {
   const char* name;
   std::size_t sourceBytes;
@@ -200,8 +198,7 @@ TEST(InPlace, OneFolderUnderTwoNamesIsRecognised) {
                                                folder / "DATA\\", folder / "Data/"};
 #else
   std::filesystem::create_directory_symlink(folder / "data", folder / "link");
-  const std::vector<std::string> targetDirs = {folder / "link/", folder / "data/../data/",
-                                               folder.path() + "//data/"};
+  const std::vector<std::string> targetDirs = {folder / "link/", folder / "data/../data/", folder.path() + "//data/"};
 #endif
   const Bytes source = Pattern(2 * kIn, 7);
   for (const std::string& targetDir : targetDirs) {
@@ -300,7 +297,8 @@ void ConvertReadOnlySourceBothWays(const TempFolder& in, const TempFolder& out) 
   EXPECT_EQ(ReadBytes(in / "A.DAT"), Converted(source));
   EXPECT_EQ(testing::EntryCount(in.path()), 2u);
 #ifndef _WIN32
-  EXPECT_EQ(std::filesystem::status(in / "A.DAT").permissions(), std::filesystem::status(in / "A.DAT_210").permissions());
+  EXPECT_EQ(std::filesystem::status(in / "A.DAT").permissions(),
+            std::filesystem::status(in / "A.DAT_210").permissions());
 #endif
 }
 
@@ -399,8 +397,8 @@ void ExitWithCodeOfConversionsOntoAFullDisk(const std::string& in, const std::st
   ::close(filler);
   const int intoAnother = ErrorCodeOf([&] { ConvertAdresy("A.DAT", in, out); });
   const int inPlaceCode = ErrorCodeOf([&] { ConvertAdresy("B.DAT", out, out); });
-  const bool asItWas = ReadBytes(out + "A.DAT") == older && ReadBytes(out + "B.DAT") == inPlace &&
-                       testing::EntryCount(out) == 3;
+  const bool asItWas =
+      ReadBytes(out + "A.DAT") == older && ReadBytes(out + "B.DAT") == inPlace && testing::EntryCount(out) == 3;
   ::_exit(!asItWas ? kFolderChanged : intoAnother != inPlaceCode ? kFolderChanged + 1 : intoAnother);
 }
 
@@ -447,9 +445,9 @@ TEST(Faults, PipesSocketsAndDevicesAreRefusedAtOnce) {
     Side side;
     std::function<void(const std::string&)> make;
   } cases[] = {
-      {"a pipe as the source", kSource, pipe},       {"a socket as the source", kSource, MakeSocket},
-      {"a device as the source", kSource, device},   {"a pipe in place", kInPlace, pipe},
-      {"a pipe at the target", kTarget, pipe},       {"a socket at the target", kTarget, MakeSocket},
+      {"a pipe as the source", kSource, pipe},     {"a socket as the source", kSource, MakeSocket},
+      {"a device as the source", kSource, device}, {"a pipe in place", kInPlace, pipe},
+      {"a pipe at the target", kTarget, pipe},     {"a socket at the target", kTarget, MakeSocket},
       {"a device at the target", kTarget, full},
   };
   const Bytes source = Pattern(kIn, 19);

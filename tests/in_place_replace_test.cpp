@@ -34,13 +34,13 @@ class FakeFolder {
   // handle, and no other program may put a file over a name it has.
   bool heldAsOnWindows = false;
   std::vector<std::string> log;  // the calls made, in order
-  int failingCall = -1;         // the call, counted from 0, that fails with 5
-  int alsoFailingCall = -1;     // another such call (an undo that fails too)
-  int fileRead = 1;             // the file number that the conversion read
+  int failingCall = -1;          // the call, counted from 0, that fails with 5
+  int alsoFailingCall = -1;      // another such call (an undo that fails too)
+  int fileRead = 1;              // the file number that the conversion read
   // After this call another program puts another file (number 9) at this name.
   int swapAfterCall = -1;
   std::string swappedName = "A.DAT";
-  bool failureHappened = false;  // the failing rename moves the file all the same
+  bool failureHappened = false;      // the failing rename moves the file all the same
   std::map<std::string, int> names;  // name -> file number
   std::map<int, std::string> files;  // file number -> content
   std::function<void(const FakeFolder&)> afterEachCall;
@@ -280,7 +280,8 @@ TEST(InPlaceReplace, OnWindowsTheFileReadIsRenamedByItsHandleAndNothingIsReplace
   folder.heldAsOnWindows = true;
   folder.failingCall = 2;
   EXPECT_EQ(testing::ErrorCodeOf([&] { ReplaceKeepingBackup(folder, ".~orvex-1", "A.DAT"); }), kAccessDenied);
-  EXPECT_EQ(folder.log, (std::vector<std::string>{"link", "rename read by its handle", "rename", "rename read by its handle"}));
+  EXPECT_EQ(folder.log,
+            (std::vector<std::string>{"link", "rename read by its handle", "rename", "rename read by its handle"}));
   EXPECT_EQ(folder.ContentOf("A.DAT"), "original");
   EXPECT_EQ(folder.ContentOf(".~orvex-1"), "result");
   EXPECT_EQ(folder.names.size(), 2u);
@@ -295,8 +296,10 @@ TEST(InPlaceReplace, FailedUndoSaysWhatEachNameHolds) {
     fs::NotPutBack::Left left;
     const char* nameHolds;
   } cases[] = {
-      {true, -1, 1, 2, kAccessDenied, fs::NotPutBack::Left::SecondName, "original"},  // replace, then the link's removal
-      {false, -1, 2, 3, kAccessDenied, fs::NotPutBack::Left::OriginalInBackup, nullptr},  // second rename, then the move back
+      {true, -1, 1, 2, kAccessDenied, fs::NotPutBack::Left::SecondName,
+       "original"},  // replace, then the link's removal
+      {false, -1, 2, 3, kAccessDenied, fs::NotPutBack::Left::OriginalInBackup,
+       nullptr},  // second rename, then the move back
       // Another file at the name after the link, then the link's removal fails.
       {true, 0, -1, 1, fs::kErrorAlreadyExists, fs::NotPutBack::Left::OriginalInBackup, "another program's file"},
   };

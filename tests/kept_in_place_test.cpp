@@ -85,8 +85,7 @@ TEST(KeptInPlace, TheFoldersDefaultAclIsNotTakenInPlace) {
   const std::string file = data / "ADRESY.DAT";
   WriteBytes(file, Pattern(2 * records::kAdresyMap.sourceSize, 8));
   ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
-  if (!Shell("setfacl -d -m u:daemon:rwx " + data.path()))
-    ORVEX_CANNOT_STAGE_FAULT("this file system keeps no ACL");
+  if (!Shell("setfacl -d -m u:daemon:rwx " + data.path())) ORVEX_CANNOT_STAGE_FAULT("this file system keeps no ACL");
   ASSERT_EQ(Attribute(file, "system.posix_acl_access"), "-");
 
   ConvertAdresy("ADRESY.DAT", data.dir(), data.dir());

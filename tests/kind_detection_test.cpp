@@ -131,8 +131,8 @@ TEST(Operands, MissingFilesAndFoldersEndTheRunBeforeAnything) {
     const Outcome run =
         RunWith({kind, in / "A.DAT", in / "BRAK.DAT", in / "DANE", "-t", out.path(), "-y", "-v"}, "t\nt\n", true);
     EXPECT_EQ(run.status, kExitUsage) << kind;
-    EXPECT_EQ(run.err, "orvex-convert: Nie ma pliku " + (in / "BRAK.DAT") + "\n" + "orvex-convert: " +
-                           (in / "DANE") + " to folder, nie plik\n")
+    EXPECT_EQ(run.err, "orvex-convert: Nie ma pliku " + (in / "BRAK.DAT") + "\n" + "orvex-convert: " + (in / "DANE") +
+                           " to folder, nie plik\n")
         << kind;
     EXPECT_EQ(run.out, "") << kind;
   }
@@ -304,10 +304,13 @@ TEST(Polish, HelpVersionAndMessages) {
        "Pomoc: orvex-convert --help\n"},
       {{"adresy", in / "A.DAT", "-t", out.path()},
        kExitSkipped,
-       "Pytanie zasadnicze: Plik " + (out / "A.DAT") + " już istnieje!\n  Czy na pewno go nadpisać?!\n"
-       "  -> Nie: nie ma terminala, by zapytać (użyj -y albo -n): pominięto\n"
-       "pominięto (adresy): " + (in / "A.DAT") + ": plik docelowy istnieje, a odpowiedź brzmiała Nie\n"
-       "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n"},
+       "Pytanie zasadnicze: Plik " + (out / "A.DAT") +
+           " już istnieje!\n  Czy na pewno go nadpisać?!\n"
+           "  -> Nie: nie ma terminala, by zapytać (użyj -y albo -n): pominięto\n"
+           "pominięto (adresy): " +
+           (in / "A.DAT") +
+           ": plik docelowy istnieje, a odpowiedź brzmiała Nie\n"
+           "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunWith(c.args);

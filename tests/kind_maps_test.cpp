@@ -51,8 +51,8 @@ std::vector<Stretch> InEveryItem(const Items& items, const std::vector<Stretch>&
   std::vector<Stretch> all;
   for (std::size_t k = 0; k < items.count; ++k)
     for (const Stretch& s : inItem)
-      all.push_back({items.sourceAt + k * items.sourceSize + s.source,
-                     items.targetAt + k * items.targetSize + s.target, s.length});
+      all.push_back({items.sourceAt + k * items.sourceSize + s.source, items.targetAt + k * items.targetSize + s.target,
+                     s.length});
   return all;
 }
 std::vector<StringField> InEveryItem(const Items& items, const std::vector<StringField>& inItem) {
@@ -80,9 +80,9 @@ struct KindLayout {
   std::size_t targetSize;
   std::vector<Stretch> stretches;
   std::vector<StringField> strings;
-  std::vector<std::size_t> reals;    // target offsets of six-byte reals
-  std::vector<Range> neverWritten;   // target bytes that stay zero
-  std::size_t notRead;               // source bytes outside every stretch
+  std::vector<std::size_t> reals;   // target offsets of six-byte reals
+  std::vector<Range> neverWritten;  // target bytes that stay zero
+  std::size_t notRead;              // source bytes outside every stretch
 };
 
 const Items kWarehouseItems{40, 372, 131, 372, 99};
@@ -90,47 +90,99 @@ const Items kPurchaseItems{40, 713, 90, 691, 81};
 
 const std::vector<Stretch> kAddressStretches = {
     {0, 0, 179}, {205, 179, 165}, {380, 344, 31}, {421, 375, 82}, {585, 457, 100}};
-const std::vector<StringField> kAddressStrings = {
-    {4, 40},   {45, 40},  {86, 40},  {127, 37}, {165, 13}, {179, 20}, {200, 11}, {212, 6}, {219, 20},
-    {240, 30}, {271, 20}, {292, 20}, {313, 30}, {344, 30}, {375, 40}, {416, 40}, {527, 15}};
+const std::vector<StringField> kAddressStrings = {{4, 40},   {45, 40},  {86, 40},  {127, 37}, {165, 13}, {179, 20},
+                                                  {200, 11}, {212, 6},  {219, 20}, {240, 30}, {271, 20}, {292, 20},
+                                                  {313, 30}, {344, 30}, {375, 40}, {416, 40}, {527, 15}};
 
 const std::vector<KindLayout>& Layouts() {
   static const std::vector<KindLayout> layouts = {
       {"adresy", ckAdresy, 685, 557, kAddressStretches, kAddressStrings, {}, {}, 128},
-      {"sprzedaz", ckSprzedaz, 5962, 4642,
+      {"sprzedaz",
+       ckSprzedaz,
+       5962,
+       4642,
        {{0, 0, 176}, {197, 176, 191}, {394, 373, 4240}, {5914, 4613, 28}},
-       {{8, 10}, {32, 40}, {73, 40}, {114, 40}, {155, 20}, {176, 6}, {183, 20}, {204, 30}, {235, 21},
-        {257, 19}, {277, 23}, {301, 29}, {4613, 20}, {4634, 3}},
+       {{8, 10},
+        {32, 40},
+        {73, 40},
+        {114, 40},
+        {155, 20},
+        {176, 6},
+        {183, 20},
+        {204, 30},
+        {235, 21},
+        {257, 19},
+        {277, 23},
+        {301, 29},
+        {4613, 20},
+        {4634, 3}},
        {331, 354},
        {{367, 6}, {4641, 1}},
        1327},
       {"magazyn", ckMagazyn, 699, 463, {{0, 0, 463}}, {}, {}, {}, 236},
-      {"zakupy", ckZakupy, 4330, 3941,
-       std::vector<Stretch>{{0, 0, 6}, {7, 6, 177}, {205, 183, 170}, {375, 353, 288}, {663, 641, 37},
-                            {712, 690, 1}, {4313, 3931, 6}} +
+      {"zakupy",
+       ckZakupy,
+       4330,
+       3941,
+       std::vector<Stretch>{
+           {0, 0, 6}, {7, 6, 177}, {205, 183, 170}, {375, 353, 288}, {663, 641, 37}, {712, 690, 1}, {4313, 3931, 6}} +
            InEveryItem(kPurchaseItems, std::vector<Stretch>{{0, 0, 59}, {60, 59, 9}, {77, 68, 13}}),
-       std::vector<StringField>{{6, 20}, {39, 40}, {80, 40}, {121, 40}, {162, 20}, {183, 6}, {190, 20},
-                                {211, 30}, {242, 21}, {264, 26}, {291, 30}, {322, 30}, {665, 6}} +
+       std::vector<StringField>{{6, 20},
+                                {39, 40},
+                                {80, 40},
+                                {121, 40},
+                                {162, 20},
+                                {183, 6},
+                                {190, 20},
+                                {211, 30},
+                                {242, 21},
+                                {264, 26},
+                                {291, 30},
+                                {322, 30},
+                                {665, 6}} +
            InEveryItem(kPurchaseItems, std::vector<StringField>{{0, 31}, {32, 10}, {43, 6}, {68, 12}}),
        {},
        {{678, 12}, {3937, 4}},
        405},
-      {"pz", ckPZ, 5612, 4332,
+      {"pz",
+       ckPZ,
+       5612,
+       4332,
        std::vector<Stretch>{{0, 0, 372}} + InEveryItem(kWarehouseItems, std::vector<Stretch>{{0, 0, 99}}),
-       std::vector<StringField>{{8, 10}, {23, 20}, {44, 40}, {85, 20}, {106, 6}, {113, 20}, {134, 30},
-                                {165, 40}, {206, 23}, {230, 29}, {276, 40}, {317, 40}} +
+       std::vector<StringField>{{8, 10},
+                                {23, 20},
+                                {44, 40},
+                                {85, 20},
+                                {106, 6},
+                                {113, 20},
+                                {134, 30},
+                                {165, 40},
+                                {206, 23},
+                                {230, 29},
+                                {276, 40},
+                                {317, 40}} +
            InEveryItem(kWarehouseItems, std::vector<StringField>{{4, 31}, {36, 10}, {47, 6}, {80, 12}}),
        InEveryItem(kWarehouseItems, std::vector<std::size_t>{54, 62, 68, 74, 93}),
        {},
        1280},
-      {"wyroby", ckWyroby, 2311, 2075,
+      {"wyroby",
+       ckWyroby,
+       2311,
+       2075,
        {{0, 0, 101}, {108, 108, 137}, {481, 245, 8}, {531, 295, 1780}},
        {{4, 31}, {36, 13}, {50, 10}, {61, 6}, {68, 31}},
        {},
        {{101, 7}, {253, 42}},
        285},
-      {"generator", ckGenerator, 5469, 5341, kAddressStretches + std::vector<Stretch>{{685, 557, 4784}},
-       kAddressStrings, {}, {}, 128},
+      {"generator",
+       ckGenerator,
+       5469,
+       5341,
+       kAddressStretches + std::vector<Stretch>{{685, 557, 4784}},
+       kAddressStrings,
+       {},
+       {},
+       128},
   };
   return layouts;
 }
@@ -265,8 +317,7 @@ TEST_P(KindMap, UnreadSourceBytesHaveNoEffect) {
   const std::vector<bool> unread = UnreadBytes(k);
   for (std::size_t i = 0; i < changed.size(); ++i)
     if (unread[i]) changed[i] = static_cast<std::uint8_t>(~changed[i]);
-  EXPECT_EQ(Converted(k.kind, Concat({source, changed})),
-            Concat({Expected(k, source), Expected(k, source)}));
+  EXPECT_EQ(Converted(k.kind, Concat({source, changed})), Concat({Expected(k, source), Expected(k, source)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConvertingKind, KindMap, ::testing::ValuesIn(Layouts()),
@@ -364,7 +415,8 @@ TEST(KindMaps, ItemLoopsReachItem39AndTheFieldsAfterThem) {
     warehouse[5481 + at] = static_cast<std::uint8_t>(capacity);
   for (std::size_t at : {54u, 62u, 68u, 74u, 93u}) warehouse[5481 + at] |= 1;  // no zero exponent
   const Bytes converted = Converted(ckPZ, warehouse);
-  EXPECT_EQ(Bytes(converted.begin() + 4233, converted.end()), Bytes(warehouse.begin() + 5481, warehouse.begin() + 5580));
+  EXPECT_EQ(Bytes(converted.begin() + 4233, converted.end()),
+            Bytes(warehouse.begin() + 5481, warehouse.begin() + 5580));
 }
 
 TEST(KindMaps, GeneratorHeadIsTheAddressConversionOfTheSameBytes) {
@@ -385,8 +437,8 @@ TEST(KindMaps, BlocksArriveUnchanged) {
     TConversionKind kind;
     Stretch block;
   } cases[] = {
-      {ckSprzedaz, {394, 373, 4240}}, {ckZakupy, {375, 353, 288}},   {ckWyroby, {120, 120, 125}},
-      {ckWyroby, {531, 295, 1780}},   {ckMagazyn, {0, 0, 463}},     {ckGenerator, {685, 557, 4784}},
+      {ckSprzedaz, {394, 373, 4240}}, {ckZakupy, {375, 353, 288}}, {ckWyroby, {120, 120, 125}},
+      {ckWyroby, {531, 295, 1780}},   {ckMagazyn, {0, 0, 463}},    {ckGenerator, {685, 557, 4784}},
   };
   for (const auto& c : cases) {
     const Bytes source = Pattern(LayoutOf(c.kind).sourceSize, 12);

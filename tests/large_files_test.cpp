@@ -31,7 +31,8 @@ constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
 
 void MakeSparseFile(const std::string& path, std::int64_t size) {
 #ifdef _WIN32
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD returned = 0;
   // Marked sparse where the file system can (NTFS), so that nothing is allocated.
@@ -97,8 +98,7 @@ TEST(LargeFileBatch, SizeQuestionForALargeFileOfTheWrongSize) {
   testing::ScriptedDialogs dialogs;
   dialogs.answers = {Answer::No};
   const BatchSummary summary =
-      ConvertSelected(ckAdresy, testing::AllSelected({source / "ADRESY.DAT"}),
-                      testing::Target(target.path()), dialogs);
+      ConvertSelected(ckAdresy, testing::AllSelected({source / "ADRESY.DAT"}), testing::Target(target.path()), dialogs);
 
   const std::vector<testing::Box> expected = {
       {messages::SizeQuestion("ADRESY.DAT"), messages::kTitleError, Icon::Warning, Buttons::YesNo}};

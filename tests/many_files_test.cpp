@@ -54,7 +54,8 @@ class ManyFiles : public ::testing::Test {
       names.push_back(name);
       // Every ninth file holds a piece of a record after its two records.
       const bool odd = i % 9 == 4;
-      testing::WriteBytes(source / name, testing::Pattern(2 * kSourceRecord + (odd ? 10 : 0), static_cast<std::uint32_t>(i)));
+      testing::WriteBytes(source / name,
+                          testing::Pattern(2 * kSourceRecord + (odd ? 10 : 0), static_cast<std::uint32_t>(i)));
       if (odd) oddSized.push_back(name);
     }
   }
@@ -115,8 +116,7 @@ TEST_F(ManyFiles, EachConvertedOnceInOrderWithSizeQuestionsWhereDue) {
   EXPECT_EQ(Count(run.err, "Nie wydaje mi"), oddSized.size());
   EXPECT_EQ(Count(run.err, "Pytanie zasadnicze"), 0u);
 
-  for (const std::string& name : names)
-    ASSERT_EQ(testing::ReadBytes(target / name).size(), 2 * kTargetRecord) << name;
+  for (const std::string& name : names) ASSERT_EQ(testing::ReadBytes(target / name).size(), 2 * kTargetRecord) << name;
 }
 
 }  // namespace

@@ -366,7 +366,7 @@ TEST(ComparePaneItems, OrdersByColumnThenByName) {
       {entry("ż", 0, 0, "x"), entry("z", 0, 0, "x"), kNameColumn, 1},
       {entry("A", 0, 0, "x"), entry("a", 0, 0, "x"), kNameColumn, -1},  // tied names told apart exactly
       {entry("b", 1, 0, "x"), entry("a", 2, 0, "x"), kSizeColumn, -1},
-      {entry("b", 2, 0, "x"), entry("a", 2, 0, "x"), kSizeColumn, 1},   // equal sizes: by name
+      {entry("b", 2, 0, "x"), entry("a", 2, 0, "x"), kSizeColumn, 1},  // equal sizes: by name
       {entry("a", 0, 5, "x"), entry("b", 0, 4, "x"), kModifiedColumn, 1},
       {entry("a", 0, kLatest, "x"), entry("b", 0, kEarliest, "x"), kModifiedColumn, 1},  // the range's ends
       {entry("b", 0, 0, "Plik A"), entry("a", 0, 0, "Plik B"), kTypeColumn, -1},

@@ -90,7 +90,8 @@ TEST(BackupRace, TakenNameGivesTheNextNumber) {
 
       std::vector<std::string> names = {"A.DAT_210"};
       for (std::size_t n = 1; n <= taken; ++n) names.push_back("A.DAT_210_" + std::to_string(n));
-      for (std::size_t n = 0; n < taken; ++n) EXPECT_EQ(ReadBytes(folder / names[n]), Text(faults.squatterText)) << names[n];
+      for (std::size_t n = 0; n < taken; ++n)
+        EXPECT_EQ(ReadBytes(folder / names[n]), Text(faults.squatterText)) << names[n];
       EXPECT_EQ(ReadBytes(folder / names[taken]), source);
       EXPECT_EQ(ReadBytes(folder / "A.DAT"), Converted(source));
       EXPECT_EQ(testing::EntryCount(folder.path()), names.size() + 1);
@@ -172,10 +173,13 @@ TEST(RenameWithoutReplacing, HoldsWithAndWithoutTheFileSystemsHelp) {
     Kind to;
     int code;
   } cases[] = {
-      {"file to a free name", kFile, kNothing, 0},           {"file onto a file", kFile, kFile, 183},
-      {"file onto an empty folder", kFile, kEmptyFolder, 183}, {"folder to a free name", kFullFolder, kNothing, 0},
+      {"file to a free name", kFile, kNothing, 0},
+      {"file onto a file", kFile, kFile, 183},
+      {"file onto an empty folder", kFile, kEmptyFolder, 183},
+      {"folder to a free name", kFullFolder, kNothing, 0},
       {"folder onto an empty folder", kFullFolder, kEmptyFolder, 183},
-      {"folder onto a folder", kFullFolder, kFullFolder, 183}, {"folder onto a file", kFullFolder, kFile, 183},
+      {"folder onto a folder", kFullFolder, kFullFolder, 183},
+      {"folder onto a file", kFullFolder, kFile, 183},
       {"missing file", kNothing, kNothing, 2},
   };
   for (const bool noReplaceUnsupported : {false, true}) {
@@ -311,7 +315,6 @@ TEST(LinkRace, TargetThatBecameTheSourceOnlyLosesThatName) {
   }
 }
 
-
 // A run killed (SIGKILL, as at a power failure) just before each of its
 // file-system calls in turn, in a child process: every data name holds its old
 // content or the whole result, the original is always under its name or its
@@ -356,34 +359,55 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
   const Bytes older = Text("an older target");
   const std::vector<KilledRun> runs = {
       {"in place",
-       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}}; },
+       [&](auto& in, auto&) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}};
+       },
        [](auto& in, auto&) { ConvertAdresy("A.DAT", in.dir(), in.dir()); },
-       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", Converted(a)}, {in / "A.DAT_210", a}}; }},
+       [&](auto& in, auto&) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", Converted(a)}, {in / "A.DAT_210", a}};
+       }},
       {"into another folder over an existing target",
-       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", older}}; },
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", older}};
+       },
        [](auto& in, auto& out) { ConvertAdresy("A.DAT", in.dir(), out.dir()); },
-       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", Converted(a)}}; }},
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", Converted(a)}};
+       }},
       {"into an empty folder",
-       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}}; },
+       [&](auto& in, auto&) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}};
+       },
        [](auto& in, auto& out) { ConvertAdresy("A.DAT", in.dir(), out.dir()); },
-       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", Converted(a)}}; }},
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", Converted(a)}};
+       }},
       {"the copy over a target",
-       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", older}}; },
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", older}};
+       },
        [](auto& in, auto& out) {
          if (fs::CopyFile(in / "A.DAT", out / "A.DAT") != 0) ::_exit(1);
        },
-       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}}; }},
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}};
+       }},
       {"the copy to a name found free",
-       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}}; },
+       [&](auto& in, auto&) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}};
+       },
        [](auto& in, auto& out) {
          // As the batch does: the name is looked at, and taken for free where it is.
          const auto name = fs::EntryExists(out / "A.DAT") ? fs::TargetName::Unknown : fs::TargetName::Free;
          if (fs::CopyFile(in / "A.DAT", out / "A.DAT", {}, name) != 0) ::_exit(1);
        },
-       [&](auto& in, auto& out) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}}; }},
+       [&](auto& in, auto& out) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {out / "A.DAT", a}};
+       }},
       {"a batch of three files, one in place",
        [&](auto& in, auto& out) {
-         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {out / "B.DAT", older}, {out / "C.DAT", c}};
+         return std::map<std::string, Bytes>{
+             {in / "A.DAT", a}, {in / "B.DAT", b}, {out / "B.DAT", older}, {out / "C.DAT", c}};
        },
        [](auto& in, auto& out) {
          ConvertAdresy("A.DAT", in.dir(), out.dir());
@@ -391,15 +415,22 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
          ConvertAdresy("C.DAT", out.dir(), out.dir());
        },
        [&](auto& in, auto& out) {
-         return std::map<std::string, Bytes>{{in / "A.DAT", a},          {in / "B.DAT", b},
-                                             {out / "A.DAT", Converted(a)}, {out / "B.DAT", Converted(b)},
-                                             {out / "C.DAT", Converted(c)}, {out / "C.DAT_210", c}};
+         return std::map<std::string, Bytes>{{in / "A.DAT", a},
+                                             {in / "B.DAT", b},
+                                             {out / "A.DAT", Converted(a)},
+                                             {out / "B.DAT", Converted(b)},
+                                             {out / "C.DAT", Converted(c)},
+                                             {out / "C.DAT_210", c}};
        }},
       // A batch puts its files in place in groups: all written aside, made
       // durable together, then named one after another.
       {"a batch group in place",
-       [&](auto& in, auto&) { return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}}; },
-       [](auto& in, auto&) { Batch(app::ckAdresy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, in.path()); },
+       [&](auto& in, auto&) {
+         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}};
+       },
+       [](auto& in, auto&) {
+         Batch(app::ckAdresy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, in.path());
+       },
        [&](auto& in, auto&) {
          return std::map<std::string, Bytes>{{in / "A.DAT", Converted(a)}, {in / "A.DAT_210", a},
                                              {in / "B.DAT", Converted(b)}, {in / "B.DAT_210", b},
@@ -407,19 +438,28 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
        }},
       {"a batch group into another folder, one over an older target",
        [&](auto& in, auto& out) {
-         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}, {out / "B.DAT", older}};
+         return std::map<std::string, Bytes>{
+             {in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}, {out / "B.DAT", older}};
        },
-       [](auto& in, auto& out) { Batch(app::ckAdresy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, out.path()); },
+       [](auto& in, auto& out) {
+         Batch(app::ckAdresy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, out.path());
+       },
        [&](auto& in, auto& out) {
-         return std::map<std::string, Bytes>{{in / "A.DAT", a},          {in / "B.DAT", b},
-                                             {in / "C.DAT", c},          {out / "A.DAT", Converted(a)},
-                                             {out / "B.DAT", Converted(b)}, {out / "C.DAT", Converted(c)}};
+         return std::map<std::string, Bytes>{{in / "A.DAT", a},
+                                             {in / "B.DAT", b},
+                                             {in / "C.DAT", c},
+                                             {out / "A.DAT", Converted(a)},
+                                             {out / "B.DAT", Converted(b)},
+                                             {out / "C.DAT", Converted(c)}};
        }},
       {"a batch group of copies, one over an older target",
        [&](auto& in, auto& out) {
-         return std::map<std::string, Bytes>{{in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}, {out / "C.DAT", older}};
+         return std::map<std::string, Bytes>{
+             {in / "A.DAT", a}, {in / "B.DAT", b}, {in / "C.DAT", c}, {out / "C.DAT", older}};
        },
-       [](auto& in, auto& out) { Batch(app::ckCopy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, out.path()); },
+       [](auto& in, auto& out) {
+         Batch(app::ckCopy, {in / "A.DAT", in / "B.DAT", in / "C.DAT"}, out.path());
+       },
        [&](auto& in, auto& out) {
          return std::map<std::string, Bytes>{{in / "A.DAT", a},  {in / "B.DAT", b},  {in / "C.DAT", c},
                                              {out / "A.DAT", a}, {out / "B.DAT", b}, {out / "C.DAT", c}};
@@ -455,7 +495,8 @@ TEST(KilledRun, EveryNameHoldsItsOldContentOrTheWholeResult) {
           const Bytes content = ReadBytes(path);
           const auto old = before.find(path);
           const auto whole = after.find(path);
-          EXPECT_TRUE((old != before.end() && content == old->second) || (whole != after.end() && content == whole->second))
+          EXPECT_TRUE((old != before.end() && content == old->second) ||
+                      (whole != after.end() && content == whole->second))
               << path << " holds a cut or foreign file";
         }
       }
@@ -525,7 +566,8 @@ TEST(KilledRun, TheSameAutoCommandFinishesTheJob) {
       // `*` as a shell expands it: the names that do not begin with a dot, in order.
       const auto command = [&] {
         std::vector<std::string> words = {"auto"};
-        const std::vector<std::string> listed = route.wildcard ? DataNames(data.path()) : std::vector<std::string>{"A.DAT", "B.DAT"};
+        const std::vector<std::string> listed =
+            route.wildcard ? DataNames(data.path()) : std::vector<std::string>{"A.DAT", "B.DAT"};
         for (const std::string& name : listed)
           if (!name.starts_with('.')) words.push_back(data / name);
         words.insert(words.end(), {"-t", data.path(), "-y", "-q"});

@@ -75,7 +75,8 @@ class ArmedFaults {
 
 template <typename Function>
 Function SystemFunction(const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), name)));
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"),
+                                                                             name)));
 }
 
 HANDLE WINAPI CreateFileAWithFaults(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
@@ -160,7 +161,8 @@ TEST(LinkRace, TargetIsNeverOpenedForWriting) {
     const char* name;
     std::function<int(const TempFolder& in, const TempFolder& out)> action;
   } actions[] = {
-      {"conversion", [](const TempFolder& in, const TempFolder& out) {
+      {"conversion",
+       [](const TempFolder& in, const TempFolder& out) {
          return ErrorCodeOf([&] { ConvertAdresy("A.DAT", in.dir(), out.dir()); });
        }},
       {"copy", [](const TempFolder& in, const TempFolder& out) { return fs::CopyFile(in / "A.DAT", out / "A.DAT"); }},
@@ -199,8 +201,7 @@ TEST(LinkRace, InPlaceResultReplacesOnlyTheFileThatWasRead) {
   const ArmedFaults scope(armed);
   ConvertAdresy("A.DAT", folder.dir(), folder.dir());
   EXPECT_TRUE(Faults().swappedName.empty()) << "the other program never tried";
-  EXPECT_EQ(Faults().swapCodes,
-            (std::vector<int>{ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_ALREADY_EXISTS}));
+  EXPECT_EQ(Faults().swapCodes, (std::vector<int>{ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_ALREADY_EXISTS}));
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), testing::Converted(records::kAdresyMap, source));
   EXPECT_EQ(ReadBytes(folder / "A.DAT_210"), source);
   EXPECT_EQ(ReadBytes(elsewhere / "OTHER"), other);

@@ -40,10 +40,13 @@ std::vector<Reported> ConvertHearingCuts(TConversionKind kind, const Bytes& reco
   const TempFolder in, out;
   WriteBytes(in / "F.DAT", records);
   std::vector<Reported> cuts;
-  FindKind(kind)->convert("F.DAT", in.dir(), out.dir(), {}, [&](const convert::TextCut& cut) {
-    EXPECT_EQ(cut.Kept(), std::string(cut.text.substr(0, cut.capacity)));
-    cuts.push_back({cut.record, cut.offset, cut.capacity, std::string(cut.text)});
-  }, fs::TargetName::Unknown);
+  FindKind(kind)->convert(
+      "F.DAT", in.dir(), out.dir(), {},
+      [&](const convert::TextCut& cut) {
+        EXPECT_EQ(cut.Kept(), std::string(cut.text.substr(0, cut.capacity)));
+        cuts.push_back({cut.record, cut.offset, cut.capacity, std::string(cut.text)});
+      },
+      fs::TargetName::Unknown);
   if (converted != nullptr) *converted = ReadBytes(out / "F.DAT");
   return cuts;
 }
@@ -60,13 +63,13 @@ struct FieldCase {
 // From the layouts: the wider fields, and a field of each kind as wide on both
 // sides (first, last, inside an item).
 const FieldCase kFields[] = {
-    {ckAdresy, 165, 13, 39},   {ckAdresy, 339, 30, 40},       {ckAdresy, 380, 30, 40},
-    {ckAdresy, 462, 40, 122},  {ckAdresy, 4, 40, 40},         {ckAdresy, 655, 15, 15},
-    {ckGenerator, 165, 13, 39}, {ckGenerator, 462, 40, 122},  {ckGenerator, 238, 6, 6},
-    {ckSprzedaz, 155, 20, 41}, {ckSprzedaz, 8, 10, 10},       {ckSprzedaz, 5935, 3, 3},
-    {ckZakupy, 163, 20, 41},   {ckZakupy, 7, 20, 20},         {ckZakupy, 713 + 39 * 90 + 77, 12, 12},
-    {ckPZ, 165, 40, 40},       {ckPZ, 372 + 4, 31, 31},       {ckPZ, 372 + 39 * 131 + 80, 12, 12},
-    {ckWyroby, 36, 13, 13},    {ckWyroby, 68, 31, 31},
+    {ckAdresy, 165, 13, 39},    {ckAdresy, 339, 30, 40},     {ckAdresy, 380, 30, 40},
+    {ckAdresy, 462, 40, 122},   {ckAdresy, 4, 40, 40},       {ckAdresy, 655, 15, 15},
+    {ckGenerator, 165, 13, 39}, {ckGenerator, 462, 40, 122}, {ckGenerator, 238, 6, 6},
+    {ckSprzedaz, 155, 20, 41},  {ckSprzedaz, 8, 10, 10},     {ckSprzedaz, 5935, 3, 3},
+    {ckZakupy, 163, 20, 41},    {ckZakupy, 7, 20, 20},       {ckZakupy, 713 + 39 * 90 + 77, 12, 12},
+    {ckPZ, 165, 40, 40},        {ckPZ, 372 + 4, 31, 31},     {ckPZ, 372 + 39 * 131 + 80, 12, 12},
+    {ckWyroby, 36, 13, 13},     {ckWyroby, 68, 31, 31},
 };
 
 TEST(TextCuts, EveryCuttableFieldOfEveryKindIsReportedWithItsWholeTextAndChangesNothingOfTheResult) {
@@ -136,8 +139,8 @@ TEST(TextCuts, EveryStringOfADamagedRecordIsNamedInTheOrderOfTheMap) {
   const std::vector<Reported> cuts = ConvertHearingCuts(ckAdresy, Bytes(685, 255));
   std::vector<std::size_t> offsets;
   for (const Reported& cut : cuts) offsets.push_back(cut.offset);
-  EXPECT_EQ(offsets, (std::vector<std::size_t>{4, 45, 86, 127, 165, 205, 226, 238, 245, 266, 297, 318, 339, 380,
-                                                421, 462, 655}));
+  EXPECT_EQ(offsets, (std::vector<std::size_t>{4, 45, 86, 127, 165, 205, 226, 238, 245, 266, 297, 318, 339, 380, 421,
+                                               462, 655}));
 }
 
 TEST(TextCuts, RecordNumbersCountFromOneAcrossBlocks) {

@@ -27,8 +27,7 @@ TEST_P(StringTransfer, CutsToTargetCapacityAndLeavesZerosAfterText) {
   TransferString(source.data(), target.data(), 13);
 
   EXPECT_EQ(target[0], c.expectedLength);
-  for (std::size_t i = 1; i <= 13; ++i)
-    EXPECT_EQ(target[i], i <= c.expectedLength ? source[i] : 0) << "byte " << i;
+  for (std::size_t i = 1; i <= 13; ++i) EXPECT_EQ(target[i], i <= c.expectedLength ? source[i] : 0) << "byte " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Capacity13, StringTransfer,

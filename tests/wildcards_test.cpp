@@ -49,9 +49,15 @@ TEST(Wildcards, MatchingIsExact) {
     const char* pattern;
     bool matches;
   } cases[] = {
-      {"ADRESY.DAT", "*.DAT", true},      {"ADRESY.DAT_210", "*.DAT", false}, {"adresy.dat", "*.DAT", true},
-      {"ADRESY.DAT", "A?RESY.*", true},   {"ŻÓŁW.DAT", "?ÓŁW.DAT", true},     {"A.DAT", "?", false},
-      {"A", "?", true},                   {"MAGAZYN.DAT", "*A*A*", true},     {"MAGAZYN.DAT", "*X*", false},
+      {"ADRESY.DAT", "*.DAT", true},
+      {"ADRESY.DAT_210", "*.DAT", false},
+      {"adresy.dat", "*.DAT", true},
+      {"ADRESY.DAT", "A?RESY.*", true},
+      {"ŻÓŁW.DAT", "?ÓŁW.DAT", true},
+      {"A.DAT", "?", false},
+      {"A", "?", true},
+      {"MAGAZYN.DAT", "*A*A*", true},
+      {"MAGAZYN.DAT", "*X*", false},
       {"", "*", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
@@ -74,8 +80,8 @@ TEST(Wildcards, ExpandedToFilesLeavingBackupsOut) {
   const std::string dir = folder.dir();
   const ExpandedWords expanded = ExpandWildcards(
       {{"orvex-convert", false}, {"auto", false}, {dir + "*", true}, {dir + "*.TXT", true}, {"/?", true}});
-  EXPECT_EQ(expanded.words, (std::vector<std::string>{"orvex-convert", "auto", dir + "A.DAT", dir + "B.DAT",
-                                                      dir + "x", dir + "*.TXT", "/?"}));
+  EXPECT_EQ(expanded.words, (std::vector<std::string>{"orvex-convert", "auto", dir + "A.DAT", dir + "B.DAT", dir + "x",
+                                                      dir + "*.TXT", "/?"}));
   EXPECT_EQ(expanded.backupsLeftOut, (std::vector<std::string>{dir + "A.DAT_210", dir + "A.DAT_210_1"}));
   EXPECT_EQ(ExpandWildcards({{dir + "*.DAT", true}}).words, (std::vector<std::string>{dir + "A.DAT", dir + "B.DAT"}));
 }
@@ -104,8 +110,8 @@ TEST(Wildcards, InterruptedConversionIsNamedByItsNewestBackup) {
       EXPECT_EQ(app::InterruptedOriginalOf(dir + none), std::nullopt) << none;
 
     const ExpandedWords expanded = ExpandWildcards({{"orvex-convert", false}, {kind, false}, {dir + "*", true}});
-    EXPECT_EQ(expanded.words, (std::vector<std::string>{"orvex-convert", kind, dir + "B.DAT", dir + "C.DAT_210",
-                                                        dir + "D.DAT_210_1"}));
+    EXPECT_EQ(expanded.words,
+              (std::vector<std::string>{"orvex-convert", kind, dir + "B.DAT", dir + "C.DAT_210", dir + "D.DAT_210_1"}));
     EXPECT_EQ(expanded.backupsLeftOut, (std::vector<std::string>{dir + "B.DAT_210", dir + "D.DAT_210"}));
 
     // Into another folder the backups are files like any: nothing is renamed here.
@@ -147,7 +153,8 @@ TEST(Wildcards, InterruptedConversionIsNamedByItsNewestBackup) {
     const testing::Bytes tsv = ReadBytes(other / "summary.tsv");
     const std::string summary(tsv.begin(), tsv.end());
     for (const char* named : {"C.DAT\t", "D.DAT\t"}) EXPECT_NE(summary.find(named), std::string::npos) << summary;
-    for (const char* never : {"C.DAT_210\t", "D.DAT_210_1\t"}) EXPECT_EQ(summary.find(never), std::string::npos) << summary;
+    for (const char* never : {"C.DAT_210\t", "D.DAT_210_1\t"})
+      EXPECT_EQ(summary.find(never), std::string::npos) << summary;
   }
 }
 

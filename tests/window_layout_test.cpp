@@ -19,11 +19,12 @@ namespace {
 TEST(FittedClient, KeepsTheWindowInsideTheWorkAreaNeverBelowItsMinimum) {
   const Margins frame{8, 32, 8, 8};
   const Size wanted{806, 627}, minimum{540, 400};
-  EXPECT_EQ(FittedClient({0, 0, 1920, 1040}, wanted, minimum, frame), (Rect{557, 218, 806, 627}));  // centred
-  EXPECT_EQ(FittedClient({0, 0, 800, 570}, wanted, minimum, frame), (Rect{8, 32, 784, 530}));      // a task bar
+  EXPECT_EQ(FittedClient({0, 0, 1920, 1040}, wanted, minimum, frame), (Rect{557, 218, 806, 627}));    // centred
+  EXPECT_EQ(FittedClient({0, 0, 800, 570}, wanted, minimum, frame), (Rect{8, 32, 784, 530}));         // a task bar
   EXPECT_EQ(FittedClient({1920, 0, 1024, 738}, wanted, minimum, frame), (Rect{2029, 67, 806, 627}));  // a second screen
-  EXPECT_EQ(FittedClient({0, 0, 480, 360}, wanted, minimum, frame), (Rect{8, 32, 540, 400}));  // too small: from the top left
-  EXPECT_EQ(FittedClient({}, wanted, minimum, frame), (Rect{0, 0, 806, 627}));                 // no screen known
+  EXPECT_EQ(FittedClient({0, 0, 480, 360}, wanted, minimum, frame),
+            (Rect{8, 32, 540, 400}));                                           // too small: from the top left
+  EXPECT_EQ(FittedClient({}, wanted, minimum, frame), (Rect{0, 0, 806, 627}));  // no screen known
 }
 
 TEST(WindowLayout, ActionGridNamesTheButtonsAndCaptionsOfItsKinds) {
@@ -77,12 +78,12 @@ TEST(ShortenedPath, KeepsTheLastFolderWholeAndAsMuchOfTheStartAsFits) {
       {"/home/anna/Dokumenty/ORVEX/DANE.210", 35, "/home/anna/Dokumenty/ORVEX/DANE.210"},  // just fits
       {"/home/anna/Dokumenty/ORVEX/DANE.210", 34, "/home/anna/Dokumenty/ORV…/DANE.210"},
       {"/home/anna/Dokumenty/ORVEX/DANE.210", 20, "/home/anna…/DANE.210"},
-      {"/home/anna/Dokumenty/ORVEX/DANE.210", 10, "…/DANE.210"},       // only the last folder
-      {"/home/anna/Dokumenty/ORVEX/DANE.210", 4, "…/DANE.210"},        // the label cuts the rest
-      {"/home/anna/Dokumenty/ORVEX/DANE.210/", 20, "/home/ann…/DANE.210/"},  // a separator at the end
-      {"/home/żółw/ŁÓDŹ/DANE", 14, "/home/żó…/DANE"},                     // whole letters of two bytes
+      {"/home/anna/Dokumenty/ORVEX/DANE.210", 10, "…/DANE.210"},                 // only the last folder
+      {"/home/anna/Dokumenty/ORVEX/DANE.210", 4, "…/DANE.210"},                  // the label cuts the rest
+      {"/home/anna/Dokumenty/ORVEX/DANE.210/", 20, "/home/ann…/DANE.210/"},      // a separator at the end
+      {"/home/żółw/ŁÓDŹ/DANE", 14, "/home/żó…/DANE"},                            // whole letters of two bytes
       {"/DANE.ORVEX.BARDZO.DŁUGA.NAZWA", 10, "/DANE.ORVEX.BARDZO.DŁUGA.NAZWA"},  // nothing before the last folder
-      {"<<nie wybrano katalogu>>", 10, "<<nie wybrano katalogu>>"},        // no path at all
+      {"<<nie wybrano katalogu>>", 10, "<<nie wybrano katalogu>>"},              // no path at all
   };
   for (const auto& each : cases)
     EXPECT_EQ(ShortenedPath(Native(each.path), each.width, measure), Native(each.shown))

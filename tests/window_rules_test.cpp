@@ -32,15 +32,35 @@ TEST(BoxPlacement, TheQuestionAndTheProgressBoxNeverOverlapAndStayInsideTheWorkA
   };
   const Case cases[] = {
       {"a small question over the window, the box elsewhere: neither moves",
-       {0, 0, 300, 120}, {900, 800, 300, 110}, window, {490, 431, 300, 120}, {900, 800, 300, 110}},
+       {0, 0, 300, 120},
+       {900, 800, 300, 110},
+       window,
+       {490, 431, 300, 120},
+       {900, 800, 300, 110}},
       {"the question where the box stands: the box moves just above it",
-       {0, 0, 420, 160}, centred, window, {430, 411, 420, 160}, {490, 293, 300, 110}},
+       {0, 0, 420, 160},
+       centred,
+       window,
+       {430, 411, 420, 160},
+       {490, 293, 300, 110}},
       {"a four-line question with a long path, wider than the box: the box above it",
-       {0, 0, 760, 230}, centred, window, {260, 376, 760, 230}, {490, 258, 300, 110}},
+       {0, 0, 760, 230},
+       centred,
+       window,
+       {260, 376, 760, 230},
+       {490, 258, 300, 110}},
       {"a window at the top of the screen: no room above, the box below the question",
-       {0, 0, 420, 160}, {490, 45, 300, 110}, {237, 0, 806, 200}, {430, 20, 420, 160}, {490, 188, 300, 110}},
+       {0, 0, 420, 160},
+       {490, 45, 300, 110},
+       {237, 0, 806, 200},
+       {430, 20, 420, 160},
+       {490, 188, 300, 110}},
       {"a window near the right edge: the question pulled inside the work area",
-       {0, 0, 420, 160}, {1100, 700, 300, 110}, {900, 100, 806, 627}, {860, 333, 420, 160}, {980, 700, 300, 110}},
+       {0, 0, 420, 160},
+       {1100, 700, 300, 110},
+       {900, 100, 806, 627},
+       {860, 333, 420, 160},
+       {980, 700, 300, 110}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,7 +116,8 @@ TEST(PaneTexts, CountsInPolishWithThousandsApart) {
 }
 
 TEST(BatchTexts, AFullDiskIsNamedAndFilesPassedOverAreCounted) {
-  for (const int code : {39, 112, 101}) EXPECT_EQ(messages::CopyErrorText(code), "Brak miejsca na dysku docelowym (dysk jest pełny).");
+  for (const int code : {39, 112, 101})
+    EXPECT_EQ(messages::CopyErrorText(code), "Brak miejsca na dysku docelowym (dysk jest pełny).");
   EXPECT_EQ(messages::CopyErrorText(5), "File access denied");
   EXPECT_EQ(messages::PassedOverNotice({}, 0), "");
   EXPECT_EQ(messages::PassedOverNotice({"A.DAT"}, 0),
@@ -111,7 +132,8 @@ TEST(BatchTexts, AFullDiskIsNamedAndFilesPassedOverAreCounted) {
   EXPECT_NE(notice.find("\rF9.DAT\ri 15 innych."), std::string::npos);
   EXPECT_EQ(notice.find("F10.DAT"), std::string::npos);
   // The names past the tenth are counted with the noun in its form.
-  for (const auto& [names, end] : {std::pair{std::size_t{11}, "\ri 1 inny."}, std::pair{std::size_t{12}, "\ri 2 inne."}}) {
+  for (const auto& [names, end] :
+       {std::pair{std::size_t{11}, "\ri 1 inny."}, std::pair{std::size_t{12}, "\ri 2 inne."}}) {
     many.resize(names);
     const std::string counted = messages::PassedOverNotice(many, 0);
     EXPECT_EQ(counted.substr(counted.size() - std::string(end).size()), end) << names;

@@ -144,7 +144,8 @@ TEST(HeldByAnotherProgram, TheBatchNamesTheFileAndSaysWhoMayHoldIt) {
   for (const bool inPlace : {false, true}) {
     for (const TConversionKind kind : {ckAdresy, ckCopy}) {
       if (inPlace && kind == ckCopy) continue;  // a copy onto itself is refused before any open
-      SCOPED_TRACE(std::string(inPlace ? "in place, " : "to another folder, ") + (kind == ckCopy ? "copy" : "conversion"));
+      SCOPED_TRACE(std::string(inPlace ? "in place, " : "to another folder, ") +
+                   (kind == ckCopy ? "copy" : "conversion"));
       testing::TempFolder in, out;
       const std::string& targetFolder = inPlace ? in.path() : out.path();
       const Bytes source = Pattern(2 * 685, 7);

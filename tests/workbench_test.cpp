@@ -34,9 +34,9 @@ using testing::BoxB;
 using testing::BoxC;
 using testing::BoxD;
 using testing::BoxE;
+using testing::Exists;
 using testing::kBoxA;
 using testing::kBoxF;
-using testing::Exists;
 using testing::Pattern;
 using testing::ScriptedDialogs;
 using testing::TempFolder;
@@ -286,7 +286,8 @@ TEST(Workbench, BackupThatCannotBeMadeShowsBoxEAndKeepsTheData) {
     const char* name;
     const char* error;
   };
-  const Case cases[] = {{"dane/kopia", "I/O error 87."}, {"plik", "I/O error 183."}, {"brak/kopia", "Invalid filename."}};
+  const Case cases[] = {
+      {"dane/kopia", "I/O error 87."}, {"plik", "I/O error 183."}, {"brak/kopia", "Invalid filename."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bench bench;
@@ -384,8 +385,8 @@ TEST(Workbench, BackupThatWouldPushAPathBeyondTheLimitIsRefusedBeforeAnythingMov
     } else {
       EXPECT_EQ(bench.dialogs.shown,
                 Boxes({{"Nie można przenieść danych do\r" + backup +
-                            "\rŚcieżka pliku byłaby dłuższa, niż pozwala system:\r" + backup + fs::kSeparator +
-                            entry + "\rPodaj krótszą nazwę kopii albo wybierz katalog danych o krótszej ścieżce.",
+                            "\rŚcieżka pliku byłaby dłuższa, niż pozwala system:\r" + backup + fs::kSeparator + entry +
+                            "\rPodaj krótszą nazwę kopii albo wybierz katalog danych o krótszej ścieżce.",
                         "Błąd", Icon::Warning, Buttons::Ok}}));
     }
     EXPECT_FALSE(Exists(backup));
@@ -526,7 +527,8 @@ TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
   EXPECT_EQ(bench.dialogs.shown,
             Boxes({ErrorBox("Brak dostępu (plik lub katalog tylko do odczytu albo bez uprawnień).\rPlik docelowy: " +
                             bench.data + fs::kSeparator + "ADRESY.DAT\rPlik źródłowy: " + bench.data + ".210" +
-                            fs::kSeparator + "ADRESY.DAT\rŻaden z nich nie został zmieniony.\r"
+                            fs::kSeparator +
+                            "ADRESY.DAT\rŻaden z nich nie został zmieniony.\r"
                             "Gotowe pliki: 0, nietknięte: 1.")}));
 }
 
@@ -625,7 +627,8 @@ TEST(WorkbenchProgress, StopEndsTheBatchInsideTheFileInHand) {
   // The first was converted; the second given up at its next block; the third
   // neither asked about nor touched. The window says so.
   EXPECT_EQ(fixture.bench.dialogs.shown,
-            Boxes({fixture.Question("A.DAT"), fixture.Question("B.DAT"),
+            Boxes({fixture.Question("A.DAT"),
+                   fixture.Question("B.DAT"),
                    {"Konwersja przerwana.\rPlik B.DAT nie został zmieniony.\rGotowe pliki: 1, nietknięte: 1.",
                     "Przerwano", Icon::Information, Buttons::Ok},
                    fixture.CutBoxOfA()}));
@@ -766,9 +769,10 @@ struct CutBench {
   Bench bench;
   std::string source = bench.data + ".210" + fs::kSeparator + "ADRESY.DAT";
   std::string list = bench.temp / "lista.csv";
-  const Box box{"Konwersja obcięła 4 teksty w 1 pliku: ORVEX-A mieści w tych polach mniej znaków niż ORVEX-B.\r"
-                "Lista podaje plik, rekord, pole i cały tekst obok części, która została.",
-                "Obcięte teksty", Icon::Information, Buttons::Ok};
+  const Box box{
+      "Konwersja obcięła 4 teksty w 1 pliku: ORVEX-A mieści w tych polach mniej znaków niż ORVEX-B.\r"
+      "Lista podaje plik, rekord, pole i cały tekst obok części, która została.",
+      "Obcięte teksty", Icon::Information, Buttons::Ok};
 };
 
 TEST(WorkbenchCuts, BatchThatCutTextsEndsWithOneBoxAndSavesTheListAsTheUserSays) {
@@ -809,7 +813,8 @@ TEST(WorkbenchCuts, CancelOrAFailedSaveComesBackToTheBoxAndOkEndsIt) {
     EXPECT_EQ(shown.front(), fixture.box);
     EXPECT_EQ(shown.back(), fixture.box);
     if (c.boxes == 3) {
-      EXPECT_EQ(shown[1], (Box{"Nie udało się zapisać listy do pliku\r" + *c.path, "Błąd", Icon::Warning, Buttons::Ok}));
+      EXPECT_EQ(shown[1],
+                (Box{"Nie udało się zapisać listy do pliku\r" + *c.path, "Błąd", Icon::Warning, Buttons::Ok}));
     }
   }
 }

@@ -23,8 +23,8 @@ Arrangement Arrange(Size client, int leftWidth, int sourceWidth, int dpi) {
   Arrangement at;
   const auto place = [&](std::string_view name, Rect rect) { at.controls[IndexOf(name)] = rect; };
 
-  const int left = std::clamp(S(leftWidth), S(kMinLeftWidth),
-                              std::max(S(kMinLeftWidth), w - S(kSplitterWidth + kMinRightWidth)));
+  const int left =
+      std::clamp(S(leftWidth), S(kMinLeftWidth), std::max(S(kMinLeftWidth), w - S(kSplitterWidth + kMinRightWidth)));
   at.spl1 = {left, 0, S(kSplitterWidth), h};
 
   // pnl_2: the step 1 label, the tree, and step 2 at the bottom.
@@ -46,12 +46,12 @@ Arrangement Arrange(Size client, int leftWidth, int sourceWidth, int dpi) {
   place("btn_2", {x + S(kStepButtonLeft), S(kStep3aHeight - step.height - 3), S(step.width), S(step.height)});
   at.step3b = {x, S(kStep3aHeight), rw, S(kStep3bHeight)};
   place("Label2", {x + S(5), S(kStep3aHeight + 2), rw - S(10), S(kStep3bHeight - step.height - 5)});
-  place("btn_33", {x + S(kStepButtonLeft), S(kStep3aHeight + kStep3bHeight - step.height - 3), S(step.width),
-                   S(step.height)});
+  place("btn_33",
+        {x + S(kStepButtonLeft), S(kStep3aHeight + kStep3bHeight - step.height - 3), S(step.width), S(step.height)});
 
   const int top = S(kStep3aHeight + kStep3bHeight), actions = h - S(kActionAreaHeight);
-  const int side = std::clamp(S(sourceWidth), S(kMinSideWidth),
-                              std::max(S(kMinSideWidth), rw - S(kSplitterWidth + kMinSideWidth)));
+  const int side =
+      std::clamp(S(sourceWidth), S(kMinSideWidth), std::max(S(kMinSideWidth), rw - S(kSplitterWidth + kMinSideWidth)));
   const Size folderButton = ControlNamed("btn_3").size;
   const int paneTop = top + S(21 + folderButton.height + 1), paneHeight = std::max(0, actions - paneTop);
   place("lbl_FilesIn", {x + S(4), top + S(4), side - S(8), S(16)});

@@ -17,7 +17,7 @@ namespace orvex::win32 {
 // In pixels of the screen.
 struct Arrangement {
   std::array<app::layout::Rect, app::layout::kControls.size()> controls{};  // by index in the layout's table
-  app::layout::Rect spl1, spl2, step3a, step3b, actionHeading;             // the splitters and the raised panels
+  app::layout::Rect spl1, spl2, step3a, step3b, actionHeading;              // the splitters and the raised panels
   int rightWidth = 0;                                                       // pnl_1
   const app::layout::Rect& Of(std::string_view name) const { return controls[app::layout::IndexOf(name)]; }
 };

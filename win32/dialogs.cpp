@@ -148,8 +148,7 @@ app::Answer Win32Dialogs::Message(const std::string& text, const std::string& ti
   const std::wstring boxText = BoxText(text), boxTitle = Wide(title);
   UniqueHook hook(::SetWindowsHookExW(WH_CBT, PolishButtons, nullptr, ::GetCurrentThreadId()));
   const HHOOK outer = std::exchange(boxHook, hook.get());
-  const int answer =
-      ::MessageBoxW(owner_, boxText.c_str(), boxTitle.c_str(), BoxStyle(icon, buttons) | MB_APPLMODAL);
+  const int answer = ::MessageBoxW(owner_, boxText.c_str(), boxTitle.c_str(), BoxStyle(icon, buttons) | MB_APPLMODAL);
   boxHook = outer;
   openBox = {};
   RaiseProgress();
@@ -184,9 +183,9 @@ HRESULT Win32Dialogs::ShowTaskDialog(const std::string& text, const std::string&
   using TaskDialogCall = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
   const HMODULE controls = ::GetModuleHandleW(L"comctl32.dll");
   const auto taskDialog =
-      controls != nullptr ? reinterpret_cast<TaskDialogCall>(
-                                reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")))
-                          : nullptr;
+      controls != nullptr
+          ? reinterpret_cast<TaskDialogCall>(reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")))
+          : nullptr;
   if (taskDialog == nullptr) return E_NOTIMPL;
 
   const std::wstring boxText = BoxText(text), boxTitle = Wide(title), forAll = Wide(app::messages::kForAll);
@@ -232,8 +231,7 @@ namespace {
 
 // The save dialog opens where the other boxes do, over the main window.
 UINT_PTR CALLBACK SaveDialogEvent(HWND child, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
-    Place(::GetParent(child));
+  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) Place(::GetParent(child));
   return 0;
 }
 

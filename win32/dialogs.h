@@ -17,8 +17,7 @@ class Win32Dialogs final : public app::Dialogs {
   // Boxes are owned by `owner`, which takes no input until they are answered.
   void SetOwner(HWND owner) { owner_ = owner; }
 
-  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon,
-                      app::Buttons buttons) override;
+  app::Answer Message(const std::string& text, const std::string& title, app::Icon icon, app::Buttons buttons) override;
   // A task dialog with the same icon, title, text and Tak/Nie, and the "for all" check box.
   app::ForAllAnswer AskForAll(const std::string& text, const std::string& title, app::Icon icon) override;
   // The same task dialog with "Dalej" and "Przerwij".

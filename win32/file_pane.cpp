@@ -83,16 +83,17 @@ FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed)
                                   LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr)),
-      folder_(*this, [](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); },
-              [parent, changed, id] { ::PostMessageW(parent, changed, static_cast<WPARAM>(id), 0); }),
+      folder_(
+          *this, [](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); },
+          [parent, changed, id] { ::PostMessageW(parent, changed, static_cast<WPARAM>(id), 0); }),
       renameFailed_(std::move(renameFailed)) {
   folder_.Listing().SetObserver(this);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
                                                LVS_EX_LABELTIP | LVS_EX_INFOTIP);
   SHFILEINFOW info{};
-  const auto icons = reinterpret_cast<HIMAGELIST>(
-      ::SHGetFileInfoW(L"x.dat", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  const auto icons =
+      reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(L"x.dat", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                                                    SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   ListView_SetImageList(list_, icons, LVSIL_SMALL);
   for (int column = 0; column < app::kPaneColumnCount; ++column) {
     const app::layout::PaneColumnSpec& spec = kPaneColumns[static_cast<std::size_t>(column)];
@@ -157,9 +158,7 @@ void FilePane::ShowRows(bool newFolder) {
   firstChangedRow_ = std::numeric_limits<int>::max();
 }
 
-int FilePane::LastRowOnScreen() const {
-  return ListView_GetTopIndex(list_) + ListView_GetCountPerPage(list_);
-}
+int FilePane::LastRowOnScreen() const { return ListView_GetTopIndex(list_) + ListView_GetCountPerPage(list_); }
 
 void FilePane::ShowSortArrow() {
   const HWND header = ListView_GetHeader(list_);
@@ -255,9 +254,7 @@ bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
       GiveText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
       result = 0;
       return true;
-    case LVN_ODFINDITEMW:
-      result = FindRow(*reinterpret_cast<const NMLVFINDITEMW*>(&header));
-      return true;
+    case LVN_ODFINDITEMW: result = FindRow(*reinterpret_cast<const NMLVFINDITEMW*>(&header)); return true;
     case NM_CUSTOMDRAW: {
       auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header));
       if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
@@ -317,8 +314,7 @@ void FilePane::FinishRename(int row, const wchar_t* newName) {
   ::PostMessageW(list_, kRenamed, 0, 0);
 }
 
-LRESULT CALLBACK FilePane::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR self) {
+LRESULT CALLBACK FilePane::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
   if (message == WM_NCDESTROY) {
     ::RemoveWindowSubclass(list, ListProc, 0);
     return ::DefSubclassProc(list, message, wParam, lParam);
@@ -332,9 +328,10 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       LVHITTESTINFO hit{};
       hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       const int row = ListView_SubItemHitTest(list_, &hit);
-      const bool slowSecondClick = app::IsSlowSecondClick(
-          {row, hit.iSubItem == app::kNameColumn && (hit.flags & LVHT_ONITEMLABEL) != 0,
-           (wParam & (MK_SHIFT | MK_CONTROL)) == 0, ::GetFocus() == list_, SelectedCount(), row >= 0 && RowSelected(row)});
+      const bool slowSecondClick =
+          app::IsSlowSecondClick({row, hit.iSubItem == app::kNameColumn && (hit.flags & LVHT_ONITEMLABEL) != 0,
+                                  (wParam & (MK_SHIFT | MK_CONTROL)) == 0, ::GetFocus() == list_, SelectedCount(),
+                                  row >= 0 && RowSelected(row)});
       ::KillTimer(list_, kRenameTimer);
       const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
       if (slowSecondClick) {
@@ -343,9 +340,7 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return result;
     }
-    case WM_LBUTTONDBLCLK:
-      ::KillTimer(list_, kRenameTimer);
-      break;
+    case WM_LBUTTONDBLCLK: ::KillTimer(list_, kRenameTimer); break;
     case kRenamed:
       for (const app::PaneListing::EditedName& edited : std::exchange(pendingEdits_, {})) {
         std::string refusal;

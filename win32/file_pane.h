@@ -66,8 +66,7 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   void SetFont(HFONT font, int dpi);
 
  private:
-  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                   DWORD_PTR self);
+  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
   LRESULT OnListMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Around every change of the listing: the list view's selection and focus go
   // into the listing before, and come back on the rows where their files stand after.
@@ -102,7 +101,7 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   int firstChangedRow_ = std::numeric_limits<int>::max();  // since the rows were last shown
   std::string focusedName_;
   std::vector<app::PaneListing::EditedName> pendingEdits_;  // closed edits, their rows not yet moved
-  std::wstring text_;  // the text handed to the list view for the row it draws
+  std::wstring text_;                                       // the text handed to the list view for the row it draws
   bool renameAllowed_ = false;
   int renameRow_ = -1;
 };

@@ -38,10 +38,10 @@ ComPtr<IShellFolder> BindShellFolder(PCIDLIST_ABSOLUTE pidl, DesktopLookup deskt
   const UniquePidl computerPidl(made);
   ComPtr<IShellFolder> computer;
   ComPtr<IPersistFolder> persist;
-  if (FAILED(::CoCreateInstance(CLSID_MyComputer, nullptr, CLSCTX_INPROC_SERVER, IID_IShellFolder,
-                                computer.PutVoid())))
+  if (FAILED(::CoCreateInstance(CLSID_MyComputer, nullptr, CLSCTX_INPROC_SERVER, IID_IShellFolder, computer.PutVoid())))
     return folder;
-  if (SUCCEEDED(computer->QueryInterface(IID_IPersistFolder, persist.PutVoid()))) persist->Initialize(computerPidl.get());
+  if (SUCCEEDED(computer->QueryInterface(IID_IPersistFolder, persist.PutVoid())))
+    persist->Initialize(computerPidl.get());
   if (::ILIsEqual(pidl, computerPidl.get())) return computer;
   const PCUIDLIST_RELATIVE below = ::ILFindChild(computerPidl.get(), pidl);
   if (below == nullptr) return folder;
@@ -126,8 +126,9 @@ std::optional<std::vector<SubFolder>> SubFolderReading::Wait(std::chrono::millis
   const HANDLE ended = state_->ended.get();
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    const DWORD status = ::MsgWaitForMultipleObjects(1, &ended, FALSE, static_cast<DWORD>(std::max<long long>(0, left.count())),
-                                                     QS_PAINT | QS_SENDMESSAGE);
+    const DWORD status =
+        ::MsgWaitForMultipleObjects(1, &ended, FALSE, static_cast<DWORD>(std::max<long long>(0, left.count())),
+                                    QS_PAINT | QS_SENDMESSAGE);
     if (status == WAIT_OBJECT_0) {
       const std::lock_guard<std::mutex> hold(state_->lock);
       return std::move(state_->result);

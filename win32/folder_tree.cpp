@@ -31,8 +31,8 @@ FolderTree::FolderTree(HWND parent, int id, DesktopLookup desktop)
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr)) {
   SHFILEINFOW info{};
-  const auto icons = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
-      L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  const auto icons = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(L"C:\\", 0, &info, sizeof info,
+                                                                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   if (icons != nullptr) TreeView_SetImageList(tree_, icons, TVSIL_NORMAL);
   // Without the desktop (the user's Desktop folder redirected to a server that
   // is away, or missing), every folder of the tree is reached from the
@@ -174,7 +174,8 @@ HTREEITEM FolderTree::Reveal(const std::string& wanted) {
 }
 
 void FolderTree::Remember(HTREEITEM item) {
-  for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr; child = TreeView_GetNextSibling(tree_, child)) {
+  for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr;
+       child = TreeView_GetNextSibling(tree_, child)) {
     if ((TreeView_GetItemState(tree_, child, TVIS_EXPANDED) & TVIS_EXPANDED) == 0) continue;
     expandAgain_.insert(ParsingName(child));
     Remember(child);

@@ -13,7 +13,6 @@ template <typename Handle, auto Free>
 class Unique {
   static constexpr Handle Empty{};
 
-
  public:
   Unique() = default;
   explicit Unique(Handle handle) : handle_(handle) {}

@@ -206,8 +206,8 @@ void Tfrm_Main::MakeFonts() {
   bold_.Reset(font(layout::kFontPixels, FW_BOLD, L"Tahoma"));
   arial_.Reset(font(layout::kHeadingPixels, FW_NORMAL, L"Arial"));
   const int side = Scaled(16);
-  checkMark_.Reset(static_cast<HICON>(
-      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_CHECK_MARK), IMAGE_ICON, side, side, 0)));
+  checkMark_.Reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_CHECK_MARK),
+                                                   IMAGE_ICON, side, side, 0)));
 }
 
 void Tfrm_Main::CreateControls() {
@@ -254,7 +254,8 @@ void Tfrm_Main::SetFonts(BOOL redraw) {
     const Look look = IsControlId(id) ? LayoutOf(id).look : Look::Label;
     const HFONT font = look == Look::Heading ? arial_.get() : (look == Look::FolderLabel ? bold_.get() : font_.get());
     ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
-    if (look == Look::OkButton) ::SendMessageW(child, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(checkMark_.get()));
+    if (look == Look::OkButton)
+      ::SendMessageW(child, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(checkMark_.get()));
   }
   source_->SetFont(font_.get(), dpi_);
   target_->SetFont(font_.get(), dpi_);
@@ -290,10 +291,10 @@ void Tfrm_Main::Show(int how) {
   RECT frame{};
   AdjustWindowRectForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT, static_cast<UINT>(dpi_));
   const layout::Margins margins{-frame.left, -frame.top, frame.right, frame.bottom};
-  const layout::Rect client = layout::FittedClient(
-      {work.left, work.top, work.right - work.left, work.bottom - work.top},
-      {Scaled(layout::kClient.width), Scaled(layout::kClient.height)},
-      {Scaled(layout::kMinClient.width), Scaled(layout::kMinClient.height)}, margins);
+  const layout::Rect client =
+      layout::FittedClient({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                           {Scaled(layout::kClient.width), Scaled(layout::kClient.height)},
+                           {Scaled(layout::kMinClient.width), Scaled(layout::kMinClient.height)}, margins);
   ::SetWindowPos(window_, nullptr, client.x - margins.left, client.y - margins.top,
                  client.width + margins.left + margins.right, client.height + margins.top + margins.bottom,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -317,7 +318,8 @@ void Tfrm_Main::Place() {
   }
   ::EndDeferWindowPos(moves);
   // Each count beside its folder button, as wide as the side leaves it.
-  for (const auto& [count, button, pane] : {std::tuple{kCountIn, "btn_3", "lv_1"}, std::tuple{kCountOut, "btn_4", "lv_2"}}) {
+  for (const auto& [count, button, pane] :
+       {std::tuple{kCountIn, "btn_3", "lv_1"}, std::tuple{kCountOut, "btn_4", "lv_2"}}) {
     const layout::Rect& from = at.Of(button);
     const layout::Rect& side = at.Of(pane);
     const int x = from.x + from.width + Scaled(6);
@@ -465,9 +467,7 @@ void Tfrm_Main::OnCommand(int id) {
   workbench_.Click(LayoutOf(id).name);
 }
 
-void Tfrm_Main::RunBatch(app::TConversionKind kind) {
-  workbench_.ConvertSelected(kind);
-}
+void Tfrm_Main::RunBatch(app::TConversionKind kind) { workbench_.ConvertSelected(kind); }
 
 bool Tfrm_Main::OnNotify(const NMHDR& header, LRESULT& result) {
   const auto from = static_cast<int>(header.idFrom);
@@ -492,9 +492,9 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
   // Clicks and keys that come as a batch ends were meant for the batch: dropped.
   const bool inMainWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
   const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
-  const bool click = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST &&
-                      message.message != WM_MOUSEMOVE) ||
-                     (message.message >= WM_NCLBUTTONDOWN && message.message <= WM_NCXBUTTONDBLCLK);
+  const bool click =
+      (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST && message.message != WM_MOUSEMOVE) ||
+      (message.message >= WM_NCLBUTTONDOWN && message.message <= WM_NCXBUTTONDBLCLK);
   if (inMainWindow && (key || click) &&
       !progress_.Session().Admit(key ? app::UserInput::Key : app::UserInput::Click, app::InputTo::MainWindow))
     return true;
@@ -505,8 +505,8 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
   const bool inWindow = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
   // Ctrl with a column's number in a pane sorts it as a click on that heading.
   if (message.message == WM_KEYDOWN && (message.hwnd == source_->Handle() || message.hwnd == target_->Handle()) &&
-      (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0 &&
-      message.wParam >= '0' && message.wParam <= '9') {
+      (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0 && message.wParam >= '0' &&
+      message.wParam <= '9') {
     if (const int column = app::SortColumnOfKey(static_cast<char>(message.wParam)); column >= 0) {
       message.hwnd == source_->Handle() ? workbench_.lv_1ColumnClick(column) : workbench_.lv_2ColumnClick(column);
       return true;
@@ -523,8 +523,7 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
   }
   const bool altKey = message.wParam == VK_MENU || message.wParam == VK_LMENU || message.wParam == VK_RMENU;
   // A fresh press of Alt (not the key's repeat) may open the system menu again on its release.
-  if (message.message == WM_SYSKEYDOWN && altKey && (message.lParam & (LPARAM{1} << 30)) == 0)
-    accessKeyTaken_ = false;
+  if (message.message == WM_SYSKEYDOWN && altKey && (message.lParam & (LPARAM{1} << 30)) == 0) accessKeyTaken_ = false;
   if (inWindow && message.message == WM_SYSKEYDOWN && (message.lParam & (LPARAM{1} << 29)) != 0 &&
       message.wParam >= 'A' && message.wParam <= 'Z') {
     // Alt with a button's letter presses it and leaves the keyboard where it was.

@@ -126,7 +126,8 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
   if (coming) Open();
   if (box_ == nullptr) return;
   const std::wstring line = Wide(shown.file);
-  if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line) ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
+  if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_FILE)) != line)
+    ::SetDlgItemTextW(box_, IDC_PROGRESS_FILE, line.c_str());
   const std::wstring state = Wide(shown.state);
   if (WindowText(::GetDlgItem(box_, IDC_PROGRESS_STATE)) != state)
     ::SetDlgItemTextW(box_, IDC_PROGRESS_STATE, state.c_str());

@@ -5,11 +5,12 @@
 namespace orvex::records {
 
 inline constexpr Transfer kRows[] = {
-    string(0, 10, 0),
-    bytes(10, 4, 11),  // the string above is 11 bytes: 0 to 10
+    string(0, 10, 0), bytes(10, 4, 11),  // the string above is 11 bytes: 0 to 10
 };
 inline constexpr Group kGroups[] = {{.rows = kRows}};
-inline constexpr FieldMap kMap{.sourceSize = 15, .targetSize = 14, .groups = kGroups,
+inline constexpr FieldMap kMap{.sourceSize = 15,
+                               .targetSize = 14,
+                               .groups = kGroups,
                                .coverage = {.read = 15, .notRead = 0, .written = 15, .neverWritten = 0}};
 static_assert(CheckLayout(kMap));
 

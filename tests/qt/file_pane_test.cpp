@@ -19,12 +19,12 @@
 #include "tests/support/temp_folder.h"
 #include "tests/qt/window_test_support.h"
 
+using orvex::qt::FilePane;
+using orvex::qt::PaneRootError;
 using orvex::testing::Exists;
 using orvex::testing::RowNames;
 using orvex::testing::TempFolder;
 using orvex::testing::WriteFileOfSize;
-using orvex::qt::FilePane;
-using orvex::qt::PaneRootError;
 
 namespace {
 
@@ -183,8 +183,7 @@ class FilePaneTest : public QObject {
     pane.show();
     pane.setColumnWidth(0, 600);
     pane.selectRow(3);
-    pane.selectionModel()->select(pane.Model().index(50, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pane.selectionModel()->select(pane.Model().index(50, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     pane.scrollTo(pane.Model().index(50, 0));
     pane.horizontalScrollBar()->setValue(pane.horizontalScrollBar()->maximum());
     QVERIFY(pane.verticalScrollBar()->value() > 0);
@@ -262,7 +261,8 @@ class FilePaneTest : public QObject {
 
     QVERIFY(!pane.Model().setData(pane.Model().index(0, 0), "B.DAT"));
     QTRY_COMPARE(failures.size(), 1);
-    QCOMPARE(failures[0][0].toString(), QString("Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie B.DAT już jest w tym katalogu."));
+    QCOMPARE(failures[0][0].toString(),
+             QString("Nie można zmienić nazwy pliku.\rPlik lub folder o nazwie B.DAT już jest w tym katalogu."));
     QCOMPARE(RowNames(pane), QStringList({"A.DAT", "B.DAT"}));
     QCOMPARE(std::filesystem::file_size(folder / "A.DAT"), 3u);
     QCOMPARE(std::filesystem::file_size(folder / "B.DAT"), 5u);
@@ -281,9 +281,9 @@ class FilePaneTest : public QObject {
     pane.setColumnWidth(2, 0);
     pane.SetRoot(Q(two.path()));
     for (int column = 0; column < orvex::qt::kPaneColumnCount; ++column)
-      QCOMPARE(pane.columnWidth(column), orvex::app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
+      QCOMPARE(pane.columnWidth(column),
+               orvex::app::layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
   }
-
 
   // A file that grows after it appeared (a conversion writes block after block)
   // shows its size once written, not the size it had when it came.

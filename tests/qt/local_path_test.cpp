@@ -24,14 +24,22 @@ class LocalPathTest : public QObject {
     QTest::addColumn<QString>("core");  // as UTF-8
     const PathForm windows = PathForm::Backslashes;
     const PathForm posix = PathForm::Slashes;
-    QTest::newRow("Windows folder") << windows << "C:/dane" << "C:\\dane";
-    QTest::newRow("Windows drive root") << windows << "C:/" << "C:\\";
-    QTest::newRow("Windows root typed with a separator") << windows << "C:/dane/" << "C:\\dane\\";
-    QTest::newRow("Windows share") << windows << "//serwer/dane/ADRESY.DAT" << "\\\\serwer\\dane\\ADRESY.DAT";
-    QTest::newRow("Windows Polish letters") << windows << "D:/Zażółć/ŁĄKA.DAT" << "D:\\Zażółć\\ŁĄKA.DAT";
-    QTest::newRow("Windows name without a folder") << windows << "Komputer" << "Komputer";
-    QTest::newRow("Linux folder") << posix << "/srv/dane" << "/srv/dane";
-    QTest::newRow("Linux name with a backslash") << posix << "/srv/a\\b.DAT" << "/srv/a\\b.DAT";
+    QTest::newRow("Windows folder") << windows << "C:/dane"
+                                    << "C:\\dane";
+    QTest::newRow("Windows drive root") << windows << "C:/"
+                                        << "C:\\";
+    QTest::newRow("Windows root typed with a separator") << windows << "C:/dane/"
+                                                         << "C:\\dane\\";
+    QTest::newRow("Windows share") << windows << "//serwer/dane/ADRESY.DAT"
+                                   << "\\\\serwer\\dane\\ADRESY.DAT";
+    QTest::newRow("Windows Polish letters") << windows << "D:/Zażółć/ŁĄKA.DAT"
+                                            << "D:\\Zażółć\\ŁĄKA.DAT";
+    QTest::newRow("Windows name without a folder") << windows << "Komputer"
+                                                   << "Komputer";
+    QTest::newRow("Linux folder") << posix << "/srv/dane"
+                                  << "/srv/dane";
+    QTest::newRow("Linux name with a backslash") << posix << "/srv/a\\b.DAT"
+                                                 << "/srv/a\\b.DAT";
   }
   void pathsTakeThePlatformsSeparatorsBothWays() {
     QFETCH(PathForm, form);

@@ -40,6 +40,8 @@
 
 using orvex::app::Buttons;
 using orvex::app::Icon;
+using orvex::qt::FilePane;
+using orvex::qt::Tfrm_Main;
 using orvex::testing::Box;
 using orvex::testing::BoxC;
 using orvex::testing::BoxD;
@@ -49,8 +51,6 @@ using orvex::testing::RowNames;
 using orvex::testing::ScriptedDialogs;
 using orvex::testing::TempFolder;
 using orvex::testing::WriteFileOfSize;
-using orvex::qt::FilePane;
-using orvex::qt::Tfrm_Main;
 
 namespace {
 
@@ -111,7 +111,8 @@ struct Workbench {
   void ClickColumn(FilePane& pane, int column) {
     QHeaderView* header = pane.horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
   }
 
   ScriptedDialogs dialogs;
@@ -129,8 +130,7 @@ void ClickThroughTheWindowSystem(QWidget* widget) {
 // Runs `seen` for every event of one type that reaches a widget or a window.
 class EventCounter final : public QObject {
  public:
-  EventCounter(QObject& widget, QEvent::Type type, std::function<void()> seen)
-      : type_(type), seen_(std::move(seen)) {
+  EventCounter(QObject& widget, QEvent::Type type, std::function<void()> seen) : type_(type), seen_(std::move(seen)) {
     widget.installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* event) override {
@@ -146,7 +146,8 @@ class EventCounter final : public QObject {
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
 const QList<int> kLaidOut{130, 70, 0};
-const QList<int> kProposed{orvex::app::layout::kPaneColumns[0].proposedWidth, orvex::app::layout::kPaneColumns[1].proposedWidth,
+const QList<int> kProposed{orvex::app::layout::kPaneColumns[0].proposedWidth,
+                           orvex::app::layout::kPaneColumns[1].proposedWidth,
                            orvex::app::layout::kPaneColumns[2].proposedWidth};
 
 // A data folder with two files in it.
@@ -301,9 +302,9 @@ class MainWindowTest : public QObject {
   void tabAndShiftTabFollowTheReadingOrder() {
     Workbench bench;
     QVERIFY(QTest::qWaitForWindowActive(&bench.window));
-    const QStringList order{"tv_1",          "btn_1",      "btn_2",      "btn_33",       "btn_3",      "btn_4",
-                            "lv_1",          "lv_2",       "btn_Copy",   "btn_Generator", "btn_Adresy", "btn_Magazyn",
-                            "btn_Sprzedaz",  "btn_Zakupy", "btn_PZ",     "btn_Wyroby"};
+    const QStringList order{"tv_1",         "btn_1",      "btn_2",    "btn_33",        "btn_3",      "btn_4",
+                            "lv_1",         "lv_2",       "btn_Copy", "btn_Generator", "btn_Adresy", "btn_Magazyn",
+                            "btn_Sprzedaz", "btn_Zakupy", "btn_PZ",   "btn_Wyroby"};
     bench.Get(order.constFirst().toLatin1().constData())->setFocus();
     QStringList forward{QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < order.size(); ++i) {
@@ -342,7 +343,8 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("caption");
     QTest::newRow("Enter") << "btn_3" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Podaj katalog ŹRÓDŁOWY";
-    QTest::newRow("keypad Enter") << "btn_4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Podaj katalog DOCELOWY";
+    QTest::newRow("keypad Enter") << "btn_4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                  << "Podaj katalog DOCELOWY";
     QTest::newRow("Space") << "btn_4" << int(Qt::Key_Space) << int(Qt::NoModifier) << "Podaj katalog DOCELOWY";
     QTest::newRow("Alt+R") << "tv_1" << int(Qt::Key_R) << int(Qt::AltModifier) << "Podaj katalog ŹRÓDŁOWY";
     QTest::newRow("Alt+D") << "lv_1" << int(Qt::Key_D) << int(Qt::AltModifier) << "Podaj katalog DOCELOWY";
@@ -366,8 +368,9 @@ class MainWindowTest : public QObject {
     Workbench bench;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.contains(bench.window.geometry()));
-    QCOMPARE(bench.window.minimumSize(), bench.window.minimumSizeHint().expandedTo(QSize(
-                                             orvex::app::layout::kMinClient.width, orvex::app::layout::kMinClient.height)));
+    QCOMPARE(bench.window.minimumSize(),
+             bench.window.minimumSizeHint().expandedTo(QSize(orvex::app::layout::kMinClient.width,
+                                                             orvex::app::layout::kMinClient.height)));
 
     // At its smallest, every button is whole and in view, and the two columns of
     // action buttons fit their area.
@@ -779,13 +782,10 @@ class MainWindowTest : public QObject {
 
     // The next batch starts clean: the button works and runs it whole, its box with Przerwij ready.
     bool stopReady = false;
-    bench.OnceShown([&] {
-      stopReady = bench.window.Progress().findChild<QPushButton*>("btn_Stop")->isEnabled();
-    });
+    bench.OnceShown([&] { stopReady = bench.window.Progress().findChild<QPushButton*>("btn_Stop")->isEnabled(); });
     bench.Click("btn_Adresy");  // A.DAT's overwrite question is answered Tak
     QVERIFY(stopReady);
-    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
-      QCOMPARE(std::filesystem::file_size(target / name), 557u);
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) QCOMPARE(std::filesystem::file_size(target / name), 557u);
   }
 
   void eachWayOfStoppingLeavesTheNextBatchToRun_data() {
@@ -963,7 +963,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!bench.window.Progress().isVisible());
     // The closed question counts as Nie: nothing is done.
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) QCOMPARE(std::filesystem::file_size(deep + "/" + name), 5u);
-    QTRY_COMPARE(report, QString("Konwersja przerwana.\nPlik A.DAT nie został zmieniony.\nGotowe pliki: 0, nietknięte: 2."));
+    QTRY_COMPARE(report,
+                 QString("Konwersja przerwana.\nPlik A.DAT nie został zmieniony.\nGotowe pliki: 0, nietknięte: 2."));
   }
 
   // The progress box has a close button but no minimise or maximise, and the keyboard.

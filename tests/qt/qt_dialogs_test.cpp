@@ -22,8 +22,8 @@
 using orvex::app::Answer;
 using orvex::app::Buttons;
 using orvex::app::Icon;
-using orvex::testing::WhenModalShown;
 using orvex::qt::QtDialogs;
+using orvex::testing::WhenModalShown;
 
 namespace {
 
@@ -71,8 +71,8 @@ class QtDialogsTest : public QObject {
       icon = box->icon();
       if (QAbstractButton* button = ButtonWithText(box, pressed)) button->click();
     });
-    const Answer answer = dialogs.Message("Czy chcesz utworzyć katalog\r/dane.210\r?", "Potwierdzenie",
-                                          Icon::Question, Buttons::YesNo);
+    const Answer answer =
+        dialogs.Message("Czy chcesz utworzyć katalog\r/dane.210\r?", "Potwierdzenie", Icon::Question, Buttons::YesNo);
     QCOMPARE(answer, expected);
     QCOMPARE(texts, QStringList({"Nie", "Tak"}));
     QCOMPARE(shownText, QString("Czy chcesz utworzyć katalog\n/dane.210\n?"));
@@ -113,8 +113,8 @@ class QtDialogsTest : public QObject {
       if (!QTest::qWaitForWindowActive(box)) qWarning("the box never became the active window");
       QTest::keyClick(box, pressed == "T" ? Qt::Key_T : Qt::Key_N, Qt::AltModifier);
     });
-    const orvex::app::ForAllAnswer answer =
-        dialogs.AskForAll("Plik /x/A.DAT już istnieje!\rCzy na pewno go nadpisać?!", "Pytanie zasadnicze", Icon::Warning);
+    const orvex::app::ForAllAnswer answer = dialogs.AskForAll("Plik /x/A.DAT już istnieje!\rCzy na pewno go nadpisać?!",
+                                                              "Pytanie zasadnicze", Icon::Warning);
     QCOMPARE(answer.answer, expected);
     QCOMPARE(answer.forAll, tick);
     QCOMPARE(checkText, QString("Zastosuj do wszystkich pozostałych plików"));
@@ -182,8 +182,10 @@ class QtDialogsTest : public QObject {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("OK with a new name") << true << "/dane.kopia" << "/dane.kopia";
-    QTest::newRow("Cancel after editing") << false << "/inna" << "/dane.210";
+    QTest::newRow("OK with a new name") << true << "/dane.kopia"
+                                        << "/dane.kopia";
+    QTest::newRow("Cancel after editing") << false << "/inna"
+                                          << "/dane.210";
   }
   void inputBoxGivesTheEditedTextOrTheDefaultAfterCancel() {
     QFETCH(bool, accept);

@@ -10,8 +10,7 @@ namespace orvex::testing {
 
 QStringList RowNames(const qt::FilePane& pane) {
   QStringList names;
-  for (int row = 0; row < pane.RowCount(); ++row)
-    names << orvex::qt::QtText(pane.Listing().Entry(row).name);
+  for (int row = 0; row < pane.RowCount(); ++row) names << orvex::qt::QtText(pane.Listing().Entry(row).name);
   return names;
 }
 

@@ -82,8 +82,8 @@ ChildRun RunConvert(const std::vector<std::string>& args, ChildOutput output, bo
   start.hStdOutput = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   start.hStdError = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION child{};
-  const BOOL started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &start, &child);
+  const BOOL started =
+      ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child);
   for (const HANDLE handle : {start.hStdInput, start.hStdOutput, start.hStdError}) ::CloseHandle(handle);
   if (!started) throw std::runtime_error("orvex-convert.exe did not start");
   ::WaitForSingleObject(child.hProcess, INFINITE);

@@ -17,8 +17,7 @@ struct CommandLineRun {
 
 // Runs the command line with `args` after the program's name; `typed` is what the
 // user types, `interactive` whether questions can be asked.
-inline CommandLineRun RunWith(std::vector<std::string> args, const std::string& typed = "",
-                              bool interactive = false) {
+inline CommandLineRun RunWith(std::vector<std::string> args, const std::string& typed = "", bool interactive = false) {
   args.insert(args.begin(), "orvex-convert");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());

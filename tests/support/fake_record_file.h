@@ -21,7 +21,7 @@ namespace orvex::testing {
 enum class Failing { WholeCalls, PartialCounts };
 
 inline constexpr int kErrorDiskFullSystem = 112;  // ERROR_DISK_FULL, not the 101 of a short write
-inline constexpr int kErrorCrc = 23;  // ERROR_CRC: a bad sector
+inline constexpr int kErrorCrc = 23;              // ERROR_CRC: a bad sector
 
 class FakeRecordFile {
  public:

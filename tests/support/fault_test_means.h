@@ -21,10 +21,10 @@ inline bool FaultTestsRequired() {
 
 // Ends the test because `reason` keeps the fault from being staged: a skip,
 // or a failure where fault tests are required.
-#define ORVEX_CANNOT_STAGE_FAULT(reason)                                                          \
-  do {                                                                                          \
-    if (::orvex::testing::FaultTestsRequired())                                                 \
-      GTEST_FAIL() << (reason) << ", and ORVEX_REQUIRE_FAULT_TESTS asks for every fault test";   \
-    else                                                                                        \
-      GTEST_SKIP() << (reason);                                                                 \
+#define ORVEX_CANNOT_STAGE_FAULT(reason)                                                       \
+  do {                                                                                         \
+    if (::orvex::testing::FaultTestsRequired())                                                \
+      GTEST_FAIL() << (reason) << ", and ORVEX_REQUIRE_FAULT_TESTS asks for every fault test"; \
+    else                                                                                       \
+      GTEST_SKIP() << (reason);                                                                \
   } while (false)

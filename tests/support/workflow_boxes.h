@@ -13,8 +13,8 @@ inline const Box kBoxA{"Muisz wybrać ISTNIEJĄCY katalog w punkie 2)", "Informa
 inline const Box kBoxF{"Niepoprawny katalog", "Error", app::Icon::Warning, app::Buttons::Ok};
 
 inline Box BoxB(const std::string& backup) {
-  return {"Wybrany katalog już istnieje!\r" + backup + "\rMusisz wskazać nieistniejący katalog do utworzenia!",
-          "Błąd", app::Icon::Warning, app::Buttons::Ok};
+  return {"Wybrany katalog już istnieje!\r" + backup + "\rMusisz wskazać nieistniejący katalog do utworzenia!", "Błąd",
+          app::Icon::Warning, app::Buttons::Ok};
 }
 inline Box BoxC(const std::string& backup, const std::string& data) {
   return {"Czy chcesz utworzyć katalog\r" + backup + "\ri przenieśc do niego dotychczasową zawartość\rkatalogu\r" +

@@ -61,9 +61,9 @@ TEST(Arrangement, AtTheDrawnSizeEveryControlStandsWhereTheLayoutSays) {
   EXPECT_EQ(at.Of("lv_1").y + at.Of("lv_1").height, 627 - 171);
   // The action grid: the columns at 1 and 177, the rows at 25, 50, 75 and 100 in pnl_8.
   const std::vector<std::pair<const char*, Rect>> grid = {
-      {"btn_Copy", {1, 25, 176, 25}},   {"btn_Generator", {177, 25, 176, 25}}, {"btn_Adresy", {1, 50, 176, 25}},
-      {"btn_Magazyn", {177, 50, 176, 25}}, {"btn_Sprzedaz", {1, 75, 176, 25}},  {"btn_Zakupy", {177, 75, 176, 25}},
-      {"btn_PZ", {1, 100, 176, 25}},    {"btn_Wyroby", {177, 100, 176, 25}},
+      {"btn_Copy", {1, 25, 176, 25}},      {"btn_Generator", {177, 25, 176, 25}}, {"btn_Adresy", {1, 50, 176, 25}},
+      {"btn_Magazyn", {177, 50, 176, 25}}, {"btn_Sprzedaz", {1, 75, 176, 25}},    {"btn_Zakupy", {177, 75, 176, 25}},
+      {"btn_PZ", {1, 100, 176, 25}},       {"btn_Wyroby", {177, 100, 176, 25}},
   };
   for (const auto& [name, place] : grid)
     EXPECT_EQ(at.Of(name), (Rect{right + place.x, 627 - 171 + place.y, place.width, place.height})) << name;
@@ -80,7 +80,7 @@ TEST(Arrangement, ScalesWithTheScreensDotsPerInch) {
   const Arrangement at = Arrange(client, kLeftPartWidth, 222, 144);
   ExpectTiled(at, client);
   EXPECT_EQ(at.spl1, (Rect{530, 0, 12, client.height}));  // 353 * 1.5, rounded
-  EXPECT_EQ(at.Of("btn_1").width, 194);                     // 129 * 1.5, rounded
+  EXPECT_EQ(at.Of("btn_1").width, 194);                   // 129 * 1.5, rounded
   EXPECT_EQ(at.Of("btn_Wyroby"), (Rect{542 + 266, client.height - 257 + 150, 264, 38}));
 }
 

@@ -33,8 +33,8 @@ int wmain(int argc, wchar_t** argv) {
               fixed->dwFileVersionLS >> 16, fixed->dwFileVersionLS & 0xFFFF);
   if (!::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length) || length < 4) return 1;
   const auto* language = static_cast<const WORD*>(value);
-  for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright", L"ProductName",
-                              L"ProductVersion"}) {
+  for (const wchar_t* name :
+       {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright", L"ProductName", L"ProductVersion"}) {
     wchar_t path[128];
     std::swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", language[0], language[1], name);
     if (::VerQueryValueW(block.data(), path, &value, &length) && length > 0)

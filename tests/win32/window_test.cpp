@@ -698,8 +698,8 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
   RECT client{};
   ::GetClientRect(window->Handle(), &client);
   const int dpi = static_cast<int>(::GetDpiForWindow(window->Handle()));
-  const Arrangement at = Arrange(
-      {client.right, client.bottom}, app::layout::kLeftPartWidth, window->RightPartWidth() / 2, dpi);
+  const Arrangement at =
+      Arrange({client.right, client.bottom}, app::layout::kLeftPartWidth, window->RightPartWidth() / 2, dpi);
   for (const app::layout::Control& control : app::layout::kControls) {
     SCOPED_TRACE(control.name);
     const HWND drawn = Control(static_cast<ControlId>(IdOf(control.name)));
@@ -718,8 +718,7 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
     RECT box{};
     ::GetWindowRect(drawn, &box);
     ::MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&box), 2);
-    EXPECT_EQ((app::layout::Rect{box.left, box.top, box.right - box.left, box.bottom - box.top}),
-              at.Of(control.name));
+    EXPECT_EQ((app::layout::Rect{box.left, box.top, box.right - box.left, box.bottom - box.top}), at.Of(control.name));
     if (dpi == 96 && control.size.width != 0) {
       EXPECT_EQ(box.right - box.left, control.size.width);
       EXPECT_EQ(box.bottom - box.top, control.size.height);
@@ -1144,7 +1143,9 @@ TEST_F(WindowTest, RenamesInPlaceOnlyTheOneSelectedRowAndNeverOntoAnotherFile) {
   ASSERT_TRUE(rename(L"ZWYROBY ŁÓDŹ.DAT"));
   EXPECT_EQ(ReadBytes(folder / "ZWYROBY ŁÓDŹ.DAT"), Pattern(100, 1));
   EXPECT_FALSE(testing::Exists(folder / "WYROBY.DAT"));
-  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"ZAKUPY.DAT", L"ZWYROBY ŁÓDŹ.DAT"}; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return Rows(Pane::Source) == std::vector<std::wstring>{L"ZAKUPY.DAT", L"ZWYROBY ŁÓDŹ.DAT"};
+  }));
   EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"ZWYROBY ŁÓDŹ.DAT"});
   EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 1);
   EXPECT_EQ(dialogs.shown.size(), 1u);
@@ -1551,7 +1552,8 @@ TEST_P(ClosingDuringABatch, StopsTheBatchAndClosesTheWindow) {
   Click(btn_Adresy);
   // The window's end asked the program to end; this test program goes on.
   MSG quit{};
-  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
 
   EXPECT_TRUE(enabledDuringBatch);
   EXPECT_TRUE(openAfterClose);
@@ -1571,8 +1573,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, ClosingDuringABatch,
 
 int main(int argc, char** argv) {
   ::OleInitialize(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
-                                                     ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{
+      sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
