@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/cut_list.h"
 #include "cli/cli_messages.h"
@@ -64,19 +66,27 @@ void BatchSummaryLines::ForEach(const Each& each) const {
 void BatchSummaryLines::InOrderOf(const std::vector<std::string>& paths) {
   std::unordered_map<std::string, std::size_t> positions;
   for (const std::string& path : paths) positions.try_emplace(fs::NameKey(path), positions.size() + 1);
-  const auto positionOf = [&positions](const SummaryEntry& entry) {
-    const auto found = positions.find(fs::NameKey(entry.path));
-    return found == positions.end() ? std::size_t{0} : found->second;
+  // Each entry's place among the paths and its bytes in `packed_`: the entries
+  // are sorted as such triples and copied once, never unpacked all at once.
+  struct Placed {
+    std::size_t position;  // 0: a path not among them, first
+    std::size_t start;
+    std::size_t size;
   };
-  // Unpacked for the sort and packed again in the files' order.
-  std::vector<SummaryEntry> entries;
-  ForEach([&entries](const SummaryEntry& e) { entries.push_back(e); });
-  std::stable_sort(entries.begin(), entries.end(), [&](const SummaryEntry& one, const SummaryEntry& other) {
-    return positionOf(one) < positionOf(other);
-  });
-  packed_.clear();
-  someSkipped_ = someFailed_ = false;
-  for (const SummaryEntry& e : entries) Add(e);
+  std::vector<Placed> placed;
+  for (std::size_t at = 0; at < packed_.size();) {
+    const std::size_t pathEnd = packed_.find('\0', at + 2);
+    const auto found = positions.find(fs::NameKey(packed_.substr(at + 2, pathEnd - at - 2)));
+    const std::size_t end = packed_.find('\0', packed_.find('\0', pathEnd + 1) + 1) + 1;
+    placed.push_back({found == positions.end() ? std::size_t{0} : found->second, at, end - at});
+    at = end;
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& one, const Placed& other) { return one.position < other.position; });
+  std::string inOrder;
+  inOrder.reserve(packed_.size());
+  for (const Placed& p : placed) inOrder.append(packed_, p.start, p.size);
+  packed_ = std::move(inOrder);
 }
 
 void BatchSummaryLines::Print(std::ostream& err) const {

@@ -475,7 +475,8 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
     dialogs.FileInHandInPlace(known.first->second);
   });
   const app::SelectedPaths sources(files);
-  files = {};  // packed in `sources`: the one list the batch keeps
+  std::vector<std::string>().swap(
+      files);  // packed in `sources`: the one list the batch keeps (`= {}` keeps the capacity)
   EndedTurns turns(sources);
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source, const std::string& target,
                                      const std::string& failure) {
@@ -583,7 +584,7 @@ int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options
   for (const std::string& path : typed) typedInFull.push_back(fs::FullPath(WithNativeSeparators(path)));
   try {
     std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
-    typed = {};  // the paths as typed are done with: only the batch's list is kept
+    std::vector<std::string>().swap(typed);  // the paths as typed are done with: only the batch's list is kept
     stopped = RunBatch(std::move(batchFiles), options, in, out, err, interactive, errIsTerminal, summary,
                        cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
