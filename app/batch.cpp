@@ -180,10 +180,17 @@ std::string FateOf(const fs::IoError& error, const std::string& sourcePath) {
   return messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1));
 }
 
+// The target, when the error was met there and it is not the source itself (in place); empty otherwise.
+std::string FailedTarget(const fs::IoError& error, const std::string& sourcePath, const std::string& targetPath) {
+  return !targetPath.empty() && targetPath != sourcePath && error.path() == targetPath ? targetPath : "";
+}
+
 // The error's text with its full stop, naming the target when the error was met there.
-std::string ErrorTextOf(const fs::IoError& error, const std::string& text, const std::string& targetPath) {
+std::string ErrorTextOf(const fs::IoError& error, const std::string& text, const std::string& sourcePath,
+                        const std::string& targetPath) {
   const std::string stopped = fs::WithFullStop(text);
-  return !targetPath.empty() && error.path() == targetPath ? messages::AtTarget(targetPath, stopped) : stopped;
+  const std::string target = FailedTarget(error, sourcePath, targetPath);
+  return target.empty() ? stopped : messages::AtTarget(target, stopped);
 }
 
 }  // namespace
@@ -193,7 +200,7 @@ BatchError::BatchError(const fs::IoError& error, const std::string& sourcePath, 
     : fs::IoError(error),
       errorText_(fs::WithFullStop(error.what())),
       sourcePath_(sourcePath),
-      targetFailed_(!targetPath.empty() && error.path() == targetPath ? targetPath : ""),
+      targetFailed_(FailedTarget(error, sourcePath, targetPath)),
       fate_(FateOf(error, sourcePath)),
       counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
@@ -362,7 +369,7 @@ class BatchTurns {
     }
     turn.outcome = FileOutcome::Failed;
     // Each failure says what became of its file, as the error that ends a batch does.
-    turn.failure = ErrorTextOf(error, explained.what(), turn.targetDir + turn.file.fileName) + "\r" +
+    turn.failure = ErrorTextOf(error, explained.what(), sourcePath, turn.targetDir + turn.file.fileName) + "\r" +
                    FateOf(explained, sourcePath);
     Report(turn);
   }
@@ -503,7 +510,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
         throw BatchError(error, sourcePath, summary.done, count - index - 1, count, index - summary.done,
                          targetDir + file.fileName);
       turn.outcome = FileOutcome::Failed;
-      turn.failure = ErrorTextOf(error, error.what(), targetDir + file.fileName) + "\r" + FateOf(error, sourcePath);
+      turn.failure =
+          ErrorTextOf(error, error.what(), sourcePath, targetDir + file.fileName) + "\r" + FateOf(error, sourcePath);
     }
     // A stop taken while a question about this file was open gives the file up:
     // it is named as the file in hand, not counted as passed over.
