@@ -180,6 +180,19 @@ std::string FateOf(const fs::IoError& error, const std::string& sourcePath) {
   return messages::FileUnchanged(sourcePath.substr(sourcePath.find_last_of(fs::kNameDelimiters) + 1));
 }
 
+// The target, when the error was met there and it is not the source itself (in place); empty otherwise.
+std::string FailedTarget(const fs::IoError& error, const std::string& sourcePath, const std::string& targetPath) {
+  return !targetPath.empty() && targetPath != sourcePath && error.path() == targetPath ? targetPath : "";
+}
+
+// The error's text with its full stop, naming the target when the error was met there.
+std::string ErrorTextOf(const fs::IoError& error, const std::string& text, const std::string& sourcePath,
+                        const std::string& targetPath) {
+  const std::string stopped = fs::WithFullStop(text);
+  const std::string target = FailedTarget(error, sourcePath, targetPath);
+  return target.empty() ? stopped : messages::AtTarget(target, stopped);
+}
+
 }  // namespace
 
 BatchError::BatchError(const fs::IoError& error, const std::string& sourcePath, int done, int untouched, int count,
@@ -187,6 +200,7 @@ BatchError::BatchError(const fs::IoError& error, const std::string& sourcePath, 
     : fs::IoError(error),
       errorText_(fs::WithFullStop(error.what())),
       sourcePath_(sourcePath),
+      targetFailed_(FailedTarget(error, sourcePath, targetPath)),
       fate_(FateOf(error, sourcePath)),
       counts_(count > 1 ? messages::BatchCounts(done, untouched, passedOver) : ""),
       box_(messages::BatchErrorBox(errorText_, sourcePath_, fate_, counts_)),
@@ -354,8 +368,9 @@ class BatchTurns {
                        turn.index - summary_.done, turn.targetDir + turn.file.fileName);
     }
     turn.outcome = FileOutcome::Failed;
-    turn.failure = fs::WithFullStop(explained.what());
-    if (!explained.Fate().empty()) turn.failure += "\r" + explained.Fate();
+    // Each failure says what became of its file, as the error that ends a batch does.
+    turn.failure = ErrorTextOf(error, explained.what(), sourcePath, turn.targetDir + turn.file.fileName) + "\r" +
+                   FateOf(explained, sourcePath);
     Report(turn);
   }
 
@@ -495,10 +510,8 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
         throw BatchError(error, sourcePath, summary.done, count - index - 1, count, index - summary.done,
                          targetDir + file.fileName);
       turn.outcome = FileOutcome::Failed;
-      turn.failure = fs::WithFullStop(error.what());
-      if (const auto* explained = dynamic_cast<const ExplainedIoError*>(&error);
-          explained && !explained->Fate().empty())
-        turn.failure += "\r" + explained->Fate();
+      turn.failure =
+          ErrorTextOf(error, error.what(), sourcePath, targetDir + file.fileName) + "\r" + FateOf(error, sourcePath);
     }
     // A stop taken while a question about this file was open gives the file up:
     // it is named as the file in hand, not counted as passed over.

@@ -70,6 +70,8 @@ class BatchError : public fs::IoError {
   // The error's own text with its full stop ("Disk full.").
   const std::string& ErrorText() const { return errorText_; }
   const std::string& SourcePath() const { return sourcePath_; }
+  // The target, when the error was met there (a read-only file of its name); empty otherwise.
+  const std::string& TargetFailed() const { return targetFailed_; }
   // "Plik ADRESY.DAT nie został zmieniony."
   const std::string& Fate() const { return fate_; }
   // The files done and not touched; empty for a batch of one file.
@@ -81,7 +83,7 @@ class BatchError : public fs::IoError {
   const std::string& WindowBox() const { return windowBox_; }
 
  private:
-  std::string errorText_, sourcePath_, fate_, counts_, box_, windowBox_;
+  std::string errorText_, sourcePath_, targetFailed_, fate_, counts_, box_, windowBox_;
   int untouched_;
 };
 

@@ -38,7 +38,7 @@ std::string FateOf(const fs::IoError& error, const std::string& path) {
 }  // namespace
 
 ExplainedIoError::ExplainedIoError(const fs::IoError& error, const std::string& path)
-    : IoError(error.code()), fate_(FateOf(error, path)) {
+    : IoError(error.code(), error.path()), fate_(FateOf(error, path)) {
   const std::string line = FoundChanged(error, path);
   text_ = line.empty() ? error.what() : fs::WithFullStop(error.what()) + "\r" + line;
 }

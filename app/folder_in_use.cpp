@@ -21,9 +21,8 @@ std::string LocalTime(std::int64_t seconds) {
   return written[0] == '0' ? written.substr(1) : written;
 }
 
-}  // namespace
-
-std::string FolderInUseText(const std::string& folder, const fs::LockHolder& holder) {
+// "Folder /srv/orvex/ jest teraz zmieniany przez inny program: ..., od 3.01.2027 05:12"
+std::string InUse(const std::string& folder, const fs::LockHolder& holder) {
   std::string who;
   const auto add = [&who](const std::string& part) {
     if (part.empty()) return;
@@ -35,17 +34,28 @@ std::string FolderInUseText(const std::string& folder, const fs::LockHolder& hol
   if (!holder.computer.empty()) add("komputer " + holder.computer);
   if (holder.since > 0)
     if (const std::string since = LocalTime(holder.since); !since.empty()) add("od " + since);
-  return "Folder " + folder + " jest teraz zmieniany przez inny program" + who +
-         ".\rNic nie zostało zmienione. Spróbuj ponownie, gdy tamten skończy.";
+  return "Folder " + folder + " jest teraz zmieniany przez inny program" + who;
 }
 
-fs::FolderLock HoldFolder(const std::string& folder, std::chrono::milliseconds wait, const GivingUp& givingUp) {
+}  // namespace
+
+std::string FolderInUseText(const std::string& folder, const fs::LockHolder& holder) {
+  return InUse(folder, holder) + ".\rNic nie zostało zmienione. Spróbuj ponownie, gdy tamten skończy.";
+}
+
+std::string WaitingForFolderText(const std::string& folder, const fs::LockHolder& holder) {
+  return InUse(folder, holder) + ". Czekam, aż tamten skończy.";
+}
+
+fs::FolderLock HoldFolder(const std::string& folder, std::chrono::milliseconds wait, const GivingUp& givingUp,
+                          const WaitingFor& waiting) {
   constexpr auto kBetweenTries = std::chrono::milliseconds(200);
   const auto until = std::chrono::steady_clock::now() + wait;
-  for (;;) {
+  for (bool told = false;; told = true) {
     fs::LockHolder holder;
     if (std::optional<fs::FolderLock> lock = fs::FolderLock::TryTake(folder, &holder)) return std::move(*lock);
     if (std::chrono::steady_clock::now() >= until || (givingUp && givingUp())) throw FolderInUse(folder, holder);
+    if (!told && waiting) waiting(holder);
     std::this_thread::sleep_for(kBetweenTries);
   }
 }

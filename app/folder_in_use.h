@@ -21,6 +21,10 @@ inline constexpr const char* kTitleFolderInUse = "Folder zajęty";
 // zostało zmienione. Spróbuj ponownie, gdy tamten skończy."
 std::string FolderInUseText(const std::string& folder, const fs::LockHolder& holder);
 
+// "Folder /srv/orvex/ jest teraz zmieniany przez inny program: orvex-convert
+// (4711), ... od 3.01.2027 05:12. Czekam, aż tamten skończy."
+std::string WaitingForFolderText(const std::string& folder, const fs::LockHolder& holder);
+
 // Another run holds the folder: nothing was changed. what() is the box's text.
 class FolderInUse : public std::runtime_error {
  public:
@@ -36,10 +40,12 @@ class FolderInUse : public std::runtime_error {
 
 // Whether to give up waiting for a folder (a stop asked for); asked between two tries.
 using GivingUp = std::function<bool()>;
+// Told once, before the first wait, who holds the folder.
+using WaitingFor = std::function<void(const fs::LockHolder& holder)>;
 
 // Holds the lock of `folder` for as long as the object lives. When another run
 // holds it, tries again for up to `wait` (none: at once), then throws FolderInUse.
-fs::FolderLock HoldFolder(const std::string& folder, std::chrono::milliseconds wait = {},
-                          const GivingUp& givingUp = {});
+fs::FolderLock HoldFolder(const std::string& folder, std::chrono::milliseconds wait = {}, const GivingUp& givingUp = {},
+                          const WaitingFor& waiting = {});
 
 }  // namespace orvex::app

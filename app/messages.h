@@ -84,6 +84,12 @@ inline std::string SizeQuestion(const std::string& fileName) {
 // conversion or copy is put in place only when whole, so it changed nothing.
 inline std::string FileUnchanged(const std::string& fileName) { return "Plik " + fileName + " nie został zmieniony."; }
 
+// An error met at the target file, not at the source (a read-only file of the
+// same name in the target folder): the line names the target.
+inline std::string AtTarget(const std::string& targetPath, const std::string& errorText) {
+  return "plik docelowy " + targetPath + ": " + errorText;
+}
+
 // A file that another program holds open without sharing it (a sharing or a
 // lock violation): who may hold it, and what to do. The file is left as it was.
 inline std::string HeldOpenElsewhere(const std::string& path) {

@@ -532,9 +532,12 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
     // the file, what became of it, and how far the batch got.
     progress.Clear();
     const std::string kindWord = wordOf(takeKindOf(e.SourcePath()));
+    const std::string errorText = e.TargetFailed().empty()
+                                      ? OnOneLine(e.ErrorText())
+                                      : app::messages::AtTarget(e.TargetFailed(), OnOneLine(e.ErrorText()));
     err << messages::kProgram << ": " << messages::kFailed << (kindWord.empty() ? "" : " (" + kindWord + ")") << ": "
-        << ShownText(messages::BatchErrorLine(e.SourcePath(), OnOneLine(e.ErrorText()), e.Fate(), e.Counts())) << '\n';
-    summary.Add({SummaryStatus::Failed, e.SourcePath(), kindWord, OnOneLine(e.ErrorText()), false});
+        << ShownText(messages::BatchErrorLine(e.SourcePath(), errorText, e.Fate(), e.Counts())) << '\n';
+    summary.Add({SummaryStatus::Failed, e.SourcePath(), kindWord, errorText, false});
     EnterNotReached(NotReached(sources, e.Untouched()), summary);
     return std::nullopt;
   }
@@ -558,8 +561,15 @@ int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options
   // nothing is touched, or the run waits for it as long as --wait says.
   std::optional<fs::FolderLock> held;
   try {
-    held = app::HoldFolder(app::FolderString(WithNativeSeparators(options.targetDir)),
-                           std::chrono::milliseconds(static_cast<std::int64_t>(options.waitSeconds * 1000)));
+    const std::string folder = app::FolderString(WithNativeSeparators(options.targetDir));
+    // The wait is told once, with who holds the folder: a silent wait looks like a hang.
+    app::WaitingFor waiting;
+    if (!options.quiet)
+      waiting = [&](const fs::LockHolder& holder) {
+        err << messages::kProgram << ": " << OnOneLine(app::WaitingForFolderText(folder, holder)) << std::endl;
+      };
+    held = app::HoldFolder(folder, std::chrono::milliseconds(static_cast<std::int64_t>(options.waitSeconds * 1000)), {},
+                           waiting);
   } catch (const app::FolderInUse& inUse) {
     err << messages::kProgram << ": " << OnOneLine(inUse.what()) << '\n';
     return kExitFolderInUse;

@@ -75,7 +75,7 @@ class SourceAtStart {
 // write over (read-only) or that is no file (a pipe, a socket, a device).
 void RefuseUnwritableTarget(const std::string& target) {
   if (fs::FolderExists(target) || fs::IsSpecialFile(target) || fs::IsReadOnly(target))
-    throw IoError(kErrorAccessDenied);
+    throw IoError(kErrorAccessDenied, target);
 }
 
 }  // namespace

@@ -232,7 +232,8 @@ TEST(ScriptRun, SummaryOfEveryFileOnStandardErrorAndInAFile) {
   EXPECT_EQ(SummaryFrom(run.err, "gotowe (adresy)"),
             "gotowe (adresy): " + (in / "A.DAT") + "\n" +                                             //
                 "nie ruszono: " + (in / "B.DAT") + ": 1000 bajtów nie pasuje do żadnego rodzaju\n" +  //
-                "błąd (adresy): " + (in / "C.DAT") + ": File access denied.\n" +                      //
+                "błąd (adresy): " + (in / "C.DAT") + ": plik docelowy " + (out / "C.DAT") +
+                ": File access denied. Plik C.DAT nie został zmieniony.\n" +  //
                 "pominięto (magazyn): " + (in / "D.DAT") + ": plik docelowy istnieje, a odpowiedź brzmiała Nie\n" +
                 "orvex-convert: gotowe 1, pominięte 1, błędy 1, nieruszone 1\n" + CutLineOf(in / "A.DAT"));
   const Bytes tsv = ReadBytes(log / "s.tsv");
@@ -241,7 +242,8 @@ TEST(ScriptRun, SummaryOfEveryFileOnStandardErrorAndInAFile) {
             "done\t" +
                 TsvPath(in / "A.DAT") + "\tadresy\t\n" + "untouched\t" + TsvPath(in / "B.DAT") +
                 "\t\t1000 bajtów nie pasuje do żadnego rodzaju\n" + "failed\t" + TsvPath(in / "C.DAT") +
-                "\tadresy\tFile access denied.\n" + "skipped\t" + TsvPath(in / "D.DAT") +
+                "\tadresy\tplik docelowy " + TsvPath(out / "C.DAT") +
+                ": File access denied. Plik C.DAT nie został zmieniony.\n" + "skipped\t" + TsvPath(in / "D.DAT") +
                 "\tmagazyn\tplik docelowy istnieje, a odpowiedź brzmiała Nie\n");
 
   std::filesystem::remove(out / "A.DAT");

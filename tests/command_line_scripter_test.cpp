@@ -208,9 +208,10 @@ TEST(Scripter, NamesNeverBreakALineOfTheErrorStream) {
        {"Pytanie zasadnicze: Plik " + out.path() + "/Z\\nN", "  E\\x1B[31m\\xC2\\x9B.DAT już istnieje!",
         "pominięto (adresy): " + in.path() + "/" + shown + ": plik docelowy istnieje, a odpowiedź brzmiała Nie"}},
       {{"adresy", in / ("ERR" + name), in / name, "-t", out.path(), "-y"},
-       {"orvex-convert: błąd (adresy): " + in.path() + "/ERR" + shown + ": File access denied. Plik ERR" + shown +
-            " nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.",
-        "błąd (adresy): " + in.path() + "/ERR" + shown + ": File access denied.",
+       {"orvex-convert: błąd (adresy): " + in.path() + "/ERR" + shown + ": plik docelowy " + out.path() + "/ERR" +
+            shown + ": File access denied. Plik ERR" + shown + " nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.",
+        "błąd (adresy): " + in.path() + "/ERR" + shown + ": plik docelowy " + out.path() + "/ERR" + shown +
+            ": File access denied.",
         "nie ruszono: " + in.path() + "/" + shown + ": konwersja skończyła się przed tym plikiem"}},
       {{"adresy", in / name, "-t", out.path(), "-y", "-v", "-k"},
        {"gotowe: " + in.path() + "/" + shown + " -> " + out.path() + "/" + shown,
@@ -254,17 +255,20 @@ TEST(Scripter, ABytesNameNeverSteersAnEightBitTerminal) {
 
 // Every failure has its kind and its cause, on its own line and in the summary
 // (on the error stream and in the --summary file): an error that ends the
-// batch, one that ends a file's turn (-k), and a failed copy.
+// batch, one that ends a file's turn (-k), and a failed copy. A cause met at
+// the target (a folder of its name) names the target, and each file's line
+// says what became of it.
 TEST(Scripter, EveryFailureWithItsKindAndCause) {
   const struct {
     std::vector<std::string> flags;
     std::string kind;
-    std::string reason;  // the summary's
+    std::string reason;  // the summary's, after the target's name where the error was met there
+    bool atTarget;
   } cases[] = {
-      {{"adresy"}, "adresy", "File access denied."},
-      {{"auto"}, "adresy", "File access denied."},
-      {{"auto", "-k"}, "adresy", "File access denied."},
-      {{"copy"}, "copy", "nie udało się skopiować: File access denied."},
+      {{"adresy"}, "adresy", "File access denied.", true},
+      {{"auto"}, "adresy", "File access denied.", true},
+      {{"auto", "-k"}, "adresy", "File access denied. Plik A.DAT nie został zmieniony.", true},
+      {{"copy"}, "copy", "nie udało się skopiować: File access denied.", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.flags));
@@ -277,16 +281,26 @@ TEST(Scripter, EveryFailureWithItsKindAndCause) {
       args.push_back(more);
     const ChildRun run = RunConvert(args);
     EXPECT_EQ(run.status, kExitFailed) << run.err;
-    EXPECT_NE(run.err.find("\nbłąd (" + c.kind + "): " + in / "A.DAT" + ": " + c.reason + "\n"), std::string::npos)
+    const std::string atTarget = c.atTarget ? "plik docelowy " + out / "A.DAT" + ": " : "";
+    EXPECT_NE(run.err.find("\nbłąd (" + c.kind + "): " + in / "A.DAT" + ": " + atTarget + c.reason + "\n"),
+              std::string::npos)
         << run.err;
     if (c.kind != "copy") {
-      EXPECT_EQ(run.err.rfind("orvex-convert: błąd (" + c.kind + "): " + in / "A.DAT" + ": File access denied.", 0), 0u)
+      EXPECT_EQ(run.err.rfind("orvex-convert: błąd (" + c.kind + "): " + in / "A.DAT" + ": " + atTarget +
+                                  "File access denied. Plik A.DAT nie został zmieniony.\n",
+                              0),
+                0u)
           << run.err;
     }
     const Bytes tsv = ReadBytes(log / "s.tsv");
-    std::string escaped;
-    for (const char ch : in / "A.DAT") escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-    EXPECT_NE(std::string(tsv.begin(), tsv.end()).find("failed\t" + escaped + "\t" + c.kind + "\t" + c.reason + "\n"),
+    const auto escaped = [](const std::string& path) {
+      std::string text;
+      for (const char ch : path) text += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+      return text;
+    };
+    const std::string tsvAtTarget = c.atTarget ? "plik docelowy " + escaped(out / "A.DAT") + ": " : "";
+    EXPECT_NE(std::string(tsv.begin(), tsv.end())
+                  .find("failed\t" + escaped(in / "A.DAT") + "\t" + c.kind + "\t" + tsvAtTarget + c.reason + "\n"),
               std::string::npos);
   }
 }

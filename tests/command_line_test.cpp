@@ -172,14 +172,14 @@ TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
 }
 
 // A folder standing at the first file's target path: its target cannot be made,
-// and the file after it is not touched. The error names its kind and the file,
-// says what became of it and how far the batch got.
+// and the file after it is not touched. The error names its kind, the file and
+// the target where it was met, says what became of it and how far the batch got.
 TEST_F(CommandLine, IoErrorEndsWithItsTextAndStatus1) {
   WriteBytes(in / "B.DAT", Pattern(685, 2));
   std::filesystem::create_directory(out / "B.DAT");
   const Outcome run = RunWith({"adresy", in / "B.DAT", in / "A.DAT", "-t", out.path(), "-y"});
   EXPECT_EQ(run.status, kExitFailed);
-  EXPECT_NE(run.err.find("orvex-convert: błąd (adresy): " + in / "B.DAT" +
+  EXPECT_NE(run.err.find("orvex-convert: błąd (adresy): " + in / "B.DAT" + ": plik docelowy " + out / "B.DAT" +
                          ": File access denied. Plik B.DAT nie został zmieniony. Gotowe pliki: 0, nietknięte: 1.\n"),
             std::string::npos)
       << run.err;

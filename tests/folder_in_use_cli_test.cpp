@@ -38,7 +38,11 @@ TEST(FolderInUse, TheCommandLineEndsWith4NamingTheHolderAndTouchesNothing) {
     {
       const testing::ForeignLock other(target.path(), testing::OtherComputersRun());
       ASSERT_TRUE(other.Held());
-      for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--wait", "0.3"}}) {
+      // With --wait the wait is told once first, the same holder named; -q tells nothing of it.
+      for (const std::vector<std::string>& more :
+           {std::vector<std::string>{}, {"--wait", "0.3"}, {"--wait", "0.3", "-q"}}) {
+        SCOPED_TRACE(::testing::PrintToString(more));
+        const bool toldOfTheWait = more.size() == 2;
         std::vector<std::string> args = {"auto",      in / "A.DAT",       "-t", target.path(), "-y",
                                          "--summary", out / "summary.tsv"};
         args.insert(args.end(), more.begin(), more.end());
@@ -52,6 +56,12 @@ TEST(FolderInUse, TheCommandLineEndsWith4NamingTheHolderAndTouchesNothing) {
             << run.err;
         EXPECT_NE(run.err.find(". Nic nie zostało zmienione. Spróbuj ponownie, gdy tamten skończy.\n"),
                   std::string::npos);
+        const std::size_t waitLine = run.err.find(". Czekam, aż tamten skończy.\n");
+        EXPECT_EQ(waitLine != std::string::npos, toldOfTheWait) << run.err;
+        if (toldOfTheWait) {
+          EXPECT_EQ(run.err.find('\n'), waitLine + std::string(". Czekam, aż tamten skończy.").size()) << run.err;
+          EXPECT_EQ(run.err.find("Czekam", waitLine + 3), std::string::npos) << run.err;  // once
+        }
         EXPECT_EQ(ReadBytes(in / "A.DAT"), original);
         EXPECT_FALSE(Exists(in / "A.DAT_210"));
         EXPECT_FALSE(Exists(out / "A.DAT"));

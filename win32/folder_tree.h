@@ -49,6 +49,8 @@ class FolderTree {
   // How folders are read from now on, and how long the window waits for one
   // before it shows the folder as unavailable.
   void SetReader(SubFolderReader read, std::chrono::milliseconds wait);
+  // How long the window waits for a folder from now on, read as before.
+  void SetWait(std::chrono::milliseconds wait) { wait_ = wait; }
 
  private:
   struct Node;

@@ -102,6 +102,9 @@ class WindowTest : public ::testing::Test {
   void Open(app::Dialogs& boxes) {
     window.reset();
     window = std::make_unique<Tfrm_Main>(boxes);
+    // A loaded machine can take longer than the window's few seconds to list a
+    // folder under Wine; the tests wait for every folder they open in the tree.
+    window->Tree().SetWait(std::chrono::minutes(2));
     window->Show(SW_SHOW);
   }
 
@@ -120,8 +123,10 @@ class WindowTest : public ::testing::Test {
 
   // Selects a folder in the tree, as a click on it does.
   void ChooseInTree(const std::string& path) {
-    const HTREEITEM node = window->Tree().Reveal(path);
-    ASSERT_NE(node, nullptr) << path;
+    // A folder whose reading outlasted the window's wait at its start shows as
+    // unavailable until that reading ends; the reveal is tried again until then.
+    HTREEITEM node = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (node = window->Tree().Reveal(path)) != nullptr; })) << path;
     ::SendMessageW(Control(tv_1), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
   }
 
@@ -349,7 +354,8 @@ TEST_F(WindowTest, AFolderThatGivesNoAnswerShowsAsUnavailable) {
       std::chrono::milliseconds(1500));
   // Another program asks the window something while the tree waits.
   std::atomic<bool> answered = false;
-  std::thread asker([&] {
+  // Joined however the test ends (a failed assertion, an exception from the window).
+  std::jthread asker([&] {
     ::Sleep(300);
     DWORD_PTR result = 0;
     answered = ::SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
