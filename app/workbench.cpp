@@ -196,8 +196,10 @@ void Workbench::TypeRoot(const char* caption, Pane pane) {
     return;
   }
   view_.SetPaneRoot(pane, folder);
-  // The pane keeps the column widths it proposes for the new folder until pnl_1 next changes size.
   view_.SetPaneLabel(pane, view_.PaneRoot(pane));
+  // The columns as they stand at start: the widths a pane proposes for a new
+  // folder are wider together than the pane, and would leave only the name in sight.
+  pnl_1Resize();
 }
 
 void Workbench::ShowRoots() {

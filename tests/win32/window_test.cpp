@@ -724,7 +724,8 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
       EXPECT_EQ(box.bottom - box.top, control.size.height);
     }
   }
-  // The panes' headings, and the widths a pane proposes for a folder it has just taken.
+  // The panes' headings, and a typed folder's columns as they stand at start: the
+  // name, the size, the type hidden, the time at the width the pane proposes.
   dialogs.inputs = {folder.path()};
   Click(btn_4);
   const HWND header = ListView_GetHeader(window->PaneOf(Pane::Target).Handle());
@@ -739,7 +740,8 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
     Header_GetItem(header, column, &item);
     EXPECT_EQ(Narrow(heading), spec.heading);
     EXPECT_EQ((item.fmt & HDF_RIGHT) != 0, spec.alignRight) << spec.heading;
-    EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), spec.proposedWidth);
+    const int laidOut[] = {app::layout::kLaidOutNameWidth, app::layout::kLaidOutSizeWidth, 0, spec.proposedWidth};
+    EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), laidOut[column]);
   }
 }
 
