@@ -197,9 +197,15 @@ void Workbench::TypeRoot(const char* caption, Pane pane) {
   }
   view_.SetPaneRoot(pane, folder);
   view_.SetPaneLabel(pane, view_.PaneRoot(pane));
-  // The columns as they stand at start: the widths a pane proposes for a new
-  // folder are wider together than the pane, and would leave only the name in sight.
-  pnl_1Resize();
+  // The widths a pane proposes for a new folder are wider together than the
+  // pane, and would leave only the name in sight.
+  LayOutColumns(pane);
+}
+
+void Workbench::LayOutColumns(Pane pane) {
+  view_.SetColumnWidth(pane, kNameColumn, layout::kLaidOutNameWidth);
+  view_.SetColumnWidth(pane, kSizeColumn, layout::kLaidOutSizeWidth);
+  view_.SetColumnWidth(pane, kTypeColumn, 0);
 }
 
 void Workbench::ShowRoots() {
