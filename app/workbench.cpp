@@ -196,8 +196,16 @@ void Workbench::TypeRoot(const char* caption, Pane pane) {
     return;
   }
   view_.SetPaneRoot(pane, folder);
-  // The pane keeps the column widths it proposes for the new folder until pnl_1 next changes size.
   view_.SetPaneLabel(pane, view_.PaneRoot(pane));
+  // The widths a pane proposes for a new folder are wider together than the
+  // pane, and would leave only the name in sight.
+  LayOutColumns(pane);
+}
+
+void Workbench::LayOutColumns(Pane pane) {
+  view_.SetColumnWidth(pane, kNameColumn, layout::kLaidOutNameWidth);
+  view_.SetColumnWidth(pane, kSizeColumn, layout::kLaidOutSizeWidth);
+  view_.SetColumnWidth(pane, kTypeColumn, 0);
 }
 
 void Workbench::ShowRoots() {

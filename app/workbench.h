@@ -110,6 +110,8 @@ class Workbench {
   // Steps 3a and 3b need an existing data folder; without one the user is told to choose it.
   bool DataFolderChosen(const std::string& dataFolder);
   void TypeRoot(const char* caption, Pane pane);
+  // The pane's columns as they stand at start: the name, the size, the type hidden.
+  void LayOutColumns(Pane pane);
   void ShowRoots();
 
   WorkbenchView& view_;

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -49,11 +50,14 @@ ProgressBox* ShownProgress() {
 
 // A box opens centred over the main window inside the screen's free area; the
 // progress box of a running batch moves aside when it stands where the box
-// needs the room, so that neither hides the other.
+// needs the room, so that neither hides the other. A box not shown yet is
+// measured at the size its layout asks for.
 void Place(QDialog& box, QWidget* owner) {
   if (owner == nullptr) return;
-  box.ensurePolished();
-  box.adjustSize();
+  if (!box.isVisible()) {
+    box.ensurePolished();
+    box.adjustSize();
+  }
   const QRect outline = OutlineOf(box, *owner);
   ProgressBox* progress = ShownProgress();
   const app::QuestionPlaces places =
@@ -68,6 +72,9 @@ void Place(QDialog& box, QWidget* owner) {
 // window again with the keyboard once it is answered.
 int Run(QDialog& box, QWidget* owner) {
   Place(box, owner);
+  // A message box sets its own size as it is shown (a long text widens it), so
+  // it is placed again at that size once it is shown.
+  QTimer::singleShot(0, &box, [&box, owner] { Place(box, owner); });
   const int result = box.exec();
   if (ProgressBox* progress = ShownProgress()) progress->Raise();
   return result;

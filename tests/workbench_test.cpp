@@ -452,8 +452,9 @@ TEST(Workbench, TypedRootsAreTakenWhenTheyNameAFolder) {
       EXPECT_EQ(bench.view.roots[mine], c.taken ? typed : kStartRoot);
       EXPECT_EQ(bench.view.labels[mine], c.taken ? typed : "");
       EXPECT_EQ(bench.view.roots[1 - mine], kStartRoot);
-      // A typed root keeps the widths the pane proposes for its folder.
-      EXPECT_EQ(bench.view.widths[mine], kProposedWidths);
+      // A typed root has the columns as they stand at start; an untaken one keeps the pane's widths.
+      const std::array<int, 3> untaken = {kProposedWidths[0], kProposedWidths[1], kProposedWidths[2]};
+      EXPECT_EQ(bench.view.FirstWidths(pane), c.taken ? kLaidOut : untaken);
     }
   }
 }

@@ -146,9 +146,6 @@ class EventCounter final : public QObject {
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
 const QList<int> kLaidOut{130, 70, 0};
-const QList<int> kProposed{orvex::app::layout::kPaneColumns[0].proposedWidth,
-                           orvex::app::layout::kPaneColumns[1].proposedWidth,
-                           orvex::app::layout::kPaneColumns[2].proposedWidth};
 
 // A data folder with two files in it.
 struct DataFolder {
@@ -625,9 +622,10 @@ class MainWindowTest : public QObject {
     QWidget* pnl_9 = bench.Get("pnl_9");
     QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
 
-    // A typed root keeps the widths the pane proposes for it.
+    // A typed root has the columns as they stand at start, all in sight.
+    bench.Source().setColumnWidth(0, 250);
     bench.TypeRoot("btn_3", other.path());
-    QCOMPARE(Widths(bench.Source()), kProposed);
+    QCOMPARE(Widths(bench.Source()), kLaidOut);
     QCOMPARE(Widths(bench.Target()), kLaidOut);
 
     // Resizing the window lays the columns out again and halves pnl_1 anew.

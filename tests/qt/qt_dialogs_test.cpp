@@ -253,6 +253,52 @@ class QtDialogsTest : public QObject {
     QCOMPARE(icon, QMessageBox::Information);
   }
 
+  // A box opens centred over the window, its text long or short: the box's size
+  // is the one it shows with, which a message box sets only as it is shown.
+  void boxesOpenCentredOverTheWindow_data() {
+    QTest::addColumn<bool>("offer");
+    QTest::addColumn<QString>("text");
+    const QString folder = "/srv/dane/" + QString(12, 'k') + "/" + QString(40, 'x');
+    QTest::newRow("short") << false << "Niepoprawny katalog";
+    QTest::newRow("folder in use") << false
+                                   << "Folder " + folder +
+                                          " jest zajęty: pracuje w nim program na komputerze KASA-2 (użytkownik "
+                                          "ewa, proces 4242) od 07:12.\rSpróbuj ponownie, gdy skończy.";
+    QTest::newRow("cut texts") << true
+                               << "Konwersja obcięła 1 204 teksty w 17 plikach, bo nie mieszczą się w polach "
+                                  "układu.\rLista obciętych tekstów (plik, rekord, pole, tekst pełny) może być "
+                                  "zapisana w pliku CSV.";
+  }
+  void boxesOpenCentredOverTheWindow() {
+    QFETCH(bool, offer);
+    QFETCH(QString, text);
+    QWidget window;
+    window.setGeometry(100, 80, 806, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDialogs dialogs;
+    dialogs.SetOwner(&window);
+    QPoint boxCentre, windowCentre;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      QTest::qWait(50);
+      boxCentre = box->frameGeometry().center();
+      windowCentre = window.frameGeometry().center();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    if (offer)
+      dialogs.OfferToSave(text.toStdString(), "Obcięte teksty");
+    else
+      dialogs.Message(text.toStdString(), "Folder zajęty", Icon::Warning, Buttons::Ok);
+    QVERIFY2((boxCentre - windowCentre).manhattanLength() <= 4,
+             qPrintable(QString("box centred at %1,%2, window at %3,%4")
+                            .arg(boxCentre.x())
+                            .arg(boxCentre.y())
+                            .arg(windowCentre.x())
+                            .arg(windowCentre.y())));
+  }
+
   // The save dialog starts in the user's Documents folder with the list's name, for CSV files.
   void saveDialogStartsInDocumentsWithTheSuggestedName() {
     const orvex::testing::TempFolder home;

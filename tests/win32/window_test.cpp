@@ -730,7 +730,8 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
       EXPECT_EQ(box.bottom - box.top, control.size.height);
     }
   }
-  // The panes' headings, and the widths a pane proposes for a folder it has just taken.
+  // The panes' headings, and a typed folder's columns as they stand at start: the
+  // name, the size, the type hidden, the time at the width the pane proposes.
   dialogs.inputs = {folder.path()};
   Click(btn_4);
   const HWND header = ListView_GetHeader(window->PaneOf(Pane::Target).Handle());
@@ -745,7 +746,8 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
     Header_GetItem(header, column, &item);
     EXPECT_EQ(Narrow(heading), spec.heading);
     EXPECT_EQ((item.fmt & HDF_RIGHT) != 0, spec.alignRight) << spec.heading;
-    EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), spec.proposedWidth);
+    const int laidOut[] = {app::layout::kLaidOutNameWidth, app::layout::kLaidOutSizeWidth, 0, spec.proposedWidth};
+    EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), laidOut[column]);
   }
 }
 
@@ -1392,6 +1394,47 @@ TEST_F(WindowTest, AStopClosesTheOpenQuestionAndTheBoxesNeverHideEachOther) {
   EXPECT_TRUE(seen.report);
   for (const std::string& name : names) EXPECT_EQ(fs::EntrySize(target + "\\" + name), 3) << name;
   EXPECT_EQ(window->Progress().Box(), nullptr);
+}
+
+// A box with a long text opens centred over the window as a question does:
+// "Folder zajęty" (a message box) and "Obcięte teksty" (a task dialog).
+TEST_F(WindowTest, BoxesWithLongTextsOpenCentredOverTheWindow) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  static HWND main;
+  static int boxes;
+  static int centred;
+  main = window->Handle();
+  boxes = 0;
+  centred = 0;
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || box == main || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0)
+      return;
+    RECT shown{}, frame{};
+    ::GetWindowRect(box, &shown);
+    ::GetWindowRect(main, &frame);
+    ++boxes;
+    if (std::abs((shown.left + shown.right) - (frame.left + frame.right)) <= 2 &&
+        std::abs((shown.top + shown.bottom) - (frame.top + frame.bottom)) <= 2)
+      ++centred;
+    ::SendMessageW(box, TDM_CLICK_BUTTON, IDOK, 0);
+    if (::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  const std::string server = "S:\\DANE\\" + std::string(40, 'k') + "\\" + std::string(40, 'x');
+  real.Message("Folder " + server +
+                   " jest zajęty: pracuje w nim program na komputerze KASA-2 (użytkownik ewa, proces 4242) od "
+                   "07:12.\rSpróbuj ponownie, gdy skończy.",
+               "Folder zajęty", app::Icon::Warning, app::Buttons::Ok);
+  real.OfferToSave(
+      "Konwersja obcięła 1 204 teksty w 17 plikach, bo nie mieszczą się w polach układu.\rLista obciętych "
+      "tekstów (plik, rekord, pole, tekst pełny) może być zapisana w pliku CSV.",
+      "Obcięte teksty");
+  ::KillTimer(nullptr, answering);
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(centred, 2);
 }
 
 // The progress box's close button and Escape stop as Przerwij does; it has
