@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -334,7 +335,8 @@ class BatchTurns {
  private:
   // The batch's paths are its folder strings joined with names, so one file
   // is one string (letter case aside where the file system ignores it).
-  static std::string Key(const std::string& path) { return fs::NameKey(path); }
+  // A link's turn reads and writes the file it leads to: known by that file.
+  static std::string Key(const std::string& path) { return fs::NameKey(fs::LinkedPath(path)); }
 
   void Refused(Turn turn, const fs::IoError& error) {
     const std::string sourcePath = turn.file.sourceDir + turn.file.fileName;
@@ -423,10 +425,16 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
                              TextCuts* cuts) {
   // The list is complete before the first file: nothing that the panes do while
   // the batch runs changes which files it handles.
+  // A file selected under two names (a link beside the file it leads to) is
+  // converted once: in place a second turn would convert its result again.
   PathList paths;
-  const int rows = source.RowCount();
-  for (int row = 0; row < rows; ++row)
-    if (source.RowSelected(row)) paths.Add(source.RowPath(row));
+  {
+    std::unordered_set<std::string> files;
+    const int rows = source.RowCount();
+    for (int row = 0; row < rows; ++row)
+      if (source.RowSelected(row) && files.insert(fs::NameKey(fs::LinkedPath(source.RowPath(row)))).second)
+        paths.Add(source.RowPath(row));
+  }
 
   const BatchEnd end(paths.Size() == 0 ? nullptr : progress);
   // The folder written into is this batch's until it ends (in place the one

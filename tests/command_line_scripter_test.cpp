@@ -20,8 +20,10 @@
 #include "cli/command_line.h"
 #include "cli/stop_requests.h"
 #include "cli/tsv_field.h"
+#include "records/adresy.h"
 #include "tests/support/child_process.h"
 #include "tests/support/command_line_run.h"
+#include "tests/support/converted.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::cli {
@@ -431,6 +433,24 @@ TEST(Scripter, OneFileAndOneFolderAsTheBatchTellsThem) {
 // In place through a link to a file in a folder below: the file it leads to is
 // converted with its backup beside it, and the second run names that backup
 // where it lies, not a NAME_210 beside the link that is not there.
+// A shell's `*` names a link and the file it leads to: in place the file is
+// converted once, whichever kind was asked, and its one backup is its original.
+TEST(Scripter, AFileNamedAlsoByALinkBesideItIsConvertedOnce) {
+  for (const char* kind : {"auto", "adresy"}) {
+    SCOPED_TRACE(kind);
+    TempFolder data;
+    const Bytes records = Pattern(3 * kAdresy, 13);
+    WriteBytes(data / "ŻÓŁW.DAT", records);
+    std::filesystem::create_symlink("ŻÓŁW.DAT", data / "LINK.DAT");
+    const auto run = RunWith({kind, data / "LINK.DAT", data / "ŻÓŁW.DAT", "-t", data.path(), "-y"});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(ReadBytes(data / "ŻÓŁW.DAT"), testing::Converted(records::kAdresyMap, records));
+    EXPECT_EQ(ReadBytes(data / "ŻÓŁW.DAT_210"), records);
+    EXPECT_FALSE(std::filesystem::exists(data / "ŻÓŁW.DAT_210_1")) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "LINK.DAT"));
+  }
+}
+
 TEST(Scripter, ALinkConvertedBeforeNamesTheBackupWhereItLies) {
   TempFolder data;
   std::filesystem::create_directory(data / "sub");
