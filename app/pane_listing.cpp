@@ -54,33 +54,49 @@ std::string PaneListing::DefaultTypeOf(const std::string& fileName) {
 }
 
 RootChange PaneListing::SetRoot(const std::string& typed) {
-  const std::string root = NormalisedRoot(root_, typed);
-  if (!root_.empty() && root == root_) {
-    if (FolderReplaced()) {
-      if (auto files = fs::ListFiles(folder_)) {
-        identity_ = fs::IdentityOf(folder_);
-        Reset(std::move(*files));
-        return RootChange::NewFolder;
-      }
-    }
-    if (watched_) return RootChange::None;
-    ReadAgain();
-    return RootChange::ReadAgain;
-  }
-  const std::string folder = root.empty() ? std::string() : FolderOf(root);
-  fs::ListingFailure failure;
-  auto files = folder.empty() || !fs::FolderExists(folder) ? std::nullopt : fs::ListFiles(folder, &failure);
-  if (!files && failure.midway)
-    throw PaneRootError(messages::ListingBrokeOff(root, fs::WithFullStop(fs::IoErrorText(failure.code))));
-  if (!files) throw PaneRootError(messages::kCannotOpenFolder + root);
-  root_ = root;
-  folder_ = folder;
-  identity_ = fs::IdentityOf(folder_);
-  Reset(std::move(*files));
-  return RootChange::NewFolder;
+  RootAsk asked = AskRoot(typed);
+  asked.ask.watch = FolderAsk::Watch::Never;  // the listing alone follows no folder
+  FolderRead read = ReadFolder(asked.ask);
+  return TakeRoot(asked, read);
 }
 
-bool PaneListing::FolderReplaced() const { return fs::IdentityOf(folder_) != identity_; }
+PaneListing::RootAsk PaneListing::AskRoot(const std::string& typed) const {
+  RootAsk asked;
+  asked.root = NormalisedRoot(root_, typed);
+  asked.sameRoot = !root_.empty() && asked.root == root_;
+  if (asked.sameRoot) {
+    asked.ask.folder = folder_;
+    asked.ask.known = identity_;
+    asked.ask.watch = FolderAsk::Watch::StartIfReplaced;
+    // A watched folder still the one listed is not read again: its watch brought every change.
+    if (watched_) asked.ask.names.emplace();
+  } else {
+    asked.ask.folder = asked.root.empty() ? std::string() : FolderOf(asked.root);
+    asked.ask.watch = FolderAsk::Watch::Start;
+  }
+  return asked;
+}
+
+RootChange PaneListing::TakeRoot(const RootAsk& asked, FolderRead& read) {
+  if (asked.sameRoot) {
+    if (read.replaced && read.files) {
+      identity_ = read.identity;
+      Reset(std::move(*read.files));
+      return RootChange::NewFolder;
+    }
+    if (watched_) return RootChange::None;
+    TakeListing(read);
+    return RootChange::ReadAgain;
+  }
+  if (!read.files && read.failure.midway)
+    throw PaneRootError(messages::ListingBrokeOff(asked.root, fs::WithFullStop(fs::IoErrorText(read.failure.code))));
+  if (!read.files) throw PaneRootError(messages::kCannotOpenFolder + asked.root);
+  root_ = asked.root;
+  folder_ = asked.ask.folder;
+  identity_ = read.identity;
+  Reset(std::move(*read.files));
+  return RootChange::NewFolder;
+}
 
 std::string PaneListing::RowPath(int row) const { return fs::JoinPath(folder_, Entry(row).name); }
 
@@ -189,8 +205,9 @@ void PaneListing::UpdateRow(int row, const fs::FileEntry& file) {
   if (observer_ != nullptr) observer_->RowChanged(row);
 }
 
-void PaneListing::Apply(const std::string& name) {
-  std::optional<fs::FileEntry> file = fs::FileEntryOf(folder_, name);
+void PaneListing::Apply(const std::string& name) { TakeEntry(name, fs::FileEntryOf(folder_, name)); }
+
+void PaneListing::TakeEntry(const std::string& name, std::optional<fs::FileEntry> file) {
   // Found under another spelling (a rename that only changed letter case on
   // Windows): the name told of is gone; the file's row goes by its own name.
   if (file && file->name != name) file.reset();
@@ -211,11 +228,13 @@ void PaneListing::Apply(const std::string& name) {
 }
 
 void PaneListing::ReadAgain() {
-  fs::ListingFailure failure;
-  std::optional<std::vector<fs::FileEntry>> files = fs::ListFiles(folder_, &failure);
-  // A reading that broke off midway tells nothing of the files after the break:
-  // no row goes for it.
-  if (!files && failure.midway) return;
+  FolderRead read = ReadFolder(FolderAsk(folder_));
+  TakeListing(read);
+}
+
+bool PaneListing::TakeListing(FolderRead& read) {
+  std::optional<std::vector<fs::FileEntry>>& files = read.files;
+  if (!files && read.failure.midway) return false;
   if (!files) files.emplace();  // the folder is gone: no files stand in it
   std::sort(files->begin(), files->end(),
             [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
@@ -229,7 +248,7 @@ void PaneListing::ReadAgain() {
     std::unordered_map<std::string, const fs::FileEntry*> byName;
     for (const fs::FileEntry& file : *files) byName.emplace(file.name, &file);
     for (int row = 0; row < RowCount(); ++row) UpdateRow(row, *byName.at(Entry(row).name));
-    return;
+    return true;
   }
   BackToNameOrder();
   // Both lists in name order: walk them side by side.
@@ -246,6 +265,7 @@ void PaneListing::ReadAgain() {
     ++row;
   }
   while (row < rows_.size()) RemoveRow(static_cast<int>(row));
+  return true;
 }
 
 int PaneListing::Rename(int row, const std::string& newName) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/folder_reads.h"
 #include "app/panes.h"
 #include "fs/file_layer.h"
 
@@ -83,6 +84,16 @@ class PaneListing final : public SourceRows {
   // away and made it anew) or no watch follows the folder. Throws PaneRootError,
   // keeping the old root and rows, when the folder cannot be listed.
   RootChange SetRoot(const std::string& typed);
+  // The same in two halves, for a reading made beside the window's thread:
+  // what giving the pane `typed` asks of the folder (nothing is read here), and
+  // then the rows taken from what the reading found, by SetRoot's rules.
+  struct RootAsk {
+    std::string root;  // as the pane keeps it
+    bool sameRoot = false;
+    FolderAsk ask;  // a watch started on a new folder, or on another one standing at the same root
+  };
+  RootAsk AskRoot(const std::string& typed) const;
+  RootChange TakeRoot(const RootAsk& asked, FolderRead& read);
   // The root as the pane keeps it, and the folder it names: a full path without
   // a separator at its end, but at a drive's or the system's root.
   const std::string& Root() const { return root_; }
@@ -91,8 +102,6 @@ class PaneListing final : public SourceRows {
   // when given its own root (steps 3a and 3b) and on F5.
   void SetWatched(bool watched) { watched_ = watched; }
   bool Watched() const { return watched_; }
-  // The folder listed is no longer the one at its path (removed, or moved away and made anew).
-  bool FolderReplaced() const;
 
   int RowCount() const override { return static_cast<int>(rows_.size()); }
   bool RowSelected(int row) const override { return Entry(row).selected; }
@@ -115,9 +124,15 @@ class PaneListing final : public SourceRows {
   // A change in the folder reported for the file `name`: its row comes, goes or
   // takes the file's new size and time.
   void Apply(const std::string& name);
+  // The same with the file as a reading found it: none when it is gone.
+  void TakeEntry(const std::string& name, std::optional<fs::FileEntry> file);
   // Reads the whole folder again (F5, or a watch that lost changes): rows come
   // and go by name, the selection stays on its files.
   void ReadAgain();
+  // The same with the folder as a reading found it (FolderAsk{Folder()}).
+  // False when the reading broke off midway: that tells nothing of the files
+  // after the break, and no row goes for it.
+  bool TakeListing(FolderRead& read);
   // The rename rule: a new name is one name in this folder and never replaces
   // another entry. Gives 0 and moves the row to its new name (still selected),
   // or the Windows error code with nothing changed.

@@ -159,9 +159,13 @@ void Workbench::btn_2Click() {
     }
     dialogs_.Message(messages::BackupDone(backup, dataFolder), messages::kTitleInformation, Icon::Information,
                      Buttons::Ok);
-    view_.SetPaneRoot(Pane::Source, backup);
-    view_.SetPaneRoot(Pane::Target, dataFolder);
-    ShowRoots();
+    // Each pane's folder answers beside the window's thread; the labels follow once both have.
+    view_.SetPaneRoot(Pane::Source, backup, [this, dataFolder](const RootAnswer& source) {
+      if (Refused(source)) return;
+      view_.SetPaneRoot(Pane::Target, dataFolder, [this](const RootAnswer& target) {
+        if (!Refused(target)) ShowRoots();
+      });
+    });
   });
 }
 
@@ -169,10 +173,19 @@ void Workbench::btn_33Click() {
   Guarded([this] {
     const std::string dataFolder = view_.DataFolderLabel();
     if (!DataFolderChosen(dataFolder)) return;
-    view_.SetPaneRoot(Pane::Source, dataFolder);
-    view_.SetPaneRoot(Pane::Target, view_.PaneRoot(Pane::Source));
-    ShowRoots();
+    view_.SetPaneRoot(Pane::Source, dataFolder, [this](const RootAnswer& source) {
+      if (Refused(source)) return;
+      view_.SetPaneRoot(Pane::Target, view_.PaneRoot(Pane::Source), [this](const RootAnswer& target) {
+        if (!Refused(target)) ShowRoots();
+      });
+    });
   });
+}
+
+bool Workbench::Refused(const RootAnswer& answer) {
+  if (answer.refusal.empty()) return false;
+  ShowStandardError(answer.refusal);
+  return true;
 }
 
 bool Workbench::DataFolderChosen(const std::string& dataFolder) {
@@ -191,15 +204,20 @@ void Workbench::btn_4Click() {
 
 void Workbench::TypeRoot(const char* caption, Pane pane) {
   const std::string folder = dialogs_.Input(caption, "", view_.PaneRoot(pane));
-  if (!fs::FolderExists(folder)) {
-    dialogs_.Message(messages::kInvalidFolder, messages::kTitleInvalidFolder, Icon::Warning, Buttons::Ok);
-    return;
-  }
-  view_.SetPaneRoot(pane, folder);
-  view_.SetPaneLabel(pane, view_.PaneRoot(pane));
-  // The widths a pane proposes for a new folder are wider together than the
-  // pane, and would leave only the name in sight.
-  LayOutColumns(pane);
+  // The folder answers beside the window's thread; refused, the pane keeps its root and rows.
+  view_.SetPaneRoot(pane, folder, [this, pane](const RootAnswer& answer) {
+    Guarded([&] {
+      if (answer.missing) {
+        dialogs_.Message(messages::kInvalidFolder, messages::kTitleInvalidFolder, Icon::Warning, Buttons::Ok);
+        return;
+      }
+      if (Refused(answer)) return;
+      view_.SetPaneLabel(pane, view_.PaneRoot(pane));
+      // The widths a pane proposes for a new folder are wider together than the
+      // pane, and would leave only the name in sight.
+      LayOutColumns(pane);
+    });
+  });
 }
 
 void Workbench::LayOutColumns(Pane pane) {

@@ -12,6 +12,7 @@
 #include "app/batch_session.h"
 #include "app/dialogs.h"
 #include "app/kinds.h"
+#include "app/pane_folder.h"
 #include "app/panes.h"
 #include "app/progress.h"
 
@@ -43,8 +44,10 @@ class WorkbenchView {
   // starts with nothing selected, scrolled to the top left, so that no selection
   // made in one folder picks files of the same names in another; when the pane
   // reads its own folder again (a file came or went) the selection stays on its
-  // files. Throws PaneRootError when the folder cannot be listed.
-  virtual void SetPaneRoot(Pane pane, const std::string& root) = 0;
+  // files. The folder is read beside the window's thread (PaneFolder::SetRoot):
+  // `answered` runs once it has answered, at once for a folder that answers in a
+  // moment; a root refused leaves the pane's root and rows as they were.
+  virtual void SetPaneRoot(Pane pane, const std::string& root, PaneFolder::Answered answered) = 0;
   // The source pane's rows as the batch reads them.
   virtual const SourceRows& SourceSelection() const = 0;
 
@@ -110,6 +113,8 @@ class Workbench {
   // Steps 3a and 3b need an existing data folder; without one the user is told to choose it.
   bool DataFolderChosen(const std::string& dataFolder);
   void TypeRoot(const char* caption, Pane pane);
+  // A pane's root refused: the standard error box says why. False when it was taken.
+  bool Refused(const RootAnswer& answer);
   // The pane's columns as they stand at start: the name, the size, the type hidden.
   void LayOutColumns(Pane pane);
   void ShowRoots();

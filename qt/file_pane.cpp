@@ -53,8 +53,17 @@ FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   SetRoot(root);
 }
 
-void FilePane::SetRoot(const QString& typed) {
-  if (folder_.SetRoot(CorePath(typed)) == app::RootChange::NewFolder) FollowDescriptor(true);
+void FilePane::SetRoot(const QString& typed, app::PaneFolder::Answered answered) {
+  folder_.SetRoot(CorePath(typed), std::move(answered));
+}
+
+void FilePane::Post(std::function<void()> work) {
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void FilePane::ReadingChanged() {
+  FollowDescriptor(false);
+  emit FolderRead();
 }
 
 void FilePane::ShowFromStart() {
@@ -97,8 +106,8 @@ QString FilePane::RowPath(int row) const { return QtPath(Listing().RowPath(row))
 
 void FilePane::SortByClick(int column) { folder_.Listing().SortByClick(column); }
 
-void FilePane::ReadAgain() {
-  if (folder_.ReadAgain()) FollowDescriptor(true);
+void FilePane::ReadAgain(std::function<void(const std::string& text)> brokeOff) {
+  folder_.ReadAgain(std::move(brokeOff));
   emit FolderRead();
 }
 

@@ -15,7 +15,9 @@
 #include <QString>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/pane_folder.h"
 #include "app/panes.h"
@@ -25,7 +27,7 @@ namespace orvex::qt {
 
 using app::PaneRootError;
 
-class FilePane : public QTableView, private app::PaneView {
+class FilePane : public QTableView, private app::PaneView, private app::WindowThread {
   Q_OBJECT
 
  public:
@@ -33,9 +35,10 @@ class FilePane : public QTableView, private app::PaneView {
 
   // Lists `root`, kept as the listing's rule gives it; the same string again
   // changes nothing, unless another folder stands there now or no watch follows
-  // the folder. Throws PaneRootError when it names no folder that can be read,
-  // and keeps the old root.
-  void SetRoot(const QString& typed);
+  // the folder. The folder is read beside the window's thread (app::PaneFolder):
+  // `answered` runs once it has answered; a root that names no folder that can
+  // be read is refused there, and the old root kept.
+  void SetRoot(const QString& typed, app::PaneFolder::Answered answered = {});
   QString Root() const;
 
   int RowCount() const;
@@ -46,10 +49,12 @@ class FilePane : public QTableView, private app::PaneView {
   // A click on a column's heading: the rows in that column's order, reversed by a
   // second click, until a file comes or goes; the heading shows the sort arrow.
   void SortByClick(int column);
-  // F5: the whole folder read again, the selection kept on its files.
-  void ReadAgain();
+  // F5: the whole folder read again, the selection kept on its files;
+  // `brokeOff` is given the text that says so when the reading broke off midway.
+  void ReadAgain(std::function<void(const std::string& text)> brokeOff = {});
 
   const app::PaneListing& Listing() const { return folder_.Listing(); }
+  app::PaneFolder& Folder() { return folder_; }
 
  signals:
   // The folder was read or a change of it applied (it may be gone now).
@@ -77,11 +82,15 @@ class FilePane : public QTableView, private app::PaneView {
  private:
   void ShowFromStart() override;
   void SetColumnWidth(int column, int width) override { setColumnWidth(column, width); }
+  void WatchChanged() override { FollowDescriptor(true); }
+  void ReadingChanged() override;
+  // app::WindowThread: a queued call of this pane.
+  void Post(std::function<void()> work) override;
   // The event loop waits on the watch's descriptor; `renew`: a watch started anew.
   void FollowDescriptor(bool renew);
   void ShowSortArrow();
 
-  app::PaneFolder folder_{*this};
+  app::PaneFolder folder_{*this, *this};
   PaneModel model_{folder_.Listing()};
   std::unique_ptr<QSocketNotifier> notifier_;
   // A plain click on the row that was already the only one selected: its name

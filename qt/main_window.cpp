@@ -288,8 +288,9 @@ void Tfrm_Main::SetUpKeyboard() {
 }
 
 void Tfrm_Main::ReadOpenFoldersAgain() {
-  lv_1->ReadAgain();
-  lv_2->ReadAgain();
+  const auto brokeOff = [this](const std::string& text) { workbench_.ShowStandardError(text); };
+  lv_1->ReadAgain(brokeOff);
+  lv_2->ReadAgain(brokeOff);
   const std::function<void(const QModelIndex&)> readOpen = [&](const QModelIndex& node) {
     if (!tv_1->isExpanded(node)) return;
     folders_->ReadAgain(node);
@@ -372,7 +373,9 @@ void Tfrm_Main::SetPaneLabel(app::Pane pane, const std::string& text) {
 
 std::string Tfrm_Main::PaneRoot(app::Pane pane) const { return CorePath(PaneOf(pane).Root()); }
 
-void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) { PaneOf(pane).SetRoot(QtPath(root)); }
+void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root, app::PaneFolder::Answered answered) {
+  PaneOf(pane).SetRoot(QtPath(root), std::move(answered));
+}
 
 const app::SourceRows& Tfrm_Main::SourceSelection() const { return *sourceRows_; }
 

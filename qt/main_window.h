@@ -72,7 +72,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   void SetDataFolderLabel(const std::string& text) override;
   void SetPaneLabel(app::Pane pane, const std::string& text) override;
   std::string PaneRoot(app::Pane pane) const override;
-  void SetPaneRoot(app::Pane pane, const std::string& root) override;
+  void SetPaneRoot(app::Pane pane, const std::string& root, app::PaneFolder::Answered answered = {}) override;
   const app::SourceRows& SourceSelection() const override;
   int RightPartWidth() const override;
   void SetSourceSideWidth(int width) override;

@@ -4,7 +4,6 @@
 #include <QItemSelectionModel>
 
 #include "app/pane_texts.h"
-#include "fs/file_layer.h"
 #include "qt/local_path.h"
 
 namespace orvex::qt {
@@ -36,9 +35,10 @@ void PaneStatus::Update() {
   const int selected = static_cast<int>(pane_.selectionModel()->selectedRows().size());
   countText_ = QtText(app::PaneCountText(pane_.RowCount(), selected));
   ShowCount();
-  const app::PaneListing& listing = pane_.Listing();
-  if (const auto label = folderLabel_.Follow(listing.Root(), fs::FolderExists(listing.Folder())))
-    label_.SetPath(QtText(*label));
+  // Whether the folder is still there is asked beside the window's thread; the
+  // label follows what the pane's readings know.
+  pane_.Folder().CheckFolder();
+  if (const auto label = pane_.Folder().FollowLabel()) label_.SetPath(QtText(*label));
 }
 
 void PaneStatus::ShowCount() {

@@ -37,7 +37,6 @@ class PaneStatus final : public QObject {
   QLabel& count_;
   PathLabel& label_;
   QString countText_;
-  app::FolderLabel folderLabel_;
   QTimer later_;
 };
 

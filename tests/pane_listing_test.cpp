@@ -144,10 +144,10 @@ TEST_F(PaneListingTest, TheSameRootReadsTheFolderStandingThereNowWithNothingSele
   // Step 3a: the folder is moved away and made anew, empty, under the same name.
   std::filesystem::rename(data, folder / "DANE.210");
   std::filesystem::create_directory(data);
-  EXPECT_TRUE(listing.FolderReplaced());
   EXPECT_EQ(listing.SetRoot(data), RootChange::NewFolder);
   EXPECT_EQ(listing.RowCount(), 0);
-  EXPECT_FALSE(listing.FolderReplaced());
+  // The folder made anew is the one listed now.
+  EXPECT_EQ(listing.SetRoot(data), RootChange::None);
   ExpectViewFollows();
 }
 

@@ -66,13 +66,19 @@ class FakeView final : public WorkbenchView {
   void SetDataFolderLabel(const std::string& text) override { dataLabel = text; }
   void SetPaneLabel(Pane pane, const std::string& text) override { labels[Index(pane)] = text; }
   std::string PaneRoot(Pane pane) const override { return roots[Index(pane)]; }
-  void SetPaneRoot(Pane pane, const std::string& root) override {
+  // The folder answers at once, as a folder that answers in a moment does.
+  void SetPaneRoot(Pane pane, const std::string& root, PaneFolder::Answered answered) override {
     const std::string kept = NormalisedRoot(roots[Index(pane)], root);
-    if (kept == roots[Index(pane)]) return;
-    if (!fs::FolderExists(kept)) throw PaneRootError("Nie można otworzyć katalogu " + kept);
-    roots[Index(pane)] = kept;
-    widths[Index(pane)] = kProposedWidths;
-    if (pane == Pane::Source) ReadSourceFolder();
+    RootAnswer answer;
+    answer.missing = !fs::FolderExists(kept);
+    if (kept != roots[Index(pane)] && answer.missing) answer.refusal = "Nie można otworzyć katalogu " + kept;
+    if (kept != roots[Index(pane)] && !answer.missing) {
+      roots[Index(pane)] = kept;
+      widths[Index(pane)] = kProposedWidths;
+      answer.change = RootChange::NewFolder;
+      if (pane == Pane::Source) ReadSourceFolder();
+    }
+    answered(answer);
   }
   const SourceRows& SourceSelection() const override { return sourceRows; }
   int RightPartWidth() const override { return rightPartWidth; }

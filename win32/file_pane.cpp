@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "win32/handles.h"
@@ -74,19 +75,22 @@ class Unpainted {
 
 // The message a pane posts to its list view to move a renamed row once the edit has closed.
 constexpr UINT kRenamed = WM_APP + 20;
+// The message that brings a reading's answer to the window's thread: its lParam is the work to run.
+constexpr UINT kReadingAnswered = WM_APP + 21;
 
 }  // namespace
 
-FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed)
+FilePane::FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed, std::function<void()> readingChanged)
     : list_(::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS |
                                   LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               ::GetModuleHandleW(nullptr), nullptr)),
       folder_(
-          *this, [](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); },
+          *this, *this, [](const std::string& name) { return Narrow(ShellTypeOf(Wide(name)).name); },
           [parent, changed, id] { ::PostMessageW(parent, changed, static_cast<WPARAM>(id), 0); }),
-      renameFailed_(std::move(renameFailed)) {
+      renameFailed_(std::move(renameFailed)),
+      readingChanged_(std::move(readingChanged)) {
   folder_.Listing().SetObserver(this);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
                                                LVS_EX_LABELTIP | LVS_EX_INFOTIP);
@@ -114,8 +118,8 @@ void FilePane::SetFont(HFONT font, int dpi) {
   ::SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-template <typename Change>
-void FilePane::Changing(Change&& change) {
+template <typename Work>
+void FilePane::Changing(Work&& change) {
   app::PaneListing& listing = folder_.Listing();
   const int rows = listing.RowCount();
   // Every row or none selected (Ctrl+A, a new folder) is told without asking
@@ -175,8 +179,14 @@ void FilePane::ShowSortArrow() {
   }
 }
 
-void FilePane::SetRoot(const std::string& typed) {
-  Changing([&] { folder_.SetRoot(typed); });
+void FilePane::SetRoot(const std::string& typed, app::PaneFolder::Answered answered) {
+  folder_.SetRoot(typed, std::move(answered));
+}
+
+void FilePane::Post(std::function<void()> work) {
+  auto* call = new std::function<void()>(std::move(work));
+  // A list view that has gone takes no more calls.
+  if (::PostMessageW(list_, kReadingAnswered, 0, reinterpret_cast<LPARAM>(call)) == FALSE) delete call;
 }
 
 void FilePane::ShowFromStart() {
@@ -205,12 +215,10 @@ void FilePane::Sort(int column) {
   Changing([&] { folder_.Listing().SortByClick(column); });
 }
 
-void FilePane::FolderChanged() {
-  Changing([&] { folder_.FollowChanges(); });
-}
+void FilePane::FolderChanged() { folder_.FollowChanges(); }
 
-void FilePane::ReadAgain() {
-  Changing([&] { folder_.ReadAgain(); });
+void FilePane::ReadAgain(std::function<void(const std::string& text)> brokeOff) {
+  folder_.ReadAgain(std::move(brokeOff));
 }
 
 void FilePane::GiveText(NMLVDISPINFOW& info) {
@@ -341,6 +349,11 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_LBUTTONDBLCLK: ::KillTimer(list_, kRenameTimer); break;
+    case kReadingAnswered: {
+      const std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
+      (*work)();
+      return 0;
+    }
     case kRenamed:
       for (const app::PaneListing::EditedName& edited : std::exchange(pendingEdits_, {})) {
         std::string refusal;

@@ -23,13 +23,18 @@
 
 namespace orvex::win32 {
 
-class FilePane final : public app::SourceRows, private app::PaneListingObserver, private app::PaneView {
+class FilePane final : public app::SourceRows,
+                       private app::PaneListingObserver,
+                       private app::PaneView,
+                       private app::WindowThread {
  public:
   // Tells the window that a rename failed, with the error's text.
   using RenameFailed = std::function<void(const std::string& text)>;
 
-  // `changed` is the message the folder watch posts to `parent`, with `id` as its wParam.
-  FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed);
+  // `changed` is the message the folder watch posts to `parent`, with `id` as
+  // its wParam; `readingChanged` tells the window that a reading of the folder
+  // answered or is late (its label and count follow).
+  FilePane(HWND parent, int id, UINT changed, RenameFailed renameFailed, std::function<void()> readingChanged);
   FilePane(const FilePane&) = delete;
   FilePane& operator=(const FilePane&) = delete;
 
@@ -40,8 +45,10 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   const std::string& Root() const { return Listing().Root(); }
   // Lists `typed` as the new root (kept as NormalisedRoot gives it), with
   // nothing selected, scrolled to the top left and the proposed column widths.
-  // Throws app::PaneRootError when the folder cannot be listed.
-  void SetRoot(const std::string& typed);
+  // The folder is read beside the window's thread (app::PaneFolder): `answered`
+  // runs once it has answered; a folder that cannot be listed is refused there.
+  void SetRoot(const std::string& typed, app::PaneFolder::Answered answered = {});
+  app::PaneFolder& Folder() { return folder_; }
 
   int RowCount() const override;
   bool RowSelected(int row) const override;
@@ -57,8 +64,10 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
 
   // The folder watch posted changes: their rows are updated.
   void FolderChanged();
-  // F5 (the window hands it over): the whole folder read again, the selection kept on its files.
-  void ReadAgain();
+  // F5 (the window hands it over): the whole folder read again, the selection
+  // kept on its files; `brokeOff` is given the text that says so when the
+  // reading broke off midway.
+  void ReadAgain(std::function<void(const std::string& text)> brokeOff = {});
   // Notifications of the list view; gives true and `result` when it took one.
   bool OnNotify(const NMHDR& header, LRESULT& result);
   // The window's font and dots per inch, at the start and when the window moves
@@ -70,8 +79,8 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   LRESULT OnListMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Around every change of the listing: the list view's selection and focus go
   // into the listing before, and come back on the rows where their files stand after.
-  template <typename Change>
-  void Changing(Change&& change);
+  template <typename Work>
+  void Changing(Work&& change);
   void ShowRows(bool newFolder);
   void ShowSortArrow();
   void GiveText(NMLVDISPINFOW& info);
@@ -80,6 +89,10 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   void StartRename(int row);
   void FinishRename(int row, const wchar_t* newName);
   void ShowFromStart() override;
+  void Change(const std::function<void()>& change) override { Changing(change); }
+  void ReadingChanged() override { readingChanged_(); }
+  // app::WindowThread: a message posted to the list view, run when it comes.
+  void Post(std::function<void()> work) override;
 
   void EndReset() override { Moved(0); }
   void BeginInsert(int row) override { Moved(row); }
@@ -97,6 +110,7 @@ class FilePane final : public app::SourceRows, private app::PaneListingObserver,
   int dpi_ = 96;
   app::PaneFolder folder_;
   RenameFailed renameFailed_;
+  std::function<void()> readingChanged_;
   bool rowsMoved_ = false;
   int firstChangedRow_ = std::numeric_limits<int>::max();  // since the rows were last shown
   std::string focusedName_;

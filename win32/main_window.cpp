@@ -9,7 +9,6 @@
 #include "app/messages.h"
 #include "app/pane_root.h"
 #include "app/pane_texts.h"
-#include "fs/file_layer.h"
 #include "win32/dpi.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
@@ -217,7 +216,8 @@ void Tfrm_Main::CreateControls() {
       case Look::FolderTree: tree_ = std::make_unique<FolderTree>(window_, id, desktop_); break;
       case Look::FilePane: {
         const auto renameFailed = [this](const std::string& text) { workbench_.ShowStandardError(text); };
-        (id == lv_1 ? source_ : target_) = std::make_unique<FilePane>(window_, id, kFolderChanged, renameFailed);
+        (id == lv_1 ? source_ : target_) =
+            std::make_unique<FilePane>(window_, id, kFolderChanged, renameFailed, [this] { PaneStatusLater(); });
         break;
       }
       default: Make(window_, id); break;
@@ -338,10 +338,10 @@ void Tfrm_Main::ShowPaneStatus() {
   if (!source_ || !target_) return;
   for (const app::Pane which : {app::Pane::Source, app::Pane::Target}) {
     FilePane& pane = PaneOf(which);
-    // A folder moved away may leave its watch reporting names alone: the pane
-    // empties once the folder is seen gone.
-    const bool gone = !pane.Root().empty() && !fs::FolderExists(pane.Listing().Folder());
-    if (gone && pane.RowCount() > 0) pane.ReadAgain();
+    // Whether the folder is still there is asked beside the window's thread
+    // (a folder seen gone empties its pane); the label follows what the pane's
+    // readings know.
+    pane.Folder().CheckFolder();
     const HWND count = ::GetDlgItem(window_, which == app::Pane::Source ? kCountIn : kCountOut);
     const std::wstring text = Wide(app::PaneCountText(pane.RowCount(), ListView_GetSelectedCount(pane.Handle())));
     // The whole count where the side has room for it, or none.
@@ -355,8 +355,8 @@ void Tfrm_Main::ShowPaneStatus() {
     ::ReleaseDC(count, dc);
     const std::wstring shown = Wide(app::CountShown(Narrow(text), extent.cx, room.right));
     if (WindowText(count) != shown) ::SetWindowTextW(count, shown.c_str());
-    // A folder that is gone says so on its label; back at its path, the label shows the path again.
-    if (const auto label = folderLabels_[which == app::Pane::Source ? 0 : 1].Follow(pane.Root(), !gone))
+    // A folder that is gone or does not answer says so on its label; back, the label shows the path again.
+    if (const auto label = pane.Folder().FollowLabel())
       SetLabel(which == app::Pane::Source ? lbl_FilesIn : lbl_FilesOUT, *label);
   }
 }
@@ -516,8 +516,9 @@ bool Tfrm_Main::PreTranslate(MSG& message) {
     // F5 anywhere in the window reads the tree and both panes again, as in the Qt
     // window: a pane whose folder cannot be watched is brought up to date so.
     tree_->ReadAgain();
-    source_->ReadAgain();
-    target_->ReadAgain();
+    const auto brokeOff = [this](const std::string& text) { workbench_.ShowStandardError(text); };
+    source_->ReadAgain(brokeOff);
+    target_->ReadAgain(brokeOff);
     ShowPaneStatus();
     return true;
   }
@@ -563,8 +564,8 @@ std::string Tfrm_Main::PaneRoot(app::Pane pane) const {
   return (pane == app::Pane::Source ? source_ : target_)->Root();
 }
 
-void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root) {
-  PaneOf(pane).SetRoot(root);
+void Tfrm_Main::SetPaneRoot(app::Pane pane, const std::string& root, app::PaneFolder::Answered answered) {
+  PaneOf(pane).SetRoot(root, std::move(answered));
   PaneStatusLater();
 }
 

@@ -56,7 +56,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   void SetDataFolderLabel(const std::string& text) override;
   void SetPaneLabel(app::Pane pane, const std::string& text) override;
   std::string PaneRoot(app::Pane pane) const override;
-  void SetPaneRoot(app::Pane pane, const std::string& root) override;
+  void SetPaneRoot(app::Pane pane, const std::string& root, app::PaneFolder::Answered answered = {}) override;
   const app::SourceRows& SourceSelection() const override { return *source_; }
   int RightPartWidth() const override;
   void SetSourceSideWidth(int width) override;
@@ -102,11 +102,10 @@ class Tfrm_Main final : public app::WorkbenchView {
   int leftWidth_ = app::layout::kLeftPartWidth;      // pnl_2, at 96 dpi
   int sourceWidth_ = app::layout::kSourceSideWidth;  // pnl_9, at 96 dpi
   Splitter dragging_ = Splitter::None;
-  bool accessKeyTaken_ = false;                     // an access key was pressed with Alt that is still down
-  bool closedByOwner_ = false;                      // the object goes away, not the user closing the window
-  HWND focus_ = nullptr;                            // the control that has the focus when the window is left
-  std::array<app::FolderLabel, 2> folderLabels_{};  // each pane's label as its folder comes and goes
-  HWND tips_ = nullptr;                             // the folder labels' tooltips; the window destroys it
+  bool accessKeyTaken_ = false;  // an access key was pressed with Alt that is still down
+  bool closedByOwner_ = false;   // the object goes away, not the user closing the window
+  HWND focus_ = nullptr;         // the control that has the focus when the window is left
+  HWND tips_ = nullptr;          // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;
   UniqueIcon checkMark_, icon_, smallIcon_;
   std::unique_ptr<FolderTree> tree_;

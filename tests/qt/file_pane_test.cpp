@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "qt/file_pane.h"
 #include "qt/local_path.h"
@@ -20,7 +21,6 @@
 #include "tests/qt/window_test_support.h"
 
 using orvex::qt::FilePane;
-using orvex::qt::PaneRootError;
 using orvex::testing::Exists;
 using orvex::testing::RowNames;
 using orvex::testing::TempFolder;
@@ -75,19 +75,23 @@ class FilePaneTest : public QObject {
     QCOMPARE(pane.RowPath(0), Q(folder / "A.DAT"));
   }
 
-  void rootThatNamesNoFolderRaisesAndTheOldRootStays_data() {
+  void rootThatNamesNoFolderIsRefusedAndTheOldRootStays_data() {
     QTest::addColumn<QString>("root");
     QTest::newRow("missing folder") << "brak";
     QTest::newRow("a file") << "A.DAT";
     QTest::newRow("empty text") << "";
   }
-  void rootThatNamesNoFolderRaisesAndTheOldRootStays() {
+  void rootThatNamesNoFolderIsRefusedAndTheOldRootStays() {
     QFETCH(QString, root);
     TempFolder folder;
     WriteFileOfSize(folder / "A.DAT", 1);
     FilePane pane(Q(folder.path()));
     const QString bad = root.isEmpty() ? root : Q(folder.path()) + "/" + root;
-    QVERIFY_THROWS_EXCEPTION(PaneRootError, pane.SetRoot(bad));
+    std::optional<orvex::app::RootAnswer> answer;
+    pane.SetRoot(bad, [&](const orvex::app::RootAnswer& given) { answer = given; });
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(answer->missing);
+    QCOMPARE(QString::fromStdString(answer->refusal), "Nie można otworzyć katalogu " + bad);
     QCOMPARE(pane.Root(), Q(folder.path()));
     QCOMPARE(RowNames(pane), QStringList({"A.DAT"}));
   }
