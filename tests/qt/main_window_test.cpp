@@ -32,6 +32,7 @@
 #include "qt/polish_translation.h"
 #include "qt/qt_dialogs.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_folders.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/system_call_faults.h"
 #include "tests/support/temp_folder.h"
@@ -1115,6 +1116,29 @@ class MainWindowTest : public QObject {
     std::filesystem::create_directory(shown);
     QTest::keyClick(bench.Get("lv_2"), Qt::Key_F5);
     QTRY_COMPARE(bench.Label("lbl_FilesOUT"), Q(shown));
+  }
+
+  // A pane on a folder whose server stops answering: F5 leaves the window
+  // answering, the label says the folder is unavailable once its reading is
+  // late, and the rows come when the folder answers again.
+  void aFolderThatDoesNotAnswerFreezesNothing() {
+    TempFolder source;
+    WriteFileOfSize(source / "A.DAT", 1);
+    orvex::testing::HeldFolderReads reads;
+    Workbench bench;
+    bench.TypeRoot("btn_3", source.path());
+    QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT"}));
+    reads.folders->Hold(source.path());
+    WriteFileOfSize(source / "B.DAT", 1);
+    QTest::keyClick(bench.Get("lv_1"), Qt::Key_F5);
+    // The reading waits; the window takes keys meanwhile.
+    QTest::keyClick(bench.Get("lv_1"), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(bench.Source().selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bench.Label("lbl_FilesIn"), Q(source.path()) + " (niedostępny)", 10000);
+    reads.folders->Release(source.path());
+    QTRY_COMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "B.DAT"}));
+    QTRY_COMPARE(bench.Label("lbl_FilesIn"), Q(source.path()));
   }
 
   // Each pane's count beside its folder button, with the selection.

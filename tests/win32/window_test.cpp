@@ -33,6 +33,7 @@
 #include "fs/file_layer.h"
 #include "fs/folder_watch.h"
 #include "tests/support/foreign_lock.h"
+#include "tests/support/held_folders.h"
 #include "tests/support/cut_address_file.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_folder.h"
@@ -1545,6 +1546,30 @@ TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
   WriteBytes(target + "\\Z.DAT", Pattern(1, 3));
   EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Target) == std::vector<std::wstring>{L"Y.DAT", L"Z.DAT"}; }));
   EXPECT_TRUE(WaitFor([&] { return Text(lbl_FilesOUT) == Wide(target); })) << Narrow(Text(lbl_FilesOUT));
+}
+
+// A pane on a folder whose server stops answering: F5 leaves the window
+// answering, the label says the folder is unavailable once its reading is
+// late, and the rows come when the folder answers again.
+TEST_F(WindowTest, AFolderThatDoesNotAnswerFreezesNothing) {
+  const std::string source = folder / "SOURCE";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  WriteBytes(source + "\\A.DAT", Pattern(1, 3));
+  testing::HeldFolderReads reads;
+  Open(dialogs);
+  dialogs.inputs = {source};
+  Click(btn_3);
+  ASSERT_EQ(Rows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
+  reads.folders->Hold(source);
+  WriteBytes(source + "\\B.DAT", Pattern(1, 3));
+  EXPECT_TRUE(Press(Control(lv_1), VK_F5));
+  // The reading waits; the window answers meanwhile.
+  EXPECT_EQ(::SendMessageW(Control(lv_1), LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_TRUE(WaitFor([&] { return Text(lbl_FilesIn) == Wide(source + app::messages::kFolderUnavailable); }))
+      << Narrow(Text(lbl_FilesIn));
+  reads.folders->Release(source);
+  EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Source) == std::vector<std::wstring>{L"A.DAT", L"B.DAT"}; }));
+  EXPECT_TRUE(WaitFor([&] { return Text(lbl_FilesIn) == Wide(source); })) << Narrow(Text(lbl_FilesIn));
 }
 
 // Closing the window during a batch: the box says at once that the batch stops
