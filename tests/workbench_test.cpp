@@ -4,6 +4,7 @@
 // so the steps move, create and convert real files.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -66,19 +67,32 @@ class FakeView final : public WorkbenchView {
   void SetDataFolderLabel(const std::string& text) override { dataLabel = text; }
   void SetPaneLabel(Pane pane, const std::string& text) override { labels[Index(pane)] = text; }
   std::string PaneRoot(Pane pane) const override { return roots[Index(pane)]; }
-  // The folder answers at once, as a folder that answers in a moment does.
+  // The folder answers at once, as a folder that answers in a moment does, or,
+  // with `answerLater`, once the test runs `answers`.
+  bool answerLater = false;
+  std::deque<std::function<void()>> answers;
   void SetPaneRoot(Pane pane, const std::string& root, PaneFolder::Answered answered) override {
-    const std::string kept = NormalisedRoot(roots[Index(pane)], root);
-    RootAnswer answer;
-    answer.missing = !fs::FolderExists(kept);
-    if (kept != roots[Index(pane)] && answer.missing) answer.refusal = "Nie można otworzyć katalogu " + kept;
-    if (kept != roots[Index(pane)] && !answer.missing) {
-      roots[Index(pane)] = kept;
-      widths[Index(pane)] = kProposedWidths;
-      answer.change = RootChange::NewFolder;
-      if (pane == Pane::Source) ReadSourceFolder();
-    }
-    answered(answer);
+    const auto answer = [this, pane, root, answered] {
+      const std::string kept = NormalisedRoot(roots[Index(pane)], root);
+      RootAnswer given;
+      given.missing = !fs::FolderExists(kept);
+      if (kept != roots[Index(pane)] && given.missing) given.refusal = "Nie można otworzyć katalogu " + kept;
+      if (kept != roots[Index(pane)] && !given.missing) {
+        roots[Index(pane)] = kept;
+        widths[Index(pane)] = kProposedWidths;
+        given.change = RootChange::NewFolder;
+        if (pane == Pane::Source) ReadSourceFolder();
+      }
+      answered(given);
+    };
+    answerLater ? answers.push_back(answer) : answer();
+  }
+  // The next folder asked answers.
+  void Answer() {
+    ASSERT_FALSE(answers.empty());
+    const std::function<void()> answer = std::move(answers.front());
+    answers.pop_front();
+    answer();
   }
   const SourceRows& SourceSelection() const override { return sourceRows; }
   int RightPartWidth() const override { return rightPartWidth; }
@@ -463,6 +477,36 @@ TEST(Workbench, TypedRootsAreTakenWhenTheyNameAFolder) {
       EXPECT_EQ(bench.view.FirstWidths(pane), c.taken ? kLaidOut : untaken);
     }
   }
+}
+
+// A folder that answers late (a share whose server is slow): a typed root's
+// box, label and columns come with its answer, and step 3b asks the target's
+// folder once the source's has answered, the labels following both.
+TEST(Workbench, APanesFolderThatAnswersLateIsTakenOrRefusedWhenItAnswers) {
+  Bench bench;
+  bench.view.answerLater = true;
+  bench.dialogs.inputs = {bench.temp / "brak", bench.data};
+  bench.workbench.btn_3Click();
+  EXPECT_TRUE(bench.dialogs.shown.empty());
+  bench.view.Answer();
+  EXPECT_EQ(bench.dialogs.shown, Boxes({kBoxF}));
+  bench.ExpectPanesUntouched();
+
+  bench.workbench.btn_4Click();
+  EXPECT_EQ(bench.view.labels[1], kStartLabel);
+  bench.view.Answer();
+  EXPECT_EQ(bench.view.roots[1], bench.data);
+  EXPECT_EQ(bench.view.labels[1], bench.data);
+  EXPECT_EQ(bench.view.FirstWidths(Pane::Target), kLaidOut);
+
+  bench.Confirm(bench.data);
+  bench.workbench.btn_33Click();
+  EXPECT_EQ(bench.view.answers.size(), 1u);  // the source's folder alone is asked for first
+  bench.view.Answer();
+  EXPECT_EQ(bench.view.labels[0], kStartLabel);
+  bench.view.Answer();
+  EXPECT_EQ(bench.view.labels, (std::array<std::string, 2>{bench.data, bench.data}));
+  EXPECT_EQ(bench.dialogs.shown, Boxes({kBoxF}));
 }
 
 TEST(Workbench, ResizeHalvesTheRightPartAndLaysTheColumnsOut) {
