@@ -20,10 +20,16 @@ class QtWindow final : public BenchWindow {
   void SetRoots(const std::string& source, const std::string& target) override {
     source_.SetRoot(qt::QtPath(source));
     target_.SetRoot(qt::QtPath(target));
+    AwaitReadings();
   }
   void FillSource(const std::string& folder) override {
     source_.SetRoot(qt::QtPath(folder));
+    AwaitReadings();
     source_.repaint();
+  }
+  // A folder is read beside the window: its rows are there once its answer has come.
+  void AwaitReadings() {
+    while (source_.Folder().Reading() || target_.Folder().Reading()) PumpWaiting();
   }
   void SelectAllSource() override { source_.selectAll(); }
   void ClickCopy() override { window_.findChild<QPushButton*>(QStringLiteral("btn_Copy"))->click(); }

@@ -15,10 +15,17 @@ class Win32Window final : public BenchWindow {
   void SetRoots(const std::string& source, const std::string& target) override {
     window_.SetPaneRoot(app::Pane::Source, source);
     window_.SetPaneRoot(app::Pane::Target, target);
+    AwaitReadings();
   }
   void FillSource(const std::string& folder) override {
     window_.SetPaneRoot(app::Pane::Source, folder);
+    AwaitReadings();
     ::UpdateWindow(window_.PaneOf(app::Pane::Source).Handle());
+  }
+  // A folder is read beside the window: its rows are there once its answer has come.
+  void AwaitReadings() {
+    while (window_.PaneOf(app::Pane::Source).Folder().Reading() || window_.PaneOf(app::Pane::Target).Folder().Reading())
+      PumpWaiting();
   }
   void SelectAllSource() override {
     ListView_SetItemState(window_.PaneOf(app::Pane::Source).Handle(), -1, LVIS_SELECTED, LVIS_SELECTED);
