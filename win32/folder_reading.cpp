@@ -105,39 +105,71 @@ struct SubFolderReading::State {
   UniqueHandle ended{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::mutex lock;
   std::optional<std::vector<SubFolder>> result;
+  std::function<void()> changed;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::chrono::milliseconds lateAfter{};
+  bool waited = false;  // the window stopped waiting: it is told of the end
+  bool late = false;
 };
 
-SubFolderReading::SubFolderReading(const SubFolderReader& read, PCIDLIST_ABSOLUTE folder)
+SubFolderReading::SubFolderReading(const SubFolderReader& read, PCIDLIST_ABSOLUTE folder, std::function<void()> changed,
+                                   std::chrono::milliseconds lateAfter)
     : state_(std::make_shared<State>()) {
+  state_->changed = std::move(changed);
+  state_->lateAfter = lateAfter;
   std::thread([state = state_, read, folder = UniquePidl(::ILClone(folder))] {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     std::vector<SubFolder> found = read(folder.get());
+    bool tell = false;
     {
       const std::lock_guard<std::mutex> hold(state->lock);
       state->result = std::move(found);
+      ::SetEvent(state->ended.get());
+      tell = state->waited;
     }
-    ::SetEvent(state->ended.get());
+    if (tell && state->changed) state->changed();
     if (SUCCEEDED(com)) ::CoUninitialize();
   }).detach();
 }
 
 std::optional<std::vector<SubFolder>> SubFolderReading::Wait(std::chrono::milliseconds wait) {
-  const auto until = std::chrono::steady_clock::now() + wait;
-  const HANDLE ended = state_->ended.get();
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    const DWORD status =
-        ::MsgWaitForMultipleObjects(1, &ended, FALSE, static_cast<DWORD>(std::max<long long>(0, left.count())),
-                                    QS_PAINT | QS_SENDMESSAGE);
-    if (status == WAIT_OBJECT_0) {
-      const std::lock_guard<std::mutex> hold(state_->lock);
-      return std::move(state_->result);
-    }
-    if (status != WAIT_OBJECT_0 + 1) return std::nullopt;  // the time is up
-    // Paints; a look at the queue also takes the messages sent from other threads.
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) ::DispatchMessageW(&message);
+  if (::WaitForSingleObject(state_->ended.get(), static_cast<DWORD>(wait.count())) == WAIT_OBJECT_0) return Take();
+  bool endedMeanwhile = false;
+  {
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    state_->waited = true;
+    endedMeanwhile = Ended();
   }
+  // Ended between the wait and the mark: the window tells itself.
+  if (endedMeanwhile) {
+    if (state_->changed) state_->changed();
+    return std::nullopt;
+  }
+  // Once late, the window is told, unless the reading has ended by then.
+  std::thread([state = state_] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(state->started + state->lateAfter -
+                                                                            std::chrono::steady_clock::now());
+    if (::WaitForSingleObject(state->ended.get(), static_cast<DWORD>(std::max<long long>(0, left.count()))) !=
+        WAIT_TIMEOUT)
+      return;
+    {
+      const std::lock_guard<std::mutex> hold(state->lock);
+      state->late = true;
+    }
+    if (state->changed) state->changed();
+  }).detach();
+  return std::nullopt;
+}
+
+std::optional<std::vector<SubFolder>> SubFolderReading::Take() {
+  if (!Ended()) return std::nullopt;
+  const std::lock_guard<std::mutex> hold(state_->lock);
+  return std::exchange(state_->result, std::nullopt);
+}
+
+bool SubFolderReading::Late() const {
+  const std::lock_guard<std::mutex> hold(state_->lock);
+  return state_->late;
 }
 
 bool SubFolderReading::Ended() const { return ::WaitForSingleObject(state_->ended.get(), 0) == WAIT_OBJECT_0; }

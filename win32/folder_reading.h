@@ -1,8 +1,9 @@
 // The subfolders of one folder of the tree, read off the window's thread: a
 // network drive whose server is gone can hold a reading for minutes, and the
-// window must not wait that long. The window waits a short time, painting, and
-// takes the folder as unavailable when no answer has come; the reading goes on
-// by itself and is not started again for that folder while it hangs.
+// window must not wait that long. The window waits a moment, running no
+// messages, and goes on when no answer has come; the reading goes on by itself,
+// is not started again for that folder while it hangs, and tells the window
+// when it is late (the folder shows as unavailable) and when it has ended.
 #pragma once
 
 #include <chrono>
@@ -54,13 +55,20 @@ std::vector<SubFolder> ShellSubFolders(PCIDLIST_ABSOLUTE folder, DesktopLookup d
 // One reading of a folder, started on a thread of its own.
 class SubFolderReading {
  public:
-  SubFolderReading(const SubFolderReader& read, PCIDLIST_ABSOLUTE folder);
-  // Waits at most `wait` for the reading, painting the thread's windows and
-  // taking messages sent to them meanwhile (clicks and keys wait for the end);
-  // the subfolders, or none when they have not come in time.
+  // `changed` is called on another thread than the window's once a reading
+  // that the window stopped waiting for is late (`lateAfter` from its start)
+  // and once it has ended; the window posts itself a message there.
+  SubFolderReading(const SubFolderReader& read, PCIDLIST_ABSOLUTE folder, std::function<void()> changed = {},
+                   std::chrono::milliseconds lateAfter = std::chrono::seconds(3));
+  // Waits at most `wait` for the reading, running no messages: the subfolders,
+  // or none when they have not come in time (Take gives them once it has ended).
   std::optional<std::vector<SubFolder>> Wait(std::chrono::milliseconds wait);
+  // The subfolders of a reading that has ended, once; none before.
+  std::optional<std::vector<SubFolder>> Take();
   // The reading has ended, in time or late.
   bool Ended() const;
+  // The reading had not ended `lateAfter` after its start.
+  bool Late() const;
 
  private:
   struct State;

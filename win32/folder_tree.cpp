@@ -25,7 +25,8 @@ struct FolderTree::Node {
 };
 
 FolderTree::FolderTree(HWND parent, int id, DesktopLookup desktop)
-    : tree_(::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+    : parent_(parent),
+      tree_(::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                                   TVS_SHOWSELALWAYS,
                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -78,20 +79,24 @@ HTREEITEM FolderTree::Insert(HTREEITEM parent, UniquePidl pidl, const std::wstri
 void FolderTree::FillChildren(HTREEITEM item) {
   Node* node = NodeOf(item);
   if (node == nullptr) return;
-  // A reading that has not come back yet is not started again: the folder
-  // stays unavailable until it ends.
-  std::optional<std::vector<SubFolder>> found;
-  if (!node->reading || node->reading->Ended()) {
-    node->reading.emplace(read_, node->pidl.get());
-    found = node->reading->Wait(wait_);
-  }
-  if (found) node->reading.reset();
+  // A reading that has not come back yet is not started again: its answer
+  // comes through ReadingsChanged.
+  if (node->reading && !node->reading->Ended()) return;
+  node->reading.emplace(
+      read_, node->pidl.get(), [parent = parent_] { ::PostMessageW(parent, kReadingChanged, 0, 0); },
+      app::kFolderUnavailableAfter);
+  std::optional<std::vector<SubFolder>> found = node->reading->Wait(wait_);
+  if (!found) return;
+  node->reading.reset();
+  ShowChildren(item, std::move(*found));
+}
+
+void FolderTree::ShowChildren(HTREEITEM item, std::vector<SubFolder> subfolders) {
+  Node* node = NodeOf(item);
   ::SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
   for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr; child = TreeView_GetChild(tree_, item))
     TreeView_DeleteItem(tree_, child);
-  MarkUnavailable(item, !found);
-  std::vector<SubFolder> subfolders;
-  if (found) subfolders = std::move(*found);
+  MarkUnavailable(item, false);
   for (SubFolder& each : subfolders) {
     UniquePidl absolute(::ILCombine(node->pidl.get(), reinterpret_cast<PCUIDLIST_RELATIVE>(each.relative.get())));
     const HTREEITEM inserted = Insert(item, std::move(absolute), each.name, each.hasChildren, each.icon, each.openIcon);
@@ -100,6 +105,26 @@ void FolderTree::FillChildren(HTREEITEM item) {
     if (!selectAgain_.empty() && path == selectAgain_) TreeView_SelectItem(tree_, inserted);
   }
   ::SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+}
+
+void FolderTree::ReadingsChanged() { ReadingsChanged(computer_); }
+
+void FolderTree::ReadingsChanged(HTREEITEM item) {
+  Node* node = NodeOf(item);
+  if (node == nullptr) return;
+  if (node->reading && node->reading->Ended()) {
+    std::optional<std::vector<SubFolder>> found = node->reading->Take();
+    node->reading.reset();
+    if (found) ShowChildren(item, std::move(*found));
+  } else if (node->reading && node->reading->Late()) {
+    // No answer for long: the folder shows as unavailable, without the folders it had.
+    for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr; child = TreeView_GetChild(tree_, item))
+      TreeView_DeleteItem(tree_, child);
+    MarkUnavailable(item, true);
+  }
+  for (HTREEITEM child = TreeView_GetChild(tree_, item); child != nullptr;
+       child = TreeView_GetNextSibling(tree_, child))
+    ReadingsChanged(child);
 }
 
 void FolderTree::MarkUnavailable(HTREEITEM item, bool unavailable) {

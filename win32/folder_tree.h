@@ -4,14 +4,16 @@
 // expanded, and F5 reads the selected folder's level and its open folders
 // again (with "Komputer" selected, the drives), so a folder made since (a
 // backup folder of step 3a) or a drive added since appears. Folders are read
-// off the window's thread: one that gives no answer in a short while (a
-// network drive whose server is gone) shows as unavailable.
+// off the window's thread: one that gives no answer in a few seconds (a
+// network drive whose server is gone) shows as unavailable, and its folders
+// come when its answer does.
 #pragma once
 
 #include <chrono>
 #include <set>
 #include <string>
 
+#include "app/folder_reads.h"
 #include "win32/folder_reading.h"
 #include "win32/handles.h"
 
@@ -24,6 +26,9 @@ class FolderTree {
   // A tree that reaches every folder from the desktop, or, where `desktop` gives
   // none, from the computer's own folder: the tree shows what is there.
   FolderTree(HWND parent, int id, DesktopLookup desktop = ::SHGetDesktopFolder);
+  // What a reading the window stopped waiting for posts to the tree's parent
+  // when it is late or has ended; the parent hands it to ReadingsChanged.
+  static constexpr UINT kReadingChanged = WM_APP + 30;
   FolderTree(const FolderTree&) = delete;
   FolderTree& operator=(const FolderTree&) = delete;
 
@@ -45,6 +50,9 @@ class FolderTree {
 
   // Notifications of the tree view; gives true and `result` when it took one.
   bool OnNotify(const NMHDR& header, LRESULT& result);
+  // kReadingChanged: a folder late for long shows as unavailable, and one that
+  // has answered shows its folders.
+  void ReadingsChanged();
 
   // How folders are read from now on, and how long the window waits for one
   // before it shows the folder as unavailable.
@@ -63,16 +71,20 @@ class FolderTree {
   // The node's name, with the mark of a folder that gave no answer or without it.
   void MarkUnavailable(HTREEITEM item, bool unavailable);
   void FillChildren(HTREEITEM item);
+  // The node's children as a reading found them.
+  void ShowChildren(HTREEITEM item, std::vector<SubFolder> subfolders);
+  void ReadingsChanged(HTREEITEM item);
   // Reads the node's children and expands it.
   void Open(HTREEITEM item);
   std::wstring ParsingName(HTREEITEM item) const;
   void Remember(HTREEITEM item);
 
+  HWND parent_;
   HWND tree_;
   // The desktop's lookup, or none where the desktop could not be had at the start.
   DesktopLookup desktop_ = nullptr;
   SubFolderReader read_;
-  std::chrono::milliseconds wait_{3000};
+  std::chrono::milliseconds wait_ = app::kFolderAnswerWait;
   HTREEITEM computer_ = nullptr;
   bool opening_ = false;  // an expansion of ours, whose children are read already
   // While a level is read again: the folders to expand again and to select again.

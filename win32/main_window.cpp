@@ -152,6 +152,9 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::SetTimer(window_, ChangesTimerOf(static_cast<int>(wParam)), app::kPaneChangesEveryMs, nullptr);
       return 0;
     case ProgressBox::kBatchCall: ProgressBox::RunPosted(lParam); return 0;
+    case FolderTree::kReadingChanged:
+      if (tree_) tree_->ReadingsChanged();
+      return 0;
     case WM_TIMER:
       if (wParam == kStatusTimer) {
         ::KillTimer(window_, kStatusTimer);

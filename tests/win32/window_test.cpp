@@ -327,9 +327,9 @@ TEST_F(WindowTest, AUncDataFolderGoesThroughStep3aAndConverts) {
 }
 
 // A folder whose reading gives no answer (a network drive whose server is
-// gone): after the short wait it shows as unavailable, the window answering
-// meanwhile, and no second reading starts while the first hangs. Once the
-// reading is let go, opening the folder lists it again.
+// gone): once late it shows as unavailable, the window answering meanwhile,
+// and no second reading starts while the first hangs. Once the reading is let
+// go, its folders come by themselves.
 TEST_F(WindowTest, AFolderThatGivesNoAnswerShowsAsUnavailable) {
   const std::string parent = folder / "SERWER";
   ASSERT_TRUE(::CreateDirectoryA(parent.c_str(), nullptr));
@@ -352,8 +352,8 @@ TEST_F(WindowTest, AFolderThatGivesNoAnswerShowsAsUnavailable) {
         ::WaitForSingleObject(gate.get(), INFINITE);
         return ShellSubFolders(at, ::SHGetDesktopFolder);
       },
-      std::chrono::milliseconds(1500));
-  // Another program asks the window something while the tree waits.
+      app::kFolderAnswerWait);
+  // Another program asks the window something while the reading hangs.
   std::atomic<bool> answered = false;
   // Joined however the test ends (a failed assertion, an exception from the window).
   std::jthread asker([&] {
@@ -362,21 +362,21 @@ TEST_F(WindowTest, AFolderThatGivesNoAnswerShowsAsUnavailable) {
     answered = ::SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
   });
   openAgain();
+  EXPECT_TRUE(WaitFor([&] { return !asker.joinable() || answered; }));
   asker.join();
   EXPECT_TRUE(answered);
-  EXPECT_EQ(textOf(node), L"SERWER (niedostępny)");
+  EXPECT_TRUE(WaitFor([&] { return textOf(node) == L"SERWER (niedostępny)"; })) << Narrow(textOf(node));
   EXPECT_TRUE(children().empty());
   openAgain();
   EXPECT_EQ(*readings, 1);
   EXPECT_EQ(textOf(node), L"SERWER (niedostępny)");
 
+  // The folder answers: its folders come without opening it again.
   ::SetEvent(gate.get());
-  ASSERT_TRUE(WaitFor([&] {
-    openAgain();
-    return !children().empty();
-  }));
+  ASSERT_TRUE(WaitFor([&] { return !children().empty(); }));
   EXPECT_EQ(children(), std::vector<std::wstring>{L"DANE"});
   EXPECT_EQ(textOf(node), L"SERWER");
+  EXPECT_EQ(*readings, 1);
 }
 
 // A real box: the input box and question C, answered by their buttons. The
