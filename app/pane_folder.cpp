@@ -33,6 +33,8 @@ void PaneFolder::Start(Asked what, FolderAsk ask, const std::string& root, Folde
   ask.wake = wake_;
   asked_ = what;
   readingRoot_ = root;
+  // A reading late before this one is no longer awaited: this one is late only once its own time is up.
+  if (std::exchange(slow_, false)) view_.ReadingChanged();
   reads_.Start(
       std::move(ask), std::move(arrived),
       [this] {
