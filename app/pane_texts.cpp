@@ -46,15 +46,15 @@ std::string ShownName(const std::string& name) {
   std::string shown;
   shown.reserve(name.size());
   for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20) {
-      // U+2400 + the character: E2 90 80..9F.
-      shown += "\xE2\x90";
-      shown += static_cast<char>(0x80 + byte);
-    } else if (byte == 0x7F) {
-      shown += "\xE2\x90\xA1";  // U+2421, the picture of DEL
-    } else {
-      shown += c;
+    switch (c) {
+      case '\t': shown += "\u2192"; break;  // →
+      case '\n': shown += "\u00b6"; break;  // ¶
+      case '\r': shown += "\u2190"; break;  // ←
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+          shown += "\u00b7";  // ·
+        else
+          shown += c;
     }
   }
   return shown;

@@ -29,11 +29,12 @@ inline constexpr const char* kFolderGoneShortNote = " (katalogu już nie ma)";
 std::string FittedFolderLabel(const std::string& label, int width,
                               const std::function<int(const std::string&)>& measure);
 
-// A file's name as a pane's row draws it: each control character (a tab, a
-// line break: a Linux name may hold any byte but '/' and NUL) as its symbol of
-// Unicode's control pictures ("␉", "␊", "␡" for DEL), so that the name stays on
-// its row and shows what it holds. The file keeps its name; an edit of the name
-// starts from the name itself.
+// A file's name as a pane's row draws it: a tab as "→", a line break as "¶",
+// a carriage return as "←", any other control character (a Linux name may hold
+// any byte but '/' and NUL) as "·", so that the name stays on its row and shows
+// where it holds them. Signs that the windows' fonts (DejaVu Sans, Tahoma) all
+// draw; Unicode's control pictures ("␉") are in none of them. The file keeps
+// its name; an edit of the name starts from the name itself.
 std::string ShownName(const std::string& name);
 
 // A pane's count and label follow its rows and selection, drawn at most this

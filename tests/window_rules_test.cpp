@@ -152,15 +152,15 @@ TEST(PaneTexts, AFolderLabelShowsAGoneFoldersNoteWholeAtAnyWidth) {
   }
 }
 
-TEST(PaneTexts, ControlCharactersOfANameShowAsTheirPictures) {
+TEST(PaneTexts, ControlCharactersOfANameShowAsSigns) {
   const struct {
     std::string name, shown;
   } cases[] = {
       {"A00001.DAT", "A00001.DAT"},
       {"ZAKUPY ŁÓDŹ.DAT", "ZAKUPY ŁÓDŹ.DAT"},
-      {"A\tB.DAT", "A␉B.DAT"},
-      {"A\nB\r.DAT", "A␊B␍.DAT"},
-      {std::string("\x01\x1b\x1f\x7f", 4), "␁␛␟␡"},
+      {"A\tB.DAT", "A→B.DAT"},
+      {"A\nB\r.DAT", "A¶B←.DAT"},
+      {std::string("\x01\x1b\x1f\x7f", 4), "····"},
       {"\xff\xfe.DAT", "\xff\xfe.DAT"},  // bytes of another code page stay as they are
   };
   for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.shown;

@@ -259,13 +259,13 @@ class FilePaneTest : public QObject {
     QCOMPARE(editor->text(), QString("C.DAT"));
   }
 
-  // A tab or a line break in a name shows as its symbol; the file keeps its
+  // A tab or a line break in a name shows as a sign; the file keeps its
   // name, and an edit starts from it.
   void controlCharactersOfANameShowAsSymbols() {
     TempFolder folder;
     WriteFileOfSize(folder / "A\tB\nC.DAT", 1);
     FilePane pane(Q(folder.path()));
-    QCOMPARE(pane.Model().index(0, 0).data().toString(), QString::fromUtf8("A\u2409B\u240aC.DAT"));
+    QCOMPARE(pane.Model().index(0, 0).data().toString(), QString::fromUtf8("A\u2192B\u00b6C.DAT"));
     QCOMPARE(pane.Model().index(0, 0).data(Qt::EditRole).toString(), QString("A\tB\nC.DAT"));
     QCOMPARE(pane.Listing().Entry(0).name, std::string("A\tB\nC.DAT"));
   }

@@ -20,6 +20,7 @@
 
 #include "app/batch_texts.h"
 #include "app/kinds.h"
+#include "app/messages.h"
 #include "app/pane_texts.h"
 #include "app/window_layout.h"
 #include "win32/dialogs.h"
@@ -129,6 +130,13 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
   return lines;
 }
 
+// The laid-out name and size: the rule of app/window_layout.h over the
+// window's width of the widest likely size.
+app::layout::LaidOutWidths LaidOut(const Tfrm_Main& window) {
+  return app::layout::LaidOutColumns(
+      window.ColumnWidthFor(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize)));
+}
+
 // What a reference conversion of one file writes: the core's converter, called directly.
 Bytes Converted(const TempFolder& folder, const std::string& name, app::TConversionKind kind) {
   TempFolder reference;
@@ -232,10 +240,16 @@ TEST_F(WindowTest, OpensWithTheStartTextsAndBothPanesAtDriveC) {
   EXPECT_EQ(window->PaneRoot(Pane::Target), "C:\\");
   EXPECT_EQ(Text(btn_3), L"zmień katalog Ż&RÓDŁOWY");
   EXPECT_EQ(Text(btn_Adresy), L">> &ADRESY >>");
-  // pnl_1Resize has run: the source side is half of the right part, the columns 130, 70 and hidden.
-  EXPECT_EQ(window->ColumnWidth(Pane::Source, app::kNameColumn), 130);
-  EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kSizeColumn), 70);
+  // pnl_1Resize has run: the source side is half of the right part, the name
+  // and the size laid out (the size for the widest likely one), the type hidden.
+  const app::layout::LaidOutWidths laidOut = LaidOut(*window);
+  EXPECT_EQ(window->ColumnWidth(Pane::Source, app::kNameColumn), laidOut.name);
+  EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kSizeColumn), laidOut.size);
   EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kTypeColumn), 0);
+  // The widest likely size shows whole in the list view's cell, with its margins.
+  const std::wstring widest = Wide(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize));
+  EXPECT_LE(ListView_GetStringWidth(window->PaneOf(Pane::Source).Handle(), widest.c_str()) + 12,
+            window->ColumnWidth(Pane::Source, app::kSizeColumn));
   RECT client{}, source{};
   ::GetClientRect(window->Handle(), &client);
   ::GetWindowRect(Control(lv_1), &source);
@@ -787,7 +801,7 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
     Header_GetItem(header, column, &item);
     EXPECT_EQ(Narrow(heading), spec.heading);
     EXPECT_EQ((item.fmt & HDF_RIGHT) != 0, spec.alignRight) << spec.heading;
-    const int laidOut[] = {app::layout::kLaidOutNameWidth, app::layout::kLaidOutSizeWidth, 0, spec.proposedWidth};
+    const int laidOut[] = {LaidOut(*window).name, LaidOut(*window).size, 0, spec.proposedWidth};
     EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), laidOut[column]);
   }
 }
