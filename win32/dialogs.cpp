@@ -221,6 +221,42 @@ struct InputBox {
   std::wstring text;
 };
 
+// The input box widened so that the text proposed (a backup's whole path)
+// shows whole in its line, within nine tenths of the screen's work area: the
+// line and the prompt wider, the buttons moved right with the box's edge.
+void WidenForText(HWND box, HWND edit, const std::wstring& text) {
+  RECT line{};
+  ::GetClientRect(edit, &line);
+  const HDC dc = ::GetDC(edit);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(edit, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  const int room = extent.cx + 2 * Overhang(dc);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(edit, dc);
+  RECT outline{};
+  ::GetWindowRect(box, &outline);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+  const LONG most = (monitor.rcWork.right - monitor.rcWork.left) * 9 / 10 - (outline.right - outline.left);
+  const LONG grow = std::min<LONG>(room - line.right, most);
+  if (grow <= 0) return;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    const int id = ::GetDlgCtrlID(child);
+    if (id == IDOK || id == IDCANCEL)
+      ::SetWindowPos(child, nullptr, place.left + grow, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(child, nullptr, 0, 0, place.right - place.left + grow, place.bottom - place.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::SetWindowPos(box, nullptr, outline.left - grow / 2, outline.top, outline.right - outline.left + grow,
+                 outline.bottom - outline.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* input = reinterpret_cast<InputBox*>(::GetWindowLongPtrW(box, DWLP_USER));
   switch (message) {
@@ -233,6 +269,7 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
       ::SetDlgItemTextW(box, IDCANCEL, (L"&" + Wide(app::messages::kCancel)).c_str());  // Alt+A
       const HWND edit = ::GetDlgItem(box, IDC_INPUT_TEXT);
+      WidenForText(box, edit, input->text);
       ::SendMessageW(edit, EM_SETSEL, 0, -1);
       ::SetFocus(edit);
       return FALSE;  // the focus is set

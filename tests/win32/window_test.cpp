@@ -1492,7 +1492,8 @@ TEST_F(WindowTest, BoxesWithLongTextsOpenCentredOverTheWindow) {
 }
 
 // The real boxes at 96 dpi: every line of their text drawn whole within its
-// label (box C's "zawartość" reached past its label), the size question's lines
+// label (box C's "zawartość" reached past its label), the input box's proposed
+// path whole in its line, the size question's lines
 // each on one line ("narzędzia" fell onto a line of its own), and a title bar
 // with no minimise or maximise button, the box owned by the window.
 TEST_F(WindowTest, BoxesShowTheirWholeTextAndNoMinimiseOrMaximiseButton) {
@@ -1521,6 +1522,8 @@ TEST_F(WindowTest, BoxesShowTheirWholeTextAndNoMinimiseOrMaximiseButton) {
       wchar_t kind[16] = {};
       ::GetClassNameW(child, kind, 16);
       const std::wstring text = WindowText(child);
+      if (::lstrcmpiW(kind, L"Edit") == 0 && DrawnWidth(child, text) > ClientWidth(child))
+        seen.faults.push_back(title + ": scrolled away: " + Narrow(text));
       if (::lstrcmpiW(kind, L"Static") != 0 || text.empty()) continue;
       const std::vector<std::wstring> lines = Lines(text);
       for (const std::wstring& line : lines)
@@ -1538,14 +1541,17 @@ TEST_F(WindowTest, BoxesShowTheirWholeTextAndNoMinimiseOrMaximiseButton) {
         seen.faults.push_back(title + ": a line wraps: " + Narrow(text));
     }
     ::SendMessageW(box, TDM_CLICK_BUTTON, IDNO, 0);
-    if (::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, IDNO, 0);
+    if (::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, ::GetDlgItem(box, IDNO) != nullptr ? IDNO : IDCANCEL, 0);
   });
+  // The input box of step 3a with a backup's long path proposed, the question before the move (box C).
+  real.InputOrCancel(app::messages::kBackupCaption, "",
+                     "C:\\Dokumenty\\Księgowość\\ORVEX\\" + std::string(40, 'k') + "\\DANE_FIRMY.210");
   real.Message(app::messages::ConfirmBackup("C:\\DANE.210", "C:\\DANE"), app::messages::kTitleConfirm,
                app::Icon::Question, app::Buttons::YesNo);
   real.AskForAll(app::messages::SizeQuestion("A00001.DAT"), app::messages::kTitleQuestion, app::Icon::Question);
   real.Message(app::messages::kCopyOntoItself, app::messages::kTitleError, app::Icon::Error, app::Buttons::Ok);
   ::KillTimer(nullptr, answering);
-  EXPECT_EQ(seen.boxes, 3);
+  EXPECT_EQ(seen.boxes, 4);
   EXPECT_EQ(seen.faults, std::vector<std::string>{});
 }
 
