@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "app/batch_texts.h"
+#include "app/pane_texts.h"
 #include "qt/computer_tree_model.h"
 #include "qt/file_pane.h"
 #include "qt/local_path.h"
@@ -1136,6 +1137,13 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(RowNames(bench.Target()), QStringList());
     const QString gone = Q(shown) + " (katalogu już nie ma: usunięty lub przeniesiony)";
     QTRY_COMPARE(bench.Label("lbl_FilesOUT"), gone);
+    // Drawn at the window's width with its note whole (the short one where the whole one has no room).
+    const auto* label = bench.Get<orvex::qt::PathLabel>("lbl_FilesOUT");
+    const QString drawn = label->ShownText();
+    QVERIFY2(drawn.endsWith(QString::fromUtf8(orvex::app::kFolderGoneNote)) ||
+                 drawn.endsWith(QString::fromUtf8(orvex::app::kFolderGoneShortNote)),
+             qPrintable(drawn));
+    QVERIFY(label->fontMetrics().horizontalAdvance(drawn) <= label->contentsRect().width());
     QTest::keyClick(bench.Get("lv_2"), Qt::Key_F5);
     QCOMPARE(RowNames(bench.Target()), QStringList());
     QCOMPARE(bench.Label("lbl_FilesOUT"), gone);
