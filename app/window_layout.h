@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -184,6 +185,27 @@ inline constexpr std::array<PaneColumnSpec, kPaneColumnCount> kPaneColumns{{
 // The widths that every change of pnl_1's size sets: the name, the size, the type hidden.
 inline constexpr int kLaidOutNameWidth = 130;
 inline constexpr int kLaidOutSizeWidth = 70;
+// The widest size the size column is laid out to show whole: a file just under
+// a terabyte, "999 999 999 KB" (a font's digits are all as wide).
+inline constexpr std::int64_t kWidestLikelySize = 999'999'999LL * 1024;
+inline constexpr int kMinLaidOutNameWidth = 90;
+
+// The laid-out widths of the name and the size, at 96 dpi, from `sizeWidth`:
+// the width a pane's column needs for the widest likely size in the pane's font
+// (its cell margins too). The size column takes at least that; the name column
+// gives up what the size takes beyond kLaidOutSizeWidth, down to
+// kMinLaidOutNameWidth, so that the two stay in sight together in a side of
+// the start width.
+struct LaidOutWidths {
+  int name = kLaidOutNameWidth;
+  int size = kLaidOutSizeWidth;
+  friend bool operator==(const LaidOutWidths&, const LaidOutWidths&) = default;
+};
+constexpr LaidOutWidths LaidOutColumns(int sizeWidth) {
+  const int size = sizeWidth > kLaidOutSizeWidth ? sizeWidth : kLaidOutSizeWidth;
+  const int name = kLaidOutNameWidth + kLaidOutSizeWidth - size;
+  return {name > kMinLaidOutNameWidth ? name : kMinLaidOutNameWidth, size};
+}
 
 // ---- Lookups and the checks of the tables, while compiling ----
 

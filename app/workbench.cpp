@@ -221,8 +221,11 @@ void Workbench::TypeRoot(const char* caption, Pane pane) {
 }
 
 void Workbench::LayOutColumns(Pane pane) {
-  view_.SetColumnWidth(pane, kNameColumn, layout::kLaidOutNameWidth);
-  view_.SetColumnWidth(pane, kSizeColumn, layout::kLaidOutSizeWidth);
+  // The size column wide enough for a big file's size whole ("1 572 022 KB").
+  const layout::LaidOutWidths widths =
+      layout::LaidOutColumns(view_.ColumnWidthFor(messages::SizeInKilobytes(layout::kWidestLikelySize)));
+  view_.SetColumnWidth(pane, kNameColumn, widths.name);
+  view_.SetColumnWidth(pane, kSizeColumn, widths.size);
   view_.SetColumnWidth(pane, kTypeColumn, 0);
 }
 
@@ -236,9 +239,7 @@ void Workbench::ShowRoots() {
 void Workbench::pnl_1Resize() {
   Guarded([this] {
     view_.SetSourceSideWidth(view_.RightPartWidth() / 2);
-    view_.SetColumnWidth(Pane::Source, kNameColumn, layout::kLaidOutNameWidth);
-    view_.SetColumnWidth(Pane::Source, kSizeColumn, layout::kLaidOutSizeWidth);
-    view_.SetColumnWidth(Pane::Source, kTypeColumn, 0);
+    LayOutColumns(Pane::Source);
     view_.SetColumnWidth(Pane::Target, kTypeColumn, 0);
     view_.SetColumnWidth(Pane::Target, kNameColumn, view_.ColumnWidth(Pane::Source, kNameColumn));
     view_.SetColumnWidth(Pane::Target, kSizeColumn, view_.ColumnWidth(Pane::Source, kSizeColumn));

@@ -56,6 +56,9 @@ class WorkbenchView {
   virtual void SetSourceSideWidth(int width) = 0;
   virtual int ColumnWidth(Pane pane, PaneColumn column) const = 0;
   virtual void SetColumnWidth(Pane pane, PaneColumn column, int width) = 0;
+  // The width, at 96 dpi, that a pane's column needs to show `text` whole: the
+  // text in the pane's font with the cell's margins.
+  virtual int ColumnWidthFor(const std::string& text) const = 0;
   // A heading clicked: the pane's listing puts its rows in the order of `column`
   // (name order among equals), reversed when the same heading was clicked last,
   // until a file comes or goes (PaneListing::SortByClick).

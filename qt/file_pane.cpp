@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QPalette>
 
+#include "app/rename_row.h"
 #include "qt/local_path.h"
 
 namespace orvex::qt {
@@ -179,6 +180,15 @@ void FilePane::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+  }
+  // F2 renames the row with the keyboard, in whichever column it stands, also among several selected.
+  if (event->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && state() != EditingState) {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    const int row = app::RowToRename(currentIndex().isValid() ? currentIndex().row() : -1,
+                                     selected.size() == 1 ? selected.front().row() : -1);
+    if (row >= 0) edit(model_.index(row, kNameColumn), EditKeyPressed, event);
+    event->accept();
+    return;
   }
   const QModelIndex before = currentIndex();
   QTableView::keyPressEvent(event);

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -389,6 +390,13 @@ int Tfrm_Main::ColumnWidth(app::Pane pane, app::PaneColumn column) const { retur
 
 void Tfrm_Main::SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) {
   PaneOf(pane).setColumnWidth(column, width);
+}
+
+int Tfrm_Main::ColumnWidthFor(const std::string& text) const {
+  // A cell's text stands inside the item's margins on both sides, and the grid's line.
+  const FilePane& pane = PaneOf(app::Pane::Source);
+  const int margin = pane.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &pane) + 1;
+  return pane.fontMetrics().horizontalAdvance(QtText(text)) + 2 * margin + 2;
 }
 
 void Tfrm_Main::SortPane(app::Pane pane, int column) { PaneOf(pane).SortByClick(column); }

@@ -36,6 +36,8 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
 
   app::Workbench& Workflow() { return workbench_; }
   ProgressBox& Progress() { return *progressBox_; }
+  // The width, at 96 dpi, that a pane's column needs for `text` whole, in the pane's font.
+  int ColumnWidthFor(const std::string& text) const override;
 
  public slots:
   void pnl_1Resize();

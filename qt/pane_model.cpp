@@ -1,6 +1,7 @@
 #include "qt/pane_model.h"
 
 #include "app/messages.h"
+#include "app/pane_texts.h"
 #include "app/window_layout.h"
 
 #include <QDateTime>
@@ -51,7 +52,7 @@ QVariant PaneModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole && index.column() == kSizeColumn) return QtText(app::messages::SizeInBytes(entry.size));
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
-    case kNameColumn: return QtText(entry.name);
+    case kNameColumn: return QtText(app::ShownName(entry.name));
     case kSizeColumn: return QtText(app::messages::SizeInKilobytes(entry.size));
     case kTypeColumn: return QtText(listing_.TypeOf(index.row()));
     case kModifiedColumn:

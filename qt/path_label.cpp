@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "qt/local_path.h"
+#include "app/pane_texts.h"
 #include "app/window_layout.h"
 
 namespace orvex::qt {
@@ -30,7 +31,7 @@ void PathLabel::SetPath(const QString& path) {
 
 QString PathLabel::ShownText() const {
   const QFontMetrics metrics(font());
-  return QtText(app::layout::ShortenedPath(CoreText(text()), contentsRect().width(), [&](const std::string& shown) {
+  return QtText(app::FittedFolderLabel(CoreText(text()), contentsRect().width(), [&](const std::string& shown) {
     return metrics.horizontalAdvance(QtText(shown));
   }));
 }

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -68,9 +70,41 @@ void Place(QDialog& box, QWidget* owner) {
   if (progress != nullptr) progress->move(places.progress.left, places.progress.top);
 }
 
+// A box asks the window manager for a title and a close button only: no
+// minimise or maximise button (a box is answered, not put away), also where the
+// toolkit's defaults for a dialog would differ.
+constexpr Qt::WindowFlags kBoxFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// A message box as wide as its text's longest line where the screen has the
+// room, so that no line breaks before a last word of its own ("narzędzia");
+// only a line wider than that wraps, and the box then grows in height.
+void WholeLines(QMessageBox& box, QWidget* owner) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return;
+  int longest = 0;
+  for (const QString& line : box.text().split(QLatin1Char('\n')))
+    longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
+  // Within the screen and no wider than the window the box stands over; the
+  // icon, the margins and the frame beside the text take about 120 pixels.
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  int room = screen != nullptr ? screen->availableGeometry().width() * 9 / 10 : longest + 120;
+  if (owner != nullptr) room = std::min(room, owner->frameGeometry().width());
+  room -= 120;
+  label->setMinimumWidth(std::min(longest + 2, room));
+}
+
+// What every box of the window is before it is shown: its frame's buttons, and
+// a message box's width.
+void Shape(QDialog& box, QWidget* owner) {
+  box.setWindowFlags(kBoxFlags);
+  if (auto* message = qobject_cast<QMessageBox*>(&box)) WholeLines(*message, owner);
+}
+
 // Runs a box of the window: placed, and the progress box above the main
 // window again with the keyboard once it is answered.
 int Run(QDialog& box, QWidget* owner) {
+  Shape(box, owner);
   Place(box, owner);
   // A message box sets its own size as it is shown (a long text widens it), so
   // it is placed again at that size once it is shown.

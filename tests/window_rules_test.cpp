@@ -12,6 +12,7 @@
 #include "app/pane_texts.h"
 #include "app/stop_key.h"
 #include "app/window_layout.h"
+#include "fs/file_layer.h"
 
 namespace orvex::app {
 namespace {
@@ -113,6 +114,69 @@ TEST(PaneTexts, CountsInPolishWithThousandsApart) {
       {1000000, 0, "1" + nbsp + "000" + nbsp + "000 plików"},
   };
   for (const Case& c : cases) EXPECT_EQ(PaneCountText(c.files, c.selected), c.text) << c.files;
+}
+
+// A text's width for the folder labels' cases: one unit a character.
+int Characters(const std::string& text) {
+  int characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return characters;
+}
+
+TEST(PaneTexts, AFolderLabelShowsAGoneFoldersNoteWholeAtAnyWidth) {
+  const std::string sep(1, fs::kSeparator), root = sep + "srv" + sep + "biuro" + sep + "DANE";
+  const std::string gone = FolderGoneLabel(root);
+  struct Case {
+    std::string label;
+    int width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {root, 40, root},
+      {root, 12, sep + "srv" + sep + "b…" + sep + "DANE"},
+      {gone, 80, gone},
+      // The path shortened before the whole note; then the short note, the path whole or shortened.
+      {gone, 60, sep + "srv" + sep + "…" + sep + "DANE" + kFolderGoneNote},
+      {gone, 40, root + kFolderGoneShortNote},
+      {gone, 30, sep + "s…" + sep + "DANE" + kFolderGoneShortNote},
+      // Not even the last folder fits before the short note: its end is cut.
+      {gone, 27, "…" + sep + "DA…" + kFolderGoneShortNote},
+      {gone, 10, std::string("…") + kFolderGoneShortNote},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = FittedFolderLabel(c.label, c.width, Characters);
+    EXPECT_EQ(shown, c.shown) << c.label << " at " << c.width;
+    if (c.width >= Characters(std::string("…") + kFolderGoneShortNote)) {
+      EXPECT_LE(Characters(shown), c.width);
+    }
+  }
+}
+
+TEST(PaneTexts, ControlCharactersOfANameShowAsSigns) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"A00001.DAT", "A00001.DAT"},
+      {"ZAKUPY ŁÓDŹ.DAT", "ZAKUPY ŁÓDŹ.DAT"},
+      {"A\tB.DAT", "A→B.DAT"},
+      {"A\nB\r.DAT", "A¶B←.DAT"},
+      {std::string("\x01\x1b\x1f\x7f", 4), "····"},
+      {"\xff\xfe.DAT", "\xff\xfe.DAT"},  // bytes of another code page stay as they are
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.shown;
+}
+
+TEST(WindowLayout, TheSizeColumnTakesTheWidestLikelySizeWholeAndTheNameGivesWay) {
+  const struct {
+    int sizeWidth;
+    layout::LaidOutWidths widths;
+  } cases[] = {
+      {50, {130, 70}},                                      // a narrow font: the columns as they always were
+      {70, {130, 70}},  {96, {104, 96}}, {110, {90, 110}},  // the name keeps its least width
+      {300, {90, 300}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(layout::LaidOutColumns(c.sizeWidth), c.widths) << c.sizeWidth;
+  EXPECT_EQ(messages::SizeInKilobytes(layout::kWidestLikelySize), "999\u00a0999\u00a0999 KB");
 }
 
 TEST(BatchTexts, AFullDiskIsNamedAndFilesPassedOverAreCounted) {

@@ -46,7 +46,9 @@ using Boxes = std::vector<Box>;
 
 constexpr const char* kNoFolderChosen = "<<nie wybrano katalogu>>";
 constexpr std::array<int, kPaneColumnCount> kProposedWidths = {180, 90, 110, 130};
-constexpr std::array<int, 3> kLaidOut = {130, 70, 0};
+// The laid-out name, size and type: the size as wide as the fake view measures
+// the widest likely size, "999 999 999 KB" (14 characters), the name giving up as much.
+constexpr std::array<int, 3> kLaidOut = {104, 96, 0};
 
 // A window as the workbench sees it: the tree's selection, the labels, and two
 // panes that list the files of real folders, sorted by name, nothing selected.
@@ -99,6 +101,12 @@ class FakeView final : public WorkbenchView {
   void SetSourceSideWidth(int width) override { sourceSideWidth = width; }
   int ColumnWidth(Pane pane, PaneColumn column) const override { return widths[Index(pane)][column]; }
   void SetColumnWidth(Pane pane, PaneColumn column, int width) override { widths[Index(pane)][column] = width; }
+  // 6 pixels a character and 12 of margins.
+  int ColumnWidthFor(const std::string& text) const override {
+    int characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return 6 * characters + 12;
+  }
   void SortPane(Pane pane, int column) override { sorts.emplace_back(pane, column); }
   std::string ProgramFileName() const override { return "ORVEX.EXE"; }
 
@@ -516,8 +524,8 @@ TEST(Workbench, ResizeHalvesTheRightPartAndLaysTheColumnsOut) {
     bench.view.rightPartWidth = width;
     bench.workbench.pnl_1Resize();
     EXPECT_EQ(bench.view.sourceSideWidth, width / 2);
-    EXPECT_EQ(bench.view.widths[0], (std::array<int, kPaneColumnCount>{130, 70, 0, 99}));
-    EXPECT_EQ(bench.view.widths[1], (std::array<int, kPaneColumnCount>{130, 70, 0, 77}));
+    EXPECT_EQ(bench.view.widths[0], (std::array<int, kPaneColumnCount>{104, 96, 0, 99}));
+    EXPECT_EQ(bench.view.widths[1], (std::array<int, kPaneColumnCount>{104, 96, 0, 77}));
   }
 }
 

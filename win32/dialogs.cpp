@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <knownfolders.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -73,9 +74,119 @@ void RaiseProgress() {
     ::SetWindowPos(progress, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// What a box's text needs beyond its measured width: the last letter of a line
+// may reach past its advance (the accent of "ć" does in Tahoma), and the label
+// that holds it exactly as wide as measured cuts that letter off.
+int Overhang(HDC dc) {
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  return std::max<int>(2, metrics.tmAveCharWidth);
+}
+
+// A label of a box made as wide as its text measures and the overhang more,
+// and as high as the text then wraps; the box grows by as much, and whatever
+// stands below the label (the buttons) moves down with it, keeping its centre.
+// Returns the growth.
+SIZE WholeText(HWND box, HWND label) {
+  RECT now{};
+  ::GetWindowRect(label, &now);
+  ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&now), 2);
+  const std::wstring text = WindowText(label);
+  const HDC dc = ::GetDC(label);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+  const int width = static_cast<int>(now.right - now.left) + Overhang(dc);
+  RECT needed{0, 0, width, 0};
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(label, dc);
+  const SIZE grow{width - (now.right - now.left), std::max<LONG>(0, needed.bottom - (now.bottom - now.top))};
+  ::SetWindowPos(label, nullptr, 0, 0, width, static_cast<int>(now.bottom - now.top + grow.cy),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    if (child != label && place.top >= now.bottom)
+      ::SetWindowPos(child, nullptr, place.left + grow.cx / 2, place.top + grow.cy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT outline{};
+  ::GetWindowRect(box, &outline);
+  ::SetWindowPos(box, nullptr, 0, 0, outline.right - outline.left + grow.cx, outline.bottom - outline.top + grow.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return grow;
+}
+
+// The message box's text label (its number in every message box).
+constexpr int kMessageBoxText = 0xFFFF;
+
+// A task dialog's text labels (the statics with text) given their overhang,
+// where the box has the room (its width was asked for with it, TaskDialogWidth).
+void WholeTaskDialogTexts(HWND box) {
+  RECT client{};
+  ::GetClientRect(box, &client);
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16] = {};
+    ::GetClassNameW(child, className, 16);
+    if (::lstrcmpiW(className, L"Static") != 0 || ::GetWindowTextLengthW(child) == 0) continue;
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    const HDC dc = ::GetDC(child);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+    const int width = std::min<int>(static_cast<int>(place.right - place.left) + Overhang(dc),
+                                    static_cast<int>(client.right - place.left));
+    ::SelectObject(dc, old);
+    ::ReleaseDC(child, dc);
+    ::SetWindowPos(child, nullptr, 0, 0, width, place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// A task dialog's width in dialog units: room for its text's longest line
+// whole, beside the icon, so that no line breaks before a word of its own; a
+// line wider than the screen's work area wraps there.
+UINT TaskDialogWidth(const std::wstring& text, HWND owner) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+  const UniqueFont font(::CreateFontIndirectW(&metrics.lfMessageFont));
+  const HDC dc = ::GetDC(nullptr);
+  const HGDIOBJ old = ::SelectObject(dc, font.get());
+  LONG longest = 0;
+  for (std::size_t from = 0; from <= text.size();) {
+    std::size_t end = text.find(L'\n', from);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+    longest = std::max(longest, extent.cx);
+    from = end + 1;
+  }
+  // The dialog unit: a quarter of the font's average letter.
+  static constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE letters{};
+  ::GetTextExtentPoint32W(dc, kLetters, 52, &letters);
+  const int overhang = Overhang(dc);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  const int letter = std::max<int>(1, (letters.cx / 26 + 1) / 2);
+  // The icon, the spacing around it and the text, and the frame.
+  const int spacing = ::MulDiv(5, letter, 4);
+  int pixels = static_cast<int>(longest) + overhang + ::GetSystemMetrics(SM_CXICON) + 4 * spacing +
+               2 * ::GetSystemMetrics(SM_CXDLGFRAME);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
+    pixels = std::min<int>(pixels, static_cast<int>(monitor.rcWork.right - monitor.rcWork.left) * 9 / 10);
+  return static_cast<UINT>(::MulDiv(pixels, 4, letter));
+}
+
 HRESULT CALLBACK TaskDialogEvent(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR) {
   if (event == TDN_CREATED) {
     openBox = {dialog, true};
+    WholeTaskDialogTexts(dialog);
     Place(dialog);
   } else if (event == TDN_DESTROYED) {
     openBox = {};
@@ -97,6 +208,7 @@ LRESULT CALLBACK PolishButtons(int code, WPARAM wParam, LPARAM lParam) {
       ::SetDlgItemTextW(box, IDNO, Wide(app::messages::kNo).c_str());
       ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
       openBox = {box, false};
+      if (const HWND text = ::GetDlgItem(box, kMessageBoxText); text != nullptr) WholeText(box, text);
       Place(box);
     }
   }
@@ -108,6 +220,42 @@ struct InputBox {
   std::wstring prompt;
   std::wstring text;
 };
+
+// The input box widened so that the text proposed (a backup's whole path)
+// shows whole in its line, within nine tenths of the screen's work area: the
+// line and the prompt wider, the buttons moved right with the box's edge.
+void WidenForText(HWND box, HWND edit, const std::wstring& text) {
+  RECT line{};
+  ::GetClientRect(edit, &line);
+  const HDC dc = ::GetDC(edit);
+  const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(edit, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  const int room = extent.cx + 2 * Overhang(dc);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(edit, dc);
+  RECT outline{};
+  ::GetWindowRect(box, &outline);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+  const LONG most = (monitor.rcWork.right - monitor.rcWork.left) * 9 / 10 - (outline.right - outline.left);
+  const LONG grow = std::min<LONG>(room - line.right, most);
+  if (grow <= 0) return;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    const int id = ::GetDlgCtrlID(child);
+    if (id == IDOK || id == IDCANCEL)
+      ::SetWindowPos(child, nullptr, place.left + grow, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(child, nullptr, 0, 0, place.right - place.left + grow, place.bottom - place.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::SetWindowPos(box, nullptr, outline.left - grow / 2, outline.top, outline.right - outline.left + grow,
+                 outline.bottom - outline.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* input = reinterpret_cast<InputBox*>(::GetWindowLongPtrW(box, DWLP_USER));
@@ -121,6 +269,7 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       ::SetDlgItemTextW(box, IDOK, Wide(app::messages::kOk).c_str());
       ::SetDlgItemTextW(box, IDCANCEL, (L"&" + Wide(app::messages::kCancel)).c_str());  // Alt+A
       const HWND edit = ::GetDlgItem(box, IDC_INPUT_TEXT);
+      WidenForText(box, edit, input->text);
       ::SendMessageW(edit, EM_SETSEL, 0, -1);
       ::SetFocus(edit);
       return FALSE;  // the focus is set
@@ -194,6 +343,7 @@ HRESULT Win32Dialogs::ShowTaskDialog(const std::string& text, const std::string&
   config.hwndParent = owner_;
   // Escape and the close button count as No (Cancel), as in a message box.
   config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.cxWidth = TaskDialogWidth(boxText, owner_);
   config.pszWindowTitle = boxTitle.c_str();
   switch (icon) {
     case app::Icon::Information: config.pszMainIcon = TD_INFORMATION_ICON; break;

@@ -9,6 +9,8 @@
 #include "win32/handles.h"
 #include "win32/text.h"
 #include "app/messages.h"
+#include "app/pane_texts.h"
+#include "app/rename_row.h"
 #include "app/window_layout.h"
 #include "fs/file_layer.h"
 
@@ -228,7 +230,7 @@ void FilePane::GiveText(NMLVDISPINFOW& info) {
   const app::PaneEntry& entry = listing.Entry(item.iItem);
   if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
     switch (item.iSubItem) {
-      case app::kNameColumn: text_ = Wide(entry.name); break;
+      case app::kNameColumn: text_ = Wide(app::ShownName(entry.name)); break;
       case app::kSizeColumn: text_ = Wide(app::messages::SizeInKilobytes(entry.size)); break;
       case app::kTypeColumn: text_ = Wide(listing.TypeOf(item.iItem)); break;
       case app::kModifiedColumn: text_ = ShellTime(FileTimeOf(entry.modified)); break;
@@ -294,10 +296,16 @@ bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
       result = 0;
       return true;
     }
-    case LVN_BEGINLABELEDITW:
-      // Only F2 or a slow second click on the one selected row renames.
+    case LVN_BEGINLABELEDITW: {
+      // Only F2 or a slow second click on the one selected row renames; the
+      // edit starts from the name itself, not from the name as its row draws it.
       result = renameAllowed_ ? FALSE : TRUE;
+      const int row = reinterpret_cast<const NMLVDISPINFOW*>(&header)->item.iItem;
+      if (const HWND edit = ListView_GetEditControl(list_);
+          renameAllowed_ && edit != nullptr && row >= 0 && row < RowCount())
+        ::SetWindowTextW(edit, Wide(Listing().Entry(row).name).c_str());
       return true;
+    }
     case LVN_ENDLABELEDITW: {
       // The list view keeps no names: the row takes its new one from the listing.
       const auto& edit = *reinterpret_cast<const NMLVDISPINFOW*>(&header);
@@ -384,7 +392,14 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_F2) {
-        StartRename(ListView_GetNextItem(list_, -1, LVNI_SELECTED));
+        // The row with the keyboard, also among several selected (app/rename_row.h).
+        const int row = app::RowToRename(ListView_GetNextItem(list_, -1, LVNI_FOCUSED),
+                                         SelectedCount() == 1 ? ListView_GetNextItem(list_, -1, LVNI_SELECTED) : -1);
+        if (row >= 0) {
+          renameAllowed_ = true;
+          ListView_EditLabel(list_, row);
+          renameAllowed_ = false;
+        }
         return 0;
       }
       if (wParam == VK_SPACE && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {

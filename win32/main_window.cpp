@@ -34,14 +34,15 @@ constexpr UINT_PTR kStatusTimer = 903;
 constexpr UINT_PTR ChangesTimerOf(int pane) { return 904 + static_cast<UINT_PTR>(pane == lv_1 ? 0 : 1); }
 
 // A label or a button of the layout, as the system's control of its look. A
-// folder's path too long for its label is shortened in the middle, keeping the
-// last folder whole; the label takes clicks so that its tooltip shows.
+// folder label draws itself (DrawFolderLabel): a path too long for it shortened
+// in the middle, keeping the last folder whole, a gone folder's note whole; the
+// label takes clicks so that its tooltip shows.
 HWND Make(HWND parent, int id) {
   const layout::Control& control = LayoutOf(id);
   DWORD style = WS_CHILD | WS_VISIBLE;
   const wchar_t* className = L"STATIC";
   switch (control.look) {
-    case Look::FolderLabel: style |= SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS | SS_NOTIFY; break;
+    case Look::FolderLabel: style |= SS_OWNERDRAW | SS_NOTIFY; break;
     case Look::Label:
     case Look::WrappedLabel:
     case Look::Heading: style |= SS_LEFT | SS_NOPREFIX; break;
@@ -114,6 +115,12 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: OnSize(); return 0;
     case WM_PAINT: OnPaint(); return 0;
     case WM_CTLCOLORSTATIC: return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM:
+      if (const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam); item.CtlType == ODT_STATIC) {
+        DrawFolderLabel(item);
+        return TRUE;
+      }
+      break;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) == window_ && LOWORD(lParam) == HTCLIENT && OnSetCursor()) return TRUE;
       break;
@@ -267,6 +274,7 @@ void Tfrm_Main::SetFonts(BOOL redraw) {
 void Tfrm_Main::SetLabel(ControlId label, const std::string& text) {
   std::wstring wide = Wide(text);
   ::SetWindowTextW(Control(label), wide.c_str());
+  ::InvalidateRect(Control(label), nullptr, FALSE);  // the label draws itself (DrawFolderLabel)
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = window_;
@@ -331,6 +339,8 @@ void Tfrm_Main::Place() {
   }
   ShowPaneStatus();
   ::InvalidateRect(window_, nullptr, TRUE);
+  // A folder label draws its text anew for its new width.
+  for (const ControlId label : {lbl_Dir, lbl_FilesIn, lbl_FilesOUT}) ::InvalidateRect(Control(label), nullptr, FALSE);
 }
 
 void Tfrm_Main::PaneStatusLater() {
@@ -385,6 +395,39 @@ void Tfrm_Main::OnPaint() {
     ::DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_LEFT | BF_RIGHT);
   }
   ::EndPaint(window_, &paint);
+}
+
+std::wstring Tfrm_Main::ShownLabel(HWND label, HDC dc) const {
+  RECT room{};
+  ::GetClientRect(label, &room);
+  return Wide(app::FittedFolderLabel(Narrow(WindowText(label)), room.right, [dc](const std::string& text) {
+    const std::wstring wide = Wide(text);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    return static_cast<int>(extent.cx);
+  }));
+}
+
+std::wstring Tfrm_Main::ShownLabel(ControlId label) const {
+  const HWND control = Control(label);
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ old = ::SelectObject(dc, bold_.get());
+  std::wstring shown = ShownLabel(control, dc);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return shown;
+}
+
+void Tfrm_Main::DrawFolderLabel(const DRAWITEMSTRUCT& item) const {
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+  const HGDIOBJ old = ::SelectObject(item.hDC, bold_.get());
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  ::SetTextColor(item.hDC, kLabelColour);
+  const std::wstring shown = ShownLabel(item.hwndItem, item.hDC);
+  RECT box = item.rcItem;
+  ::DrawTextW(item.hDC, shown.c_str(), static_cast<int>(shown.size()), &box,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(item.hDC, old);
 }
 
 LRESULT Tfrm_Main::OnColorStatic(HDC dc, HWND label) {
@@ -585,6 +628,13 @@ int Tfrm_Main::ColumnWidth(app::Pane pane, app::PaneColumn column) const {
 
 void Tfrm_Main::SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) {
   PaneOf(pane).SetColumnWidth(column, width);
+}
+
+int Tfrm_Main::ColumnWidthFor(const std::string& text) const {
+  // A list view's cell keeps about 6 pixels at 96 dpi on either side of its text.
+  const std::wstring wide = Wide(text);
+  const int pixels = ListView_GetStringWidth(source_->Handle(), wide.c_str()) + Scaled(12);
+  return ::MulDiv(pixels, 96, dpi_) + 1;
 }
 
 void Tfrm_Main::SortPane(app::Pane pane, int column) { PaneOf(pane).Sort(column); }

@@ -49,6 +49,8 @@ class Tfrm_Main final : public app::WorkbenchView {
   bool PreTranslate(MSG& message);
   // The tooltip of a folder label: its whole path.
   std::wstring TipOf(ControlId label) const;
+  // What a folder label draws at its width (app::FittedFolderLabel); its text stays whole.
+  std::wstring ShownLabel(ControlId label) const;
 
   // What the workbench reads and sets.
   std::string SelectedFolder() const override;
@@ -62,6 +64,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   void SetSourceSideWidth(int width) override;
   int ColumnWidth(app::Pane pane, app::PaneColumn column) const override;
   void SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) override;
+  int ColumnWidthFor(const std::string& text) const override;
   void SortPane(app::Pane pane, int column) override;
   std::string ProgramFileName() const override;
 
@@ -78,6 +81,8 @@ class Tfrm_Main final : public app::WorkbenchView {
   void OnPaint();
   void OnDpiChanged(int dpi, const RECT& suggested);
   LRESULT OnColorStatic(HDC dc, HWND label);
+  void DrawFolderLabel(const DRAWITEMSTRUCT& item) const;
+  std::wstring ShownLabel(HWND label, HDC dc) const;
   bool OnSetCursor();
   void OnMouse(UINT message, int x);
 

@@ -2,6 +2,7 @@
 // folder, renames in place and sorts.
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
@@ -241,6 +242,36 @@ class FilePaneTest : public QObject {
     const auto* editor = pane.viewport()->findChild<QLineEdit*>();
     QCOMPARE(editor != nullptr && editor->isVisible(), edits);
     if (edits) QCOMPARE(editor->text(), QString("B.DAT"));
+  }
+
+  // F2 among several selected rows edits the name of the row with the keyboard
+  // (app/rename_row.h), also when the keyboard stands in another column.
+  void f2AmongSeveralSelectedRowsRenamesTheRowWithTheKeyboard() {
+    TempFolder folder;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteFileOfSize(folder / name, 1);
+    FilePane pane(Q(folder.path()));
+    pane.show();
+    pane.activateWindow();
+    pane.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&pane));
+    pane.selectionModel()->select(pane.Model().index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pane.selectionModel()->setCurrentIndex(pane.Model().index(2, orvex::qt::kSizeColumn),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(&pane, Qt::Key_F2);
+    const auto* editor = pane.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr && editor->isVisible());
+    QCOMPARE(editor->text(), QString("C.DAT"));
+  }
+
+  // A tab or a line break in a name shows as a sign; the file keeps its
+  // name, and an edit starts from it.
+  void controlCharactersOfANameShowAsSymbols() {
+    TempFolder folder;
+    WriteFileOfSize(folder / "A\tB\nC.DAT", 1);
+    FilePane pane(Q(folder.path()));
+    QCOMPARE(pane.Model().index(0, 0).data().toString(), QString::fromUtf8("A\u2192B\u00b6C.DAT"));
+    QCOMPARE(pane.Model().index(0, 0).data(Qt::EditRole).toString(), QString("A\tB\nC.DAT"));
+    QCOMPARE(pane.Listing().Entry(0).name, std::string("A\tB\nC.DAT"));
   }
 
   // A renamed row that moves far down is brought into sight.

@@ -15,14 +15,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "app/batch_texts.h"
+#include "app/pane_texts.h"
 #include "qt/computer_tree_model.h"
 #include "qt/file_pane.h"
 #include "qt/local_path.h"
@@ -146,7 +149,13 @@ class EventCounter final : public QObject {
 
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
-const QList<int> kLaidOut{130, 70, 0};
+// The laid-out name, size and type: the rule of app/window_layout.h over the
+// window's width of the widest likely size.
+QList<int> LaidOut(const orvex::qt::Tfrm_Main& window) {
+  const orvex::app::layout::LaidOutWidths widths = orvex::app::layout::LaidOutColumns(
+      window.ColumnWidthFor(orvex::app::messages::SizeInKilobytes(orvex::app::layout::kWidestLikelySize)));
+  return {widths.name, widths.size, 0};
+}
 
 // A data folder with two files in it.
 struct DataFolder {
@@ -214,8 +223,8 @@ class MainWindowTest : public QObject {
       // Every caption fits its button.
       QVERIFY(bench.Get(action.name)->fontMetrics().horizontalAdvance(action.caption) < 176 - 8);
     }
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
-    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
+    QCOMPARE(Widths(bench.Target()), LaidOut(bench.window));
     QVERIFY(bench.dialogs.shown.empty());
   }
 
@@ -461,8 +470,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowNames(bench.Source()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
     QCOMPARE(RowNames(bench.Target()), QStringList());
     QVERIFY(std::filesystem::is_empty(folder.data));
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
-    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
+    QCOMPARE(Widths(bench.Target()), LaidOut(bench.window));
   }
 
   // Anuluj or Esc in the real input box of step 3a ends the step: no question
@@ -611,8 +620,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(bench.Label("lbl_FilesOUT"), Q(folder.data));
     QCOMPARE(RowNames(bench.Source()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
     QCOMPARE(RowNames(bench.Target()), QStringList({"ADRESY.DAT", "MAGAZYN.DAT"}));
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
-    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
+    QCOMPARE(Widths(bench.Target()), LaidOut(bench.window));
+  }
+
+  // A big file's size with its thousands apart ("1 572 022 KB", a sparse file)
+  // shows whole in the laid-out size column, and so does the widest likely one.
+  void theSizeColumnShowsABigFilesSizeWhole() {
+    TempFolder big;
+    {
+      std::ofstream file(big / "ARCHIWUM.DAT", std::ios::binary);
+      file.seekp(std::streamoff{1'572'022} * 1024 - 1);
+      file.put('\0');
+    }
+    Workbench bench;
+    bench.TypeRoot("btn_3", big.path());
+    FilePane& pane = bench.Source();
+    QTRY_COMPARE(pane.RowCount(), 1);
+    QCOMPARE(pane.model()->index(0, 1).data().toString(), QString::fromUtf8("1\u00a0572\u00a0022 KB"));
+    // What the pane's cell asks for its text, margins and all.
+    QStyleOptionViewItem option;
+    option.initFrom(pane.viewport());
+    const int needed = pane.itemDelegate()->sizeHint(option, pane.model()->index(0, 1)).width();
+    QVERIFY2(needed <= pane.columnWidth(1), qPrintable(QString("%1 > %2").arg(needed).arg(pane.columnWidth(1))));
+    const QString widest =
+        orvex::qt::QtText(orvex::app::messages::SizeInKilobytes(orvex::app::layout::kWidestLikelySize));
+    QVERIFY(pane.fontMetrics().horizontalAdvance(widest) < pane.columnWidth(1));
   }
 
   void columnWidthsFollowResizesAndTheHandlersRoots() {
@@ -626,14 +659,14 @@ class MainWindowTest : public QObject {
     // A typed root has the columns as they stand at start, all in sight.
     bench.Source().setColumnWidth(0, 250);
     bench.TypeRoot("btn_3", other.path());
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
-    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
+    QCOMPARE(Widths(bench.Target()), LaidOut(bench.window));
 
     // Resizing the window lays the columns out again and halves pnl_1 anew.
     bench.window.resize(1001, 700);
     QTRY_COMPARE(pnl_1->width(), 1001 - 353 - 8);
     QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
 
     // So does moving spl1, undoing widths that the user dragged.
     bench.Source().setColumnWidth(0, 250);
@@ -642,15 +675,15 @@ class MainWindowTest : public QObject {
     spl1->setSizes({300, spl1->width() - 300 - 8});
     QCOMPARE(pnl_1->width(), spl1->width() - 300 - 8);
     QCOMPARE(pnl_9->width(), pnl_1->width() / 2);
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
-    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
+    QCOMPARE(Widths(bench.Target()), LaidOut(bench.window));
 
     // Step 3b changes both roots and lays them out at once.
     bench.ConfirmFolder(folder.data);
     bench.Source().setColumnWidth(0, 250);
     bench.Click("btn_33");
-    QCOMPARE(Widths(bench.Source()), kLaidOut);
-    QCOMPARE(Widths(bench.Target()), kLaidOut);
+    QCOMPARE(Widths(bench.Source()), LaidOut(bench.window));
+    QCOMPARE(Widths(bench.Target()), LaidOut(bench.window));
   }
 
   void sortByClickedColumnLastsUntilTheFolderIsReadAgain() {
@@ -1105,6 +1138,13 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(RowNames(bench.Target()), QStringList());
     const QString gone = Q(shown) + " (katalogu już nie ma: usunięty lub przeniesiony)";
     QTRY_COMPARE(bench.Label("lbl_FilesOUT"), gone);
+    // Drawn at the window's width with its note whole (the short one where the whole one has no room).
+    const auto* label = bench.Get<orvex::qt::PathLabel>("lbl_FilesOUT");
+    const QString drawn = label->ShownText();
+    QVERIFY2(drawn.endsWith(QString::fromUtf8(orvex::app::kFolderGoneNote)) ||
+                 drawn.endsWith(QString::fromUtf8(orvex::app::kFolderGoneShortNote)),
+             qPrintable(drawn));
+    QVERIFY(label->fontMetrics().horizontalAdvance(drawn) <= label->contentsRect().width());
     QTest::keyClick(bench.Get("lv_2"), Qt::Key_F5);
     QCOMPARE(RowNames(bench.Target()), QStringList());
     QCOMPARE(bench.Label("lbl_FilesOUT"), gone);

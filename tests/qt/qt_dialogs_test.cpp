@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/messages.h"
 #include "qt/polish_translation.h"
 #include "qt/qt_dialogs.h"
 #include "tests/qt/window_test_support.h"
@@ -253,6 +255,38 @@ class QtDialogsTest : public QObject {
     QCOMPARE(icon, QMessageBox::Information);
   }
 
+  // A box asks for a title and a close button only (no minimise or maximise
+  // button), stands over its window, and is as wide as its text's longest line
+  // where the screen has the room: the size question's lines each on one line.
+  void boxesHaveOnlyACloseButtonAndTheirLinesWhole() {
+    QWidget window;
+    window.setGeometry(0, 0, 806, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDialogs dialogs;
+    dialogs.SetOwner(&window);
+    Qt::WindowFlags flags;
+    QWidget* parent = nullptr;
+    QStringList cut;
+    WhenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      QTest::qWait(50);
+      flags = box->windowFlags();
+      parent = box->parentWidget();
+      const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      for (const QString& line : box->text().split('\n'))
+        if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width()) cut << line;
+      box->reject();
+    });
+    dialogs.AskForAll(orvex::app::messages::SizeQuestion("A00001.DAT"), "Pytanie zasadnicze", Icon::Question);
+    QCOMPARE(parent, &window);
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint) && flags.testFlag(Qt::WindowCloseButtonHint) &&
+            flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(cut, QStringList());
+  }
+
   // A box opens centred over the window, its text long or short: the box's size
   // is the one it shows with, which a message box sets only as it is shown.
   void boxesOpenCentredOverTheWindow_data() {
@@ -272,8 +306,9 @@ class QtDialogsTest : public QObject {
   void boxesOpenCentredOverTheWindow() {
     QFETCH(bool, offer);
     QFETCH(QString, text);
+    // Inside the test's screen (800 pixels wide): a box as wide as its longest line has the room.
     QWidget window;
-    window.setGeometry(100, 80, 806, 600);
+    window.setGeometry(0, 80, 806, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QtDialogs dialogs;

@@ -20,6 +20,8 @@
 
 #include "app/batch_texts.h"
 #include "app/kinds.h"
+#include "app/messages.h"
+#include "app/pane_texts.h"
 #include "app/window_layout.h"
 #include "win32/dialogs.h"
 #include "win32/win32_api.h"
@@ -87,6 +89,53 @@ std::vector<std::wstring> ChildTexts(HWND tree, HTREEITEM node) {
   for (HTREEITEM child = TreeView_GetChild(tree, node); child != nullptr; child = TreeView_GetNextSibling(tree, child))
     names.push_back(TreeItemText(tree, child));
   return names;
+}
+
+int ClientWidth(HWND control) {
+  RECT client{};
+  ::GetClientRect(control, &client);
+  return static_cast<int>(client.right);
+}
+
+// How far `text` reaches when drawn on one line in `control`'s font: the last
+// column of pixels it inks (a letter's accent may reach past its advance).
+int DrawnWidth(HWND control, const std::wstring& text) {
+  const HDC screen = ::GetDC(control);
+  const HDC dc = ::CreateCompatibleDC(screen);
+  const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 2000, 40);
+  ::ReleaseDC(control, screen);
+  const HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+  const HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT all{0, 0, 2000, 40};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  int right = 0;
+  for (int x = 0; x < 2000; ++x)
+    for (int y = 0; y < 40; ++y)
+      if (::GetPixel(dc, x, y) != RGB(255, 255, 255)) right = x + 1;
+  ::SelectObject(dc, oldFont);
+  ::SelectObject(dc, oldBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return right;
+}
+
+// The lines of a box's text.
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find(L'\n', from)) != std::wstring::npos; from = end + 1)
+    lines.push_back(text.substr(from, end - from - (end > from && text[end - 1] == L'\r' ? 1 : 0)));
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+// The laid-out name and size: the rule of app/window_layout.h over the
+// window's width of the widest likely size.
+app::layout::LaidOutWidths LaidOut(const Tfrm_Main& window) {
+  return app::layout::LaidOutColumns(
+      window.ColumnWidthFor(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize)));
 }
 
 // What a reference conversion of one file writes: the core's converter, called directly.
@@ -192,10 +241,16 @@ TEST_F(WindowTest, OpensWithTheStartTextsAndBothPanesAtDriveC) {
   EXPECT_EQ(window->PaneRoot(Pane::Target), "C:\\");
   EXPECT_EQ(Text(btn_3), L"zmień katalog Ż&RÓDŁOWY");
   EXPECT_EQ(Text(btn_Adresy), L">> &ADRESY >>");
-  // pnl_1Resize has run: the source side is half of the right part, the columns 130, 70 and hidden.
-  EXPECT_EQ(window->ColumnWidth(Pane::Source, app::kNameColumn), 130);
-  EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kSizeColumn), 70);
+  // pnl_1Resize has run: the source side is half of the right part, the name
+  // and the size laid out (the size for the widest likely one), the type hidden.
+  const app::layout::LaidOutWidths laidOut = LaidOut(*window);
+  EXPECT_EQ(window->ColumnWidth(Pane::Source, app::kNameColumn), laidOut.name);
+  EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kSizeColumn), laidOut.size);
   EXPECT_EQ(window->ColumnWidth(Pane::Target, app::kTypeColumn), 0);
+  // The widest likely size shows whole in the list view's cell, with its margins.
+  const std::wstring widest = Wide(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize));
+  EXPECT_LE(ListView_GetStringWidth(window->PaneOf(Pane::Source).Handle(), widest.c_str()) + 12,
+            window->ColumnWidth(Pane::Source, app::kSizeColumn));
   RECT client{}, source{};
   ::GetClientRect(window->Handle(), &client);
   ::GetWindowRect(Control(lv_1), &source);
@@ -747,7 +802,7 @@ TEST_F(WindowTest, DrawsEveryControlOfTheLayoutWhereTheLayoutArrangesIt) {
     Header_GetItem(header, column, &item);
     EXPECT_EQ(Narrow(heading), spec.heading);
     EXPECT_EQ((item.fmt & HDF_RIGHT) != 0, spec.alignRight) << spec.heading;
-    const int laidOut[] = {app::layout::kLaidOutNameWidth, app::layout::kLaidOutSizeWidth, 0, spec.proposedWidth};
+    const int laidOut[] = {LaidOut(*window).name, LaidOut(*window).size, 0, spec.proposedWidth};
     EXPECT_EQ(window->ColumnWidth(Pane::Target, static_cast<app::PaneColumn>(column)), laidOut[column]);
   }
 }
@@ -763,23 +818,15 @@ TEST_F(WindowTest, FolderLabelsShortenLongPathsInTheMiddleAndShowThemWholeAsTool
   window->SetDataFolderLabel(deep);
   Click(btn_33);
   for (const ControlId label : {lbl_Dir, lbl_FilesIn, lbl_FilesOUT}) {
-    EXPECT_EQ(::GetWindowLongW(Control(label), GWL_STYLE) & SS_ELLIPSISMASK, SS_PATHELLIPSIS);
     EXPECT_EQ(Narrow(Text(label)), deep);  // the label keeps the whole path; it only draws it shorter
     EXPECT_EQ(Narrow(window->TipOf(label)), deep);
   }
-  // Drawn as the label draws it, the path is cut before its last folder.
-  RECT box{};
-  ::GetClientRect(Control(lbl_FilesIn), &box);
-  box.right = 120;
-  std::wstring shown = Text(lbl_FilesIn) + std::wstring(8, L'\0');
-  const HDC dc = ::GetDC(Control(lbl_FilesIn));
-  const auto old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(Control(lbl_FilesIn), WM_GETFONT, 0, 0)));
-  ::DrawTextW(dc, shown.data(), -1, &box, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE | DT_NOPREFIX);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(Control(lbl_FilesIn), dc);
-  shown = shown.c_str();
+  // Drawn, the path is cut before its last folder, and fits its label.
+  const std::wstring shown = window->ShownLabel(lbl_FilesIn);
   EXPECT_NE(shown, Text(lbl_FilesIn));
+  EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos) << Narrow(shown);
   EXPECT_EQ(shown.substr(shown.size() - 9), L"\\DANE.210");
+  EXPECT_LE(DrawnWidth(Control(lbl_FilesIn), shown), ClientWidth(Control(lbl_FilesIn)));
 }
 
 // Alt with a button's letter presses the button and leaves the keyboard where
@@ -1105,7 +1152,7 @@ TEST_F(WindowTest, TabbingIntoAPaneMarksARowAndSpaceTogglesIt) {
   EXPECT_TRUE(SelectedRows(Pane::Source).empty());
 }
 
-TEST_F(WindowTest, RenamesInPlaceOnlyTheOneSelectedRowAndNeverOntoAnotherFile) {
+TEST_F(WindowTest, RenamesInPlaceTheRowWithTheKeyboardAndNeverOntoAnotherFile) {
   WriteBytes(folder / "WYROBY.DAT", Pattern(100, 1));
   WriteBytes(folder / "ZAKUPY.DAT", Pattern(200, 2));
   dialogs.inputs = {folder.path()};
@@ -1113,14 +1160,21 @@ TEST_F(WindowTest, RenamesInPlaceOnlyTheOneSelectedRowAndNeverOntoAnotherFile) {
   const HWND list = window->PaneOf(Pane::Source).Handle();
   ::SetFocus(list);
 
-  // Two rows selected: F2 starts no rename.
+  // Two rows selected: F2 edits the name of the one with the keyboard, as the
+  // Qt window does, starting from the name itself; Escape leaves it as it was.
   Select(Pane::Source, L"WYROBY.DAT");
   Select(Pane::Source, L"ZAKUPY.DAT");
+  ASSERT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 1);
   ::SendMessageW(list, WM_KEYDOWN, VK_F2, 0);
+  ASSERT_NE(ListView_GetEditControl(list), nullptr);
+  EXPECT_EQ(WindowText(ListView_GetEditControl(list)), L"ZAKUPY.DAT");
+  ListView_CancelEditLabel(list);
   EXPECT_EQ(ListView_GetEditControl(list), nullptr);
+  EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"WYROBY.DAT", L"ZAKUPY.DAT"}));
 
   // One row: F2 edits its name; a name that is taken is refused and both files stay.
   Select(Pane::Source, L"ZAKUPY.DAT", false);
+  Select(Pane::Source, L"WYROBY.DAT");
   const auto rename = [&](const wchar_t* name) {
     ::SendMessageW(list, WM_KEYDOWN, VK_F2, 0);
     const HWND edit = ListView_GetEditControl(list);
@@ -1438,6 +1492,70 @@ TEST_F(WindowTest, BoxesWithLongTextsOpenCentredOverTheWindow) {
   EXPECT_EQ(centred, 2);
 }
 
+// The real boxes at 96 dpi: every line of their text drawn whole within its
+// label (box C's "zawartość" reached past its label), the input box's proposed
+// path whole in its line, the size question's lines
+// each on one line ("narzędzia" fell onto a line of its own), and a title bar
+// with no minimise or maximise button, the box owned by the window.
+TEST_F(WindowTest, BoxesShowTheirWholeTextAndNoMinimiseOrMaximiseButton) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  struct Seen {
+    int boxes = 0;
+    std::vector<std::string> faults;
+  };
+  static HWND main;
+  static Seen seen;
+  main = window->Handle();
+  seen = {};
+  const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    const HWND box = ::GetActiveWindow();
+    wchar_t className[16] = {};
+    if (box == nullptr || box == main || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0)
+      return;
+    ++seen.boxes;
+    const std::string title = Narrow(WindowText(box));
+    if ((::GetWindowLongW(box, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0)
+      seen.faults.push_back(title + ": a minimise or maximise button");
+    if (::GetWindow(box, GW_OWNER) != main) seen.faults.push_back(title + ": not owned by the window");
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t kind[16] = {};
+      ::GetClassNameW(child, kind, 16);
+      const std::wstring text = WindowText(child);
+      if (::lstrcmpiW(kind, L"Edit") == 0 && DrawnWidth(child, text) > ClientWidth(child))
+        seen.faults.push_back(title + ": scrolled away: " + Narrow(text));
+      if (::lstrcmpiW(kind, L"Static") != 0 || text.empty()) continue;
+      const std::vector<std::wstring> lines = Lines(text);
+      for (const std::wstring& line : lines)
+        if (DrawnWidth(child, line) > ClientWidth(child)) seen.faults.push_back(title + ": cut: " + Narrow(line));
+      // No line wraps: the label is as high as its lines.
+      const HDC dc = ::GetDC(child);
+      const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+      TEXTMETRICW metrics{};
+      ::GetTextMetricsW(dc, &metrics);
+      RECT wrapped{0, 0, ClientWidth(child), 0};
+      ::DrawTextW(dc, text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(child, dc);
+      if (wrapped.bottom > static_cast<LONG>(lines.size()) * metrics.tmHeight)
+        seen.faults.push_back(title + ": a line wraps: " + Narrow(text));
+    }
+    ::SendMessageW(box, TDM_CLICK_BUTTON, IDNO, 0);
+    if (::IsWindow(box)) ::PostMessageW(box, WM_COMMAND, ::GetDlgItem(box, IDNO) != nullptr ? IDNO : IDCANCEL, 0);
+  });
+  // The input box of step 3a with a backup's long path proposed, the question before the move (box C).
+  real.InputOrCancel(app::messages::kBackupCaption, "",
+                     "C:\\Dokumenty\\Księgowość\\ORVEX\\" + std::string(40, 'k') + "\\DANE_FIRMY.210");
+  real.Message(app::messages::ConfirmBackup("C:\\DANE.210", "C:\\DANE"), app::messages::kTitleConfirm,
+               app::Icon::Question, app::Buttons::YesNo);
+  real.AskForAll(app::messages::SizeQuestion("A00001.DAT"), app::messages::kTitleQuestion, app::Icon::Question);
+  real.Message(app::messages::kCopyOntoItself, app::messages::kTitleError, app::Icon::Error, app::Buttons::Ok);
+  ::KillTimer(nullptr, answering);
+  EXPECT_EQ(seen.boxes, 4);
+  EXPECT_EQ(seen.faults, std::vector<std::string>{});
+}
+
 // The progress box's close button and Escape stop as Przerwij does; it has
 // no minimise or maximise button.
 TEST_F(WindowTest, TheProgressBoxsCloseButtonStops) {
@@ -1531,6 +1649,15 @@ TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
   const std::wstring gone = Wide(target + " (katalogu już nie ma: usunięty lub przeniesiony)");
   EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Target).empty() && Text(lbl_FilesOUT) == gone; }))
       << Narrow(Text(lbl_FilesOUT));
+  // Drawn at any width with its note whole, the short one where the whole one has no room.
+  for (const int width : {1260, 806}) {
+    ::SetWindowPos(window->Handle(), nullptr, 0, 0, width, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::wstring shown = window->ShownLabel(lbl_FilesOUT);
+    const bool whole = shown.ends_with(Wide(app::kFolderGoneNote)),
+               shortNote = shown.ends_with(Wide(app::kFolderGoneShortNote));
+    EXPECT_TRUE(whole || shortNote) << Narrow(shown);
+    EXPECT_LE(DrawnWidth(Control(lbl_FilesOUT), shown), ClientWidth(Control(lbl_FilesOUT))) << Narrow(shown);
+  }
   Press(Control(lv_2), VK_F5);
   EXPECT_TRUE(Rows(Pane::Target).empty());
   EXPECT_EQ(Text(lbl_FilesOUT), gone);
