@@ -14,8 +14,10 @@ constexpr const char* kSaveTitle = "Zapisz listę obciętych tekstów";
 constexpr const char* kSuggestedName = "obciete_teksty.csv";
 constexpr const char* kCsvFilter = "Pliki CSV (rozdzielane średnikami)";
 
+// The window's box writes its counts as the panes and the progress box do, the
+// thousands apart ("606 289 tekstów w 20 000 plikach").
 std::string Counted(std::int64_t n, const char* one, const char* few, const char* many) {
-  return std::to_string(n) + " " + PolishPlural(n, one, few, many);
+  return PolishNumber(n) + " " + PolishPlural(n, one, few, many);
 }
 
 // One field of the list. A field with a semicolon, a quote or a line break is
@@ -60,7 +62,7 @@ std::string TextsInFiles(std::int64_t texts, int files) {
 }
 
 std::string CutNotice(std::int64_t texts, int files, std::int64_t listed) {
-  return "Konwersja obcięła " + Counted(texts, "tekst", "teksty", "tekstów") + " w " + std::to_string(files) +
+  return "Konwersja obcięła " + Counted(texts, "tekst", "teksty", "tekstów") + " w " + PolishNumber(files) +
          (files == 1 ? " pliku" : " plikach") +
          ": ORVEX-A mieści w tych polach mniej znaków niż ORVEX-B.\r"
          "Lista podaje plik, rekord, pole i cały tekst obok części, która została" +

@@ -326,6 +326,9 @@ TEST(CutTexts, PolishPluralsOfTheCounts) {
   };
   EXPECT_TRUE(startsWith(CutNotice(1, 1, 1), "Konwersja obcięła 1 tekst w 1 pliku:"));
   EXPECT_TRUE(startsWith(CutNotice(12, 3, 12), "Konwersja obcięła 12 tekstów w 3 plikach:"));
+  // The window's box: the thousands apart, as the panes count files.
+  EXPECT_TRUE(startsWith(CutNotice(606289, 20000, 100000),
+                         "Konwersja obcięła 606\u00A0289 tekstów w 20\u00A0000 plikach:"));
 }
 
 TEST(CutTexts, TheSavedListKeepsEveryCutOnOneLineAndNoTextRunsAsAFormula) {
