@@ -11,13 +11,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <string>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/asking_window.h"
 #include "app/batch_texts.h"
 #include "app/kinds.h"
 #include "app/window_layout.h"
@@ -791,6 +794,104 @@ TEST_F(WindowTest, ABatchThatCutTextsOffersItsListAndTheSaveDialogWritesIt) {
                        std::to_string(cut.capacity) + ";" + cut.text + ";" + cut.kept + "\r\n"),
               std::string::npos)
         << cut.text;
+}
+
+// The boxes a batch asks, opened without waiting, driven by keys through the
+// program's loop: each call returns with its box open over the disabled main
+// window, and the answer comes when a key answers it, as in the boxes that
+// wait: Enter the default, Alt with a button's letter, Escape as Cancel where
+// the box has one (a Yes/No message has none: Escape leaves it open), the
+// close button the same; the input box gives its text on Enter.
+TEST_F(WindowTest, BoxesOpenedWithoutWaitingAnswerByTheirKeys) {
+  Win32Dialogs real;
+  real.SetOwner(window->Handle());
+  app::AskingWindow& asking = *real.Asking();
+  const HWND main = window->Handle();
+  enum class Box { ForAll, GoOn, YesNo, Ok, Input };
+  enum class Key { Enter, Escape, Close, AltN, AltD, AltT, EscapeThenAltT };
+  const struct Case {
+    Box box;
+    Key key;
+    int answer;  // an Answer, or -1 for no text (the input box's Cancel)
+  } cases[] = {
+      {Box::ForAll, Key::Enter, int(app::Answer::Yes)},
+      {Box::ForAll, Key::AltN, int(app::Answer::No)},
+      {Box::ForAll, Key::Escape, int(app::Answer::No)},
+      {Box::ForAll, Key::Close, int(app::Answer::No)},
+      {Box::GoOn, Key::AltD, int(app::Answer::Yes)},
+      {Box::GoOn, Key::Escape, int(app::Answer::No)},
+      {Box::YesNo, Key::EscapeThenAltT, int(app::Answer::Yes)},
+      {Box::YesNo, Key::AltN, int(app::Answer::No)},
+      {Box::Ok, Key::Escape, int(app::Answer::Ok)},
+      {Box::Ok, Key::Enter, int(app::Answer::Ok)},
+      {Box::Input, Key::Enter, int(app::Answer::Ok)},
+      {Box::Input, Key::Escape, -1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(test.box)) + "/" + std::to_string(static_cast<int>(test.key)));
+    std::optional<app::Answer> given;
+    std::optional<std::optional<std::string>> typed;
+    const auto answered = [&](app::ForAllAnswer reply) { given = reply.answer; };
+    switch (test.box) {
+      case Box::ForAll: asking.OpenForAll("Nadpisać?", "Pytanie zasadnicze", app::Icon::Warning, answered); break;
+      case Box::GoOn: asking.OpenGoOnOrStop("Nie skopiowano.", "Błąd", answered); break;
+      case Box::YesNo:
+      case Box::Ok:
+        asking.OpenMessage("Tekst", "Tytuł", app::Icon::Question,
+                           test.box == Box::Ok ? app::Buttons::Ok : app::Buttons::YesNo,
+                           [&](app::Answer reply) { given = reply; });
+        break;
+      case Box::Input:
+        asking.OpenInput("Podaj", "", "C:\\dane", [&](std::optional<std::string> reply) { typed = std::move(reply); });
+        break;
+    }
+    const HWND box = ::GetActiveWindow();
+    ASSERT_NE(box, main);
+    EXPECT_FALSE(::IsWindowEnabled(main));
+    EXPECT_FALSE(given || typed);
+    RECT shown{}, frame{};
+    ::GetWindowRect(box, &shown);
+    ::GetWindowRect(main, &frame);
+    EXPECT_LE(std::abs((shown.left + shown.right) - (frame.left + frame.right)), 2);
+    const HWND focus = ::GetFocus();
+    const auto post = [](HWND to, UINT message, WPARAM key, LPARAM flags) {
+      ::PostMessageW(to, message, key, flags | 1);
+    };
+    const auto pump = [&] {
+      WaitFor([] { return true; }, [&](MSG& message) { return window->PreTranslate(message); });
+    };
+    const auto alt = [&](wchar_t letter) {
+      post(focus, WM_SYSKEYDOWN, static_cast<WPARAM>(::towupper(letter)), LPARAM{1} << 29);
+      post(focus, WM_SYSCHAR, letter, LPARAM{1} << 29);
+    };
+    switch (test.key) {
+      case Key::Enter: post(focus, WM_KEYDOWN, VK_RETURN, 0); break;
+      case Key::Escape: post(focus, WM_KEYDOWN, VK_ESCAPE, 0); break;
+      case Key::Close: ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case Key::AltN: alt(L'n'); break;
+      case Key::AltD: alt(L'd'); break;
+      case Key::AltT: alt(L't'); break;
+      case Key::EscapeThenAltT:
+        post(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+        for (int turn = 0; turn < 5; ++turn) pump();
+        EXPECT_TRUE(::IsWindow(box));  // no Cancel: Escape answers nothing
+        EXPECT_FALSE(given);
+        alt(L't');
+        break;
+    }
+    EXPECT_TRUE(WaitFor([&] { return given || typed; }, [&](MSG& message) { return window->PreTranslate(message); }));
+    EXPECT_FALSE(::IsWindow(box));
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    if (test.box == Box::Input) {
+      ASSERT_TRUE(typed);
+      EXPECT_EQ(typed->has_value(), test.answer != -1);
+      if (test.answer != -1 && typed->has_value()) {
+        EXPECT_EQ(**typed, "C:\\dane");
+      }
+    } else if (given) {
+      EXPECT_EQ(static_cast<int>(*given), test.answer);
+    }
+  }
 }
 
 TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
