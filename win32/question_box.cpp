@@ -68,6 +68,12 @@ void Build(HWND box, Open& open) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  // The system gives the message font at the screen's DPI; the box is drawn at its monitor's.
+  const HDC screen = ::GetDC(nullptr);
+  const int screenDpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  if (screenDpi > 0)
+    metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), screenDpi);
   open.font = ::CreateFontIndirectW(&metrics.lfMessageFont);
   ::SetWindowTextW(box, open.text.title.c_str());
 
