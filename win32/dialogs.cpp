@@ -157,6 +157,16 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
       }
       break;
+    case WM_DESTROY:
+      // Opened without waiting and gone with its owner, unanswered: as Cancel.
+      if (input != nullptr && input->closed) {
+        const std::unique_ptr<InputBox> owned(input);
+        ::SetWindowLongPtrW(box, DWLP_USER, 0);
+        ::EnableWindow(input->owner, TRUE);
+        keysTo = nullptr;
+        input->closed(std::nullopt);
+      }
+      break;
     default: break;
   }
   return FALSE;
