@@ -8,6 +8,8 @@
 
 namespace orvex::app {
 
+class AskingWindow;
+
 enum class Icon { Information, Warning, Question, Error };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No };
@@ -21,6 +23,10 @@ struct ForAllAnswer {
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
+  // The same boxes opened without waiting (app/asking_window.h), where the
+  // window has them; a batch beside the window asks through them. Where there
+  // are none, the batch's questions are asked through the boxes below.
+  virtual AskingWindow* Asking() { return nullptr; }
   // A modal box; "\r" in the text is a line break. Gives the button pressed.
   virtual Answer Message(const std::string& text, const std::string& title, Icon icon, Buttons buttons) = 0;
   // A modal Yes/No box with the check box "Zastosuj do wszystkich pozostałych

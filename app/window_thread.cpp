@@ -27,17 +27,26 @@ void WindowCalls::Post(std::function<void()> work) {
 }
 
 bool WindowCalls::Call(const std::function<void()>& work) {
-  // The call's own flag: the work runs on the window's thread while this one waits.
+  // `work` stays the caller's: it runs only while the caller waits.
+  return Await([&work](const std::function<void()>& answered) {
+    work();
+    answered();
+  });
+}
+
+bool WindowCalls::Await(std::function<void(std::function<void()> answered)> open) {
+  // The call's own flag: set on the window's thread when the answer comes.
   auto done = std::make_shared<bool>(false);
-  window_.Post([state = state_, done, &work] {
+  window_.Post([state = state_, done, open = std::move(open)] {
     {
       const std::lock_guard lock(state->mutex);
-      if (state->givenUp) return;  // the caller no longer waits: `work` may be gone
+      if (state->givenUp) return;  // the caller no longer waits: what `open` refers to may be gone
     }
-    work();
-    const std::lock_guard lock(state->mutex);
-    *done = true;
-    state->answered.notify_all();
+    open([state, done] {
+      const std::lock_guard lock(state->mutex);
+      *done = true;
+      state->answered.notify_all();
+    });
   });
   std::unique_lock lock(state_->mutex);
   state_->answered.wait(lock, [&] { return *done || state_->givenUp; });

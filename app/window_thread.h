@@ -1,8 +1,9 @@
 // How a batch that runs on a thread of its own reaches the window's thread:
 // the window posts the work to its own event loop (a queued call in Qt, a
 // private message in the Win32 window), and the batch either goes on at once
-// (progress, pane changes) or waits until the work has run there (a question
-// and its answer). Nothing here runs an event loop of its own.
+// (progress, pane changes) or waits until the work has run there, or until a
+// box opened there has been answered (a question and its answer). Nothing here
+// runs an event loop of its own.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,12 @@ class WindowCalls {
   // Runs `work` on the window's thread and waits until it has run there. False
   // when the window gave up the calls first (it goes away): `work` then never runs.
   bool Call(const std::function<void()>& work);
+  // Runs `open` on the window's thread, which opens a box there and returns to
+  // its event loop, and waits until the box's answer has called the function
+  // `open` was given (on the window's thread, later, or at once). False when
+  // the window gave up the calls first: `open` then never runs, or its answer
+  // comes to nobody.
+  bool Await(std::function<void(std::function<void()> answered)> open);
   // On the window's thread: no call waits any more, and no call waiting to run runs.
   void GiveUp();
 

@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/batch_texts.h"
 #include "app/box_placement.h"
@@ -114,25 +117,41 @@ int Run(QDialog& box, QWidget* owner) {
   return result;
 }
 
-}  // namespace
+// A box made, not shown yet, and how its answer is read once it has closed
+// with `result` (the box is still there then).
+template <typename Reply>
+struct Built {
+  QDialog* box;
+  std::function<Reply(int result)> answer;
+};
 
-app::Answer QtDialogs::Message(const std::string& text, const std::string& title, app::Icon icon,
-                               app::Buttons buttons) {
-  if (buttons == app::Buttons::YesNo) return Ask(text, title, icon, false).answer;
-  QMessageBox box(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
+// Shows the box and waits for its answer in its own event loop: for the
+// window's boxes outside a batch, whose steps go on only with the answer.
+template <typename Reply>
+Reply Wait(const Built<Reply>& built, QWidget* owner) {
+  const std::unique_ptr<QDialog> box(built.box);
+  const int result = Run(*box, owner);
+  return built.answer(result);
+}
+
+// What a box's close hands on: its answer, read off the box.
+template <typename Reply>
+std::function<void(int)> Answering(const Built<Reply>& built, std::function<void(Reply)> answered) {
+  return [answer = built.answer, answered = std::move(answered)](int result) { answered(answer(result)); };
+}
+
+Built<app::Answer> MakeMessage(const std::string& text, const std::string& title, app::Icon icon, QWidget* owner_) {
+  QMessageBox& box =
+      *new QMessageBox(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
   if (owner_) box.setWindowModality(Qt::WindowModal);
   box.addButton(QMessageBox::Ok)->setText(QtText(app::messages::kOk));
-  Run(box, owner_);
-  return app::Answer::Ok;
+  return {&box, [](int) { return app::Answer::Ok; }};
 }
 
-app::ForAllAnswer QtDialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
-  return Ask(text, title, icon, true);
-}
-
-app::ForAllAnswer QtDialogs::AskGoOnOrStop(const std::string& text, const std::string& title) {
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
+Built<app::ForAllAnswer> MakeGoOnOrStop(const std::string& text, const std::string& title, QWidget* owner_) {
+  QMessageBox& box = *new QMessageBox(QMessageBox::Warning, QString::fromStdString(title), BoxText(text),
+                                      QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
   if (owner_) box.setWindowModality(Qt::WindowModal);
   // Alt+D goes on; Przerwij has the stop key's letter, as in the progress box.
@@ -141,13 +160,18 @@ app::ForAllAnswer QtDialogs::AskGoOnOrStop(const std::string& text, const std::s
   box.setDefaultButton(goOn);
   box.setEscapeButton(stop);
   box.setCheckBox(new QCheckBox(QString::fromUtf8(app::messages::kForAll)));
-  Run(box, owner_);
   // Closing the box, or a stop taken while it was open, ends the batch.
-  return {box.clickedButton() == goOn ? app::Answer::Yes : app::Answer::No, box.checkBox()->isChecked()};
+  return {&box, [&box, goOn](int) {
+            return app::ForAllAnswer{box.clickedButton() == goOn ? app::Answer::Yes : app::Answer::No,
+                                     box.checkBox()->isChecked()};
+          }};
 }
 
-app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& title, app::Icon icon, bool forAll) {
-  QMessageBox box(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
+// A Tak/Nie question, with the "for all" check box when `forAll` is true.
+Built<app::ForAllAnswer> MakeQuestion(const std::string& text, const std::string& title, app::Icon icon, bool forAll,
+                                      QWidget* owner_) {
+  QMessageBox& box =
+      *new QMessageBox(BoxIcon(icon), QString::fromStdString(title), BoxText(text), QMessageBox::NoButton, owner_);
   box.setTextFormat(Qt::PlainText);
   // Modal to the main window alone: a batch's progress box stays usable while a
   // question of the batch is open.
@@ -158,10 +182,114 @@ app::ForAllAnswer QtDialogs::Ask(const std::string& text, const std::string& tit
   box.addButton(QMessageBox::No)->setText(QtText(app::messages::kNo));
   box.setDefaultButton(yes);
   if (forAll) box.setCheckBox(new QCheckBox(QString::fromUtf8(app::messages::kForAll)));
-  Run(box, owner_);
   // Closing the box counts as No, as every answer but Yes does.
-  return {box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No,
-          box.checkBox() != nullptr && box.checkBox()->isChecked()};
+  return {&box, [&box, yes](int) {
+            return app::ForAllAnswer{box.clickedButton() == yes ? app::Answer::Yes : app::Answer::No,
+                                     box.checkBox() != nullptr && box.checkBox()->isChecked()};
+          }};
+}
+
+Built<std::optional<std::string>> MakeInput(const std::string& caption, const std::string& prompt,
+                                            const std::string& defaultText, QWidget* owner_) {
+  QInputDialog& dialog = *new QInputDialog(owner_);
+  dialog.setInputMode(QInputDialog::TextInput);
+  if (owner_) dialog.setWindowModality(Qt::WindowModal);
+  dialog.setWindowTitle(QString::fromStdString(caption));
+  dialog.setLabelText(QString::fromStdString(prompt));
+  dialog.setTextValue(QString::fromStdString(defaultText));
+  dialog.setOkButtonText(QtText(app::messages::kOk));
+  dialog.setCancelButtonText(QLatin1Char('&') + QtText(app::messages::kCancel));  // Alt+A
+  // Wide enough for its title and the text proposed (a backup's whole path), within
+  // the screen: the line's own minimum, which the box's fitting to its contents keeps.
+  if (auto* line = dialog.findChild<QLineEdit*>()) {
+    const QFontMetrics metrics(line->font());
+    const int wanted = std::max({320, metrics.horizontalAdvance(dialog.textValue()) + 24,
+                                 metrics.horizontalAdvance(dialog.windowTitle()) + 100});
+    line->setMinimumWidth(owner_ ? std::min(wanted, FreeAreaOf(*owner_).width() * 9 / 10) : wanted);
+  }
+  return {&dialog, [&dialog](int result) -> std::optional<std::string> {
+            if (result != QDialog::Accepted) return std::nullopt;
+            return dialog.textValue().toStdString();
+          }};
+}
+
+}  // namespace
+
+app::Answer QtDialogs::Message(const std::string& text, const std::string& title, app::Icon icon,
+                               app::Buttons buttons) {
+  if (buttons == app::Buttons::YesNo) return Wait(MakeQuestion(text, title, icon, false, owner_), owner_).answer;
+  return Wait(MakeMessage(text, title, icon, owner_), owner_);
+}
+
+app::ForAllAnswer QtDialogs::AskForAll(const std::string& text, const std::string& title, app::Icon icon) {
+  return Wait(MakeQuestion(text, title, icon, true, owner_), owner_);
+}
+
+app::ForAllAnswer QtDialogs::AskGoOnOrStop(const std::string& text, const std::string& title) {
+  return Wait(MakeGoOnOrStop(text, title, owner_), owner_);
+}
+
+std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
+                                                    const std::string& defaultText) {
+  return Wait(MakeInput(caption, prompt, defaultText, owner_), owner_);
+}
+
+QtDialogs::~QtDialogs() {
+  // A box still open answers nobody: the batch that asked has been given its answer as the window went.
+  if (open_) {
+    QObject::disconnect(open_, &QDialog::finished, nullptr, nullptr);
+    delete open_;
+  }
+  delete closed_;
+}
+
+void QtDialogs::Open(QDialog* box, std::function<void(int result)> closed) {
+  delete closed_;
+  open_ = box;
+  QObject::connect(box, &QDialog::finished, box, [this, box, closed = std::move(closed)](int result) mutable {
+    if (!closed) return;  // answered once
+    if (open_ == box) open_ = nullptr;
+    // Kept until the next box opens: whoever answered it may still look at it.
+    delete closed_;
+    closed_ = box;
+    if (ProgressBox* progress = ShownProgress()) progress->Raise();
+    std::exchange(closed, nullptr)(result);
+  });
+  // Shaped and placed as Run does it, then placed again at its real size.
+  Shape(*box, owner_);
+  Place(*box, owner_);
+  QTimer::singleShot(0, box, [this, box] { Place(*box, owner_); });
+  box->open();
+}
+
+void QtDialogs::OpenMessage(const std::string& text, const std::string& title, app::Icon icon, app::Buttons buttons,
+                            std::function<void(app::Answer)> answered) {
+  if (buttons == app::Buttons::Ok) {
+    const Built<app::Answer> box = MakeMessage(text, title, icon, owner_);
+    return Open(box.box, Answering(box, std::move(answered)));
+  }
+  const Built<app::ForAllAnswer> box = MakeQuestion(text, title, icon, false, owner_);
+  Open(box.box, Answering<app::ForAllAnswer>(box, [answered = std::move(answered)](app::ForAllAnswer given) {
+         answered(given.answer);
+       }));
+}
+
+void QtDialogs::OpenForAll(const std::string& text, const std::string& title, app::Icon icon,
+                           std::function<void(app::ForAllAnswer)> answered) {
+  const Built<app::ForAllAnswer> box = MakeQuestion(text, title, icon, true, owner_);
+  Open(box.box, Answering(box, std::move(answered)));
+}
+
+void QtDialogs::OpenGoOnOrStop(const std::string& text, const std::string& title,
+                               std::function<void(app::ForAllAnswer)> answered) {
+  const Built<app::ForAllAnswer> box = MakeGoOnOrStop(text, title, owner_);
+  Open(box.box, Answering(box, std::move(answered)));
+}
+
+void QtDialogs::OpenInput(const std::string& caption, const std::string& prompt, const std::string& defaultText,
+                          std::function<void(std::optional<std::string>)> answered) {
+  const Built<std::optional<std::string>> box = MakeInput(caption, prompt, defaultText, owner_);
+  Open(box.box, Answering(box, std::move(answered)));
 }
 
 app::Answer QtDialogs::OfferToSave(const std::string& text, const std::string& title) {
@@ -191,28 +319,6 @@ std::optional<std::string> QtDialogs::SavePath(const std::string& title, const s
   if (owner_) dialog.setWindowModality(Qt::WindowModal);
   if (Run(dialog, owner_) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return CorePath(dialog.selectedFiles().front());
-}
-
-std::optional<std::string> QtDialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
-                                                    const std::string& defaultText) {
-  QInputDialog dialog(owner_);
-  dialog.setInputMode(QInputDialog::TextInput);
-  if (owner_) dialog.setWindowModality(Qt::WindowModal);
-  dialog.setWindowTitle(QString::fromStdString(caption));
-  dialog.setLabelText(QString::fromStdString(prompt));
-  dialog.setTextValue(QString::fromStdString(defaultText));
-  dialog.setOkButtonText(QtText(app::messages::kOk));
-  dialog.setCancelButtonText(QLatin1Char('&') + QtText(app::messages::kCancel));  // Alt+A
-  // Wide enough for its title and the text proposed (a backup's whole path), within
-  // the screen: the line's own minimum, which the box's fitting to its contents keeps.
-  if (auto* line = dialog.findChild<QLineEdit*>()) {
-    const QFontMetrics metrics(line->font());
-    const int wanted = std::max({320, metrics.horizontalAdvance(dialog.textValue()) + 24,
-                                 metrics.horizontalAdvance(dialog.windowTitle()) + 100});
-    line->setMinimumWidth(owner_ ? std::min(wanted, FreeAreaOf(*owner_).width() * 9 / 10) : wanted);
-  }
-  if (Run(dialog, owner_) != QDialog::Accepted) return std::nullopt;
-  return dialog.textValue().toStdString();
 }
 
 }  // namespace orvex::qt

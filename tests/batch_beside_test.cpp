@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/asking_window.h"
 #include "app/batch.h"
 #include "app/batch_session.h"
 #include "app/window_thread.h"
@@ -60,6 +61,65 @@ class QueuedWindow final : public WindowThread {
   std::deque<std::function<void()>> queue_;
 };
 
+// A window whose boxes open without waiting and are answered later, from the
+// window's loop, as a user answers them: each open box is kept with its answer.
+class BoxesAnsweredLater final : public Dialogs, public AskingWindow {
+ public:
+  struct Open {
+    std::string title;
+    std::function<void(ForAllAnswer)> answer;  // a question's; a message's OK is its Yes
+  };
+  std::vector<Open> open;  // the boxes open now, the last on top
+  int opened = 0;
+  std::vector<std::thread::id> openedOn;
+
+  AskingWindow* Asking() override { return this; }
+  // The window's own boxes that wait are never asked for beside the window.
+  Answer Message(const std::string&, const std::string&, Icon, Buttons) override {
+    ADD_FAILURE() << "a box that waits";
+    return Answer::No;
+  }
+  std::optional<std::string> InputOrCancel(const std::string&, const std::string&, const std::string&) override {
+    ADD_FAILURE() << "a box that waits";
+    return std::nullopt;
+  }
+
+  void OpenMessage(const std::string&, const std::string& title, Icon, Buttons buttons,
+                   std::function<void(Answer)> answered) override {
+    Opened(title, [buttons, answered = std::move(answered)](ForAllAnswer given) {
+      answered(buttons == Buttons::Ok ? Answer::Ok : given.answer);
+    });
+  }
+  void OpenForAll(const std::string&, const std::string& title, Icon,
+                  std::function<void(ForAllAnswer)> answered) override {
+    Opened(title, std::move(answered));
+  }
+  void OpenGoOnOrStop(const std::string&, const std::string& title,
+                      std::function<void(ForAllAnswer)> answered) override {
+    Opened(title, std::move(answered));
+  }
+  void OpenInput(const std::string& caption, const std::string&, const std::string& defaultText,
+                 std::function<void(std::optional<std::string>)> answered) override {
+    Opened(caption, [defaultText, answered = std::move(answered)](ForAllAnswer given) {
+      answered(given.answer == Answer::Yes ? std::optional(defaultText) : std::nullopt);
+    });
+  }
+  // The user answers the box on top; it closes.
+  void AnswerTop(ForAllAnswer given) {
+    ASSERT_FALSE(open.empty());
+    const std::function<void(ForAllAnswer)> answer = std::move(open.back().answer);
+    open.pop_back();
+    answer(given);
+  }
+
+ private:
+  void Opened(const std::string& title, std::function<void(ForAllAnswer)> answer) {
+    ++opened;
+    openedOn.push_back(std::this_thread::get_id());
+    open.push_back({title, std::move(answer)});
+  }
+};
+
 // Records on which thread the session asks the window to do what.
 class ThreadView final : public SessionView {
  public:
@@ -72,6 +132,11 @@ class ThreadView final : public SessionView {
     threads.push_back(std::this_thread::get_id());
   }
   void BatchEnded() override { Seen("ended"); }
+  // A stop closes the open question, its answer a No.
+  void CloseQuestion() override {
+    if (boxes != nullptr && !boxes->open.empty()) boxes->AnswerTop({Answer::No, false});
+  }
+  BoxesAnsweredLater* boxes = nullptr;
 
  private:
   void Seen(const char* call) {
@@ -192,6 +257,93 @@ TEST(BatchBeside, AWindowThatGoesWhileItsBatchWaitsForAnAnswerLeavesNoThreadBehi
   }
   EXPECT_EQ(answer, Answer::No);
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A bench whose boxes are answered later, from the window's loop.
+struct LaterBench {
+  LaterBench() {
+    session->RunBeside(window);
+    view.boxes = &boxes;
+    for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) {
+      WriteBytes(source / name, Pattern(10, 1));
+      WriteBytes(target / name, Pattern(3, 0));
+    }
+    rows = AllSelected({source / "A.DAT", source / "B.DAT", source / "C.DAT"});
+  }
+  // Starts a copy of A, B and C, each standing in the target already.
+  void Start() {
+    ASSERT_TRUE(session->Run(
+        boxes, [&](Dialogs& asked) { summary = ConvertSelected(ckCopy, rows, root, asked, {}, session.get()); },
+        [&] { after = true; }));
+  }
+  TempFolder source, target;
+  BoxesAnsweredLater boxes;
+  QueuedWindow window;
+  ThreadView view;
+  std::unique_ptr<BatchSession> session = std::make_unique<BatchSession>(view);
+  testing::Rows rows;
+  testing::Target root{target.path()};
+  BatchSummary summary;
+  bool after = false;
+};
+
+// The window opens a question and goes back to its loop, which runs what else
+// is posted to it (a drawing, a pane's change) while the batch waits; the
+// answer given later reaches the batch, which goes on with it.
+TEST(BatchBeside, AQuestionOpensWithoutWaitingAndItsLaterAnswerReachesTheBatch) {
+  LaterBench bench;
+  bench.Start();
+  bench.window.RunUntil([&] { return bench.boxes.opened == 1; });
+  ASSERT_EQ(bench.boxes.open.size(), 1u);
+  EXPECT_EQ(bench.boxes.open[0].title, "Pytanie zasadnicze");
+  EXPECT_EQ(bench.boxes.openedOn[0], std::this_thread::get_id());
+  // The loop goes on while the question is open; the batch waits for its answer.
+  for (int turn = 0; turn < 3; ++turn) {
+    bool ran = false;
+    std::thread([&] { bench.window.Post([&] { ran = true; }); }).join();
+    bench.window.RunUntil([&] { return ran; });
+  }
+  EXPECT_TRUE(bench.session->Running());
+  EXPECT_FALSE(bench.after);
+  EXPECT_EQ(testing::ReadBytes(bench.target / "A.DAT"), Pattern(3, 0));
+  // Tak for all: no more questions, every file written over.
+  bench.boxes.AnswerTop({Answer::Yes, true});
+  bench.window.RunUntil([&] { return bench.after; });
+  EXPECT_EQ(bench.boxes.opened, 1);
+  EXPECT_EQ(bench.summary.done, 3);
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    EXPECT_EQ(testing::ReadBytes(bench.target / name), Pattern(10, 1)) << name;
+}
+
+// Przerwij pressed in the window's loop while a question is open: the question
+// closes as a No, the batch ends and asks nothing more.
+TEST(BatchBeside, AStopFromTheWindowsLoopClosesTheOpenQuestionAsNo) {
+  LaterBench bench;
+  bench.Start();
+  bench.window.RunUntil([&] { return bench.boxes.opened == 1; });
+  bench.session->RequestStop();
+  bench.window.RunUntil([&] { return bench.after; });
+  EXPECT_EQ(bench.boxes.opened, 1);
+  EXPECT_TRUE(bench.boxes.open.empty());
+  EXPECT_TRUE(bench.summary.stopped);
+  EXPECT_EQ(bench.summary.done, 0);
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    EXPECT_EQ(testing::ReadBytes(bench.target / name), Pattern(3, 0)) << name;
+}
+
+// The window goes while its question is open and unanswered: the batch gets a
+// No and its thread is joined, and the box's answer given afterwards reaches nobody.
+TEST(BatchBeside, AWindowThatGoesWhileItsQuestionIsOpenLeavesNoThreadWaiting) {
+  LaterBench bench;
+  bench.Start();
+  bench.window.RunUntil([&] { return bench.boxes.opened == 1; });
+  const BoxesAnsweredLater::Open left = bench.boxes.open.back();
+  bench.session.reset();
+  EXPECT_TRUE(bench.summary.stopped);
+  EXPECT_EQ(bench.summary.done, 0);
+  left.answer({Answer::Yes, true});
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
+    EXPECT_EQ(testing::ReadBytes(bench.target / name), Pattern(3, 0)) << name;
 }
 
 }  // namespace

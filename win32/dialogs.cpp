@@ -4,7 +4,10 @@
 #include <knownfolders.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/batch_texts.h"
@@ -14,6 +17,7 @@
 #include "app/messages.h"
 #include "win32/handles.h"
 #include "win32/progress_box.h"
+#include "win32/question_box.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
 
@@ -43,6 +47,8 @@ struct OpenBox {
   bool taskDialog = false;
 };
 thread_local OpenBox openBox;
+// The box of the window opened without waiting, while it is open: the program's loop gives it its keys.
+thread_local HWND keysTo = nullptr;
 
 // A box opens centred over its owner (the main window) inside the work area,
 // never at the screen's corner; the progress box of a running batch moves
@@ -219,6 +225,9 @@ struct InputBox {
   std::wstring caption;
   std::wstring prompt;
   std::wstring text;
+  // Opened without waiting: the answer, once the box has gone (none: Cancel), and the window it disabled.
+  std::function<void(std::optional<std::wstring>)> closed;
+  HWND owner = nullptr;
 };
 
 // The input box widened so that the text proposed (a backup's whole path)
@@ -257,6 +266,23 @@ void WidenForText(HWND box, HWND edit, const std::wstring& text) {
                  outline.bottom - outline.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The input box ends with `ok` (OK) or not (Cancel, Esc, its close button).
+void EndInputBox(HWND box, InputBox& input, bool ok) {
+  if (ok) input.text = WindowText(::GetDlgItem(box, IDC_INPUT_TEXT));
+  if (!input.closed) {
+    ::EndDialog(box, ok ? IDOK : IDCANCEL);
+    return;
+  }
+  // The main window takes input again before the box goes, so that it gets the keyboard back.
+  const std::unique_ptr<InputBox> owned(&input);
+  ::SetWindowLongPtrW(box, DWLP_USER, 0);
+  ::EnableWindow(input.owner, TRUE);
+  ::DestroyWindow(box);
+  keysTo = nullptr;
+  RaiseProgress();
+  input.closed(ok ? std::optional(input.text) : std::nullopt);
+}
+
 INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* input = reinterpret_cast<InputBox*>(::GetWindowLongPtrW(box, DWLP_USER));
   switch (message) {
@@ -275,14 +301,19 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       return FALSE;  // the focus is set
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        input->text = WindowText(::GetDlgItem(box, IDC_INPUT_TEXT));
-        ::EndDialog(box, IDOK);
+      if (input != nullptr && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndInputBox(box, *input, LOWORD(wParam) == IDOK);
         return TRUE;
       }
-      if (LOWORD(wParam) == IDCANCEL) {
-        ::EndDialog(box, IDCANCEL);
-        return TRUE;
+      break;
+    case WM_DESTROY:
+      // Opened without waiting and gone with its owner, unanswered: as Cancel.
+      if (input != nullptr && input->closed) {
+        const std::unique_ptr<InputBox> owned(input);
+        ::SetWindowLongPtrW(box, DWLP_USER, 0);
+        ::EnableWindow(input->owner, TRUE);
+        keysTo = nullptr;
+        input->closed(std::nullopt);
       }
       break;
     default: break;
@@ -438,12 +469,100 @@ void Win32Dialogs::CloseOpenBox() {
 
 std::optional<std::string> Win32Dialogs::InputOrCancel(const std::string& caption, const std::string& prompt,
                                                        const std::string& defaultText) {
-  InputBox input{Wide(caption), Wide(prompt), Wide(defaultText)};
+  InputBox input{Wide(caption), Wide(prompt), Wide(defaultText), {}, nullptr};
   const INT_PTR answer = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT), owner_,
                                            InputBoxProc, reinterpret_cast<LPARAM>(&input));
   // Cancel, Esc and closing the box end it alike.
   if (answer != IDOK) return std::nullopt;
   return Narrow(input.text);
+}
+
+namespace {
+
+// The buttons of a question, the first its default.
+std::vector<QuestionBoxButton> YesNo() { return {{IDYES, kYes}, {IDNO, kNo}}; }
+
+}  // namespace
+
+void Win32Dialogs::OpenOwnBox(QuestionBoxText text, std::function<void(int pressed, bool ticked)> closed) {
+  auto shared = std::make_shared<std::function<void(int, bool)>>(std::move(closed));
+  const int unanswered = text.cancel != 0 ? text.cancel : (text.buttons.empty() ? IDOK : text.buttons.front().id);
+  const HWND box = MakeQuestionBox(owner_, std::move(text), [shared](int pressed, bool ticked) {
+    openBox = {};
+    keysTo = nullptr;
+    RaiseProgress();
+    (*shared)(pressed, ticked);
+  });
+  if (box == nullptr) return (*shared)(unanswered, false);
+  // A stop closes it as it closes a task dialog (CloseOpenBox).
+  openBox = {box, true};
+  keysTo = box;
+  Place(box);
+  ::ShowWindow(box, SW_SHOW);
+  ::SetForegroundWindow(box);
+}
+
+void Win32Dialogs::OpenMessage(const std::string& text, const std::string& title, app::Icon icon, app::Buttons buttons,
+                               std::function<void(app::Answer)> answered) {
+  QuestionBoxText box{Wide(title), BoxText(text), icon, {}, {}, 0};
+  if (buttons == app::Buttons::Ok) {
+    // As a message box: Enter, Escape and the close button give OK.
+    box.buttons = {{IDOK, Wide(app::messages::kOk)}};
+    box.cancel = IDOK;
+    ::MessageBeep(BoxStyle(icon, buttons) & MB_ICONMASK);
+  } else {
+    // As a Yes/No message box: neither Escape nor the close button answers.
+    box.buttons = YesNo();
+  }
+  OpenOwnBox(std::move(box), [buttons, answered = std::move(answered)](int pressed, bool) {
+    answered(buttons == app::Buttons::Ok ? app::Answer::Ok : pressed == IDYES ? app::Answer::Yes : app::Answer::No);
+  });
+}
+
+void Win32Dialogs::OpenForAll(const std::string& text, const std::string& title, app::Icon icon,
+                              std::function<void(app::ForAllAnswer)> answered) {
+  // As the task dialog: Escape and the close button count as No.
+  OpenOwnBox({Wide(title), BoxText(text), icon, YesNo(), Wide(app::messages::kForAll), IDCANCEL},
+             [answered = std::move(answered)](int pressed, bool ticked) {
+               answered({pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked});
+             });
+}
+
+void Win32Dialogs::OpenGoOnOrStop(const std::string& text, const std::string& title,
+                                  std::function<void(app::ForAllAnswer)> answered) {
+  // Alt+D goes on; Przerwij has the stop key's letter, as in the progress box.
+  OpenOwnBox({Wide(title),
+              BoxText(text),
+              app::Icon::Warning,
+              {{IDYES, Wide(app::messages::kGoOn)}, {IDNO, Wide(app::StopCaption())}},
+              Wide(app::messages::kForAll),
+              IDCANCEL},
+             [answered = std::move(answered)](int pressed, bool ticked) {
+               answered({pressed == IDYES ? app::Answer::Yes : app::Answer::No, ticked});
+             });
+}
+
+void Win32Dialogs::OpenInput(const std::string& caption, const std::string& prompt, const std::string& defaultText,
+                             std::function<void(std::optional<std::string>)> answered) {
+  auto input = std::make_unique<InputBox>(InputBox{Wide(caption), Wide(prompt), Wide(defaultText), {}, owner_});
+  input->closed = [answered = std::move(answered)](std::optional<std::wstring> typed) {
+    answered(typed ? std::optional(Narrow(*typed)) : std::nullopt);
+  };
+  const HWND box = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUT), owner_, InputBoxProc,
+                                        reinterpret_cast<LPARAM>(input.get()));
+  if (box == nullptr) return input->closed(std::nullopt);
+  input.release();  // the box's own now, deleted as it ends
+  if (owner_ != nullptr) ::EnableWindow(owner_, FALSE);
+  keysTo = box;
+  Place(box);
+  ::ShowWindow(box, SW_SHOW);
+  ::SetForegroundWindow(box);
+}
+
+bool Win32Dialogs::PreTranslate(MSG& message) {
+  const HWND box = keysTo;
+  if (box == nullptr || !::IsWindow(box) || (message.hwnd != box && !::IsChild(box, message.hwnd))) return false;
+  return ::IsDialogMessageW(box, &message) != FALSE;
 }
 
 }  // namespace orvex::win32

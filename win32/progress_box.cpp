@@ -138,6 +138,8 @@ void ProgressBox::ShowProgress(const app::ProgressShown& shown) {
 }
 
 bool ProgressBox::PreTranslate(MSG& message) {
+  // A question of the batch, open without a loop of its own, takes its keys first.
+  if (Win32Dialogs::PreTranslate(message)) return true;
   if (!session_.Running()) return false;
   const bool forBox = box_ != nullptr && (message.hwnd == box_ || ::IsChild(box_, message.hwnd));
   const app::InputTo to = forBox ? app::InputTo::ProgressBox : app::InputTo::MainWindow;

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
 #include <chrono>
 #include <filesystem>
@@ -997,6 +998,80 @@ class MainWindowTest : public QObject {
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) QCOMPARE(std::filesystem::file_size(deep + "/" + name), 5u);
     QTRY_COMPARE(report,
                  QString("Konwersja przerwana.\nPlik A.DAT nie został zmieniony.\nGotowe pliki: 0, nietknięte: 2."));
+  }
+
+  // A question of the batch opens without an event loop of its own: while it
+  // is open the window's loop runs on (a queued call runs, the target pane shows
+  // a file that came meanwhile, the progress box's bar is drawn), and Enter,
+  // its default Tak, reaches the batch, which writes the file over.
+  void aQuestionOfTheBatchLeavesTheWindowsLoopRunning() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "A.DAT", 685);
+    WriteFileOfSize(target / "A.DAT", 5);
+    orvex::qt::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.window.Progress().SetShowAfter(0);
+    bench.Source().SetRoot(Q(source.path()));
+    bench.Target().SetRoot(Q(target.path()));
+    QTRY_COMPARE(RowNames(bench.Source()), QStringList{"A.DAT"});
+    bench.Source().selectAll();
+
+    const int levelOutside = QThread::currentThread()->loopLevel();
+    int levelInBox = -1, paints = 0;
+    bool queuedRan = false, newFileShown = false, answered = false;
+    QMessageBox* question = nullptr;
+    struct PaintCount final : QObject {
+      int* paints;
+      explicit PaintCount(int* count) : paints(count) {}
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++*paints;
+        return false;
+      }
+    } counting(&paints);
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      if (question == nullptr) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(widget);
+              box != nullptr && box->isVisible() && box->button(QMessageBox::Yes) != nullptr)
+            question = box;
+        if (question == nullptr) return;
+        levelInBox = QThread::currentThread()->loopLevel();
+        WriteFileOfSize(target / "NEW.DAT", 5);
+        QMetaObject::invokeMethod(
+            &bench.window, [&] { queuedRan = true; }, Qt::QueuedConnection);
+        auto* bar = bench.window.Progress().findChild<QProgressBar*>();
+        QVERIFY(bar != nullptr);
+        bar->installEventFilter(&counting);
+        bar->update();
+        return;
+      }
+      if (answered) {
+        // The batch's last box, about the texts its pattern cut: OK.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box != question && box->isVisible())
+            box->button(QMessageBox::Ok)->click();
+        return;
+      }
+      if (!question->isVisible()) return;
+      newFileShown = RowNames(bench.Target()).contains("NEW.DAT");
+      if (!queuedRan || !newFileShown || paints == 0) return;
+      answered = true;
+      QTest::keyClick(question, Qt::Key_Return);
+    });
+    answer.start(10);
+    bench.Click("btn_Adresy");
+    answer.stop();
+
+    QVERIFY(question != nullptr);
+    QCOMPARE(levelInBox, levelOutside);
+    QVERIFY(queuedRan);
+    QVERIFY(newFileShown);
+    QVERIFY(paints > 0);
+    QVERIFY(answered);
+    QCOMPARE(std::filesystem::file_size(target / "A.DAT"), 557u);
   }
 
   // The progress box has a close button but no minimise or maximise, and the keyboard.

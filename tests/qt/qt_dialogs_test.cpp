@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "app/messages.h"
+#include "app/asking_window.h"
 #include "qt/polish_translation.h"
 #include "qt/qt_dialogs.h"
 #include "tests/qt/window_test_support.h"
@@ -359,6 +360,80 @@ class QtDialogsTest : public QObject {
     QCOMPARE(name, QString("obciete_teksty.csv"));
     QCOMPARE(filter, QString("Pliki CSV (*.csv)"));
     QVERIFY(saving);
+  }
+
+  // The boxes a batch asks open without waiting: the call returns with the box
+  // open, and the answer comes when a key answers it, with the same keys as the
+  // boxes that wait (Alt+T, Alt+N, Enter for the default, Escape, Alt+D, Space
+  // on the "for all" check box first).
+  void boxesOpenedWithoutWaitingAnswerByTheirKeys_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<int>("answer");  // Answer, or -1 for an input box's Cancel
+    QTest::addColumn<bool>("forAll");
+    QTest::newRow("question, Alt+T") << "forAll" << int(Qt::Key_T) << true << false << int(Answer::Yes) << false;
+    QTest::newRow("question, Alt+N") << "forAll" << int(Qt::Key_N) << true << false << int(Answer::No) << false;
+    QTest::newRow("question, Enter") << "forAll" << int(Qt::Key_Return) << false << false << int(Answer::Yes) << false;
+    QTest::newRow("question, Escape") << "forAll" << int(Qt::Key_Escape) << false << false << int(Answer::No) << false;
+    QTest::newRow("question, for all, Enter")
+        << "forAll" << int(Qt::Key_Return) << false << true << int(Answer::Yes) << true;
+    QTest::newRow("yes/no message, Alt+N") << "yesNo" << int(Qt::Key_N) << true << false << int(Answer::No) << false;
+    QTest::newRow("message, Enter") << "ok" << int(Qt::Key_Return) << false << false << int(Answer::Ok) << false;
+    QTest::newRow("after a failed copy, Alt+D")
+        << "goOn" << int(Qt::Key_D) << true << false << int(Answer::Yes) << false;
+    QTest::newRow("after a failed copy, Escape")
+        << "goOn" << int(Qt::Key_Escape) << false << true << int(Answer::No) << true;
+    QTest::newRow("input, Enter") << "input" << int(Qt::Key_Return) << false << false << int(Answer::Ok) << false;
+    QTest::newRow("input, Escape") << "input" << int(Qt::Key_Escape) << false << false << -1 << false;
+  }
+  void boxesOpenedWithoutWaitingAnswerByTheirKeys() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(bool, tick);
+    QFETCH(int, answer);
+    QFETCH(bool, forAll);
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QtDialogs dialogs(&owner);
+    orvex::app::AskingWindow& asking = *dialogs.Asking();
+    std::optional<orvex::app::ForAllAnswer> given;
+    std::optional<std::optional<std::string>> typed;
+    const auto answered = [&](orvex::app::ForAllAnswer reply) { given = reply; };
+    if (box == "forAll") asking.OpenForAll("Nadpisać?", "Pytanie zasadnicze", Icon::Warning, answered);
+    if (box == "goOn") asking.OpenGoOnOrStop("Nie skopiowano.", "Błąd", answered);
+    if (box == "yesNo" || box == "ok")
+      asking.OpenMessage("Tekst", "Tytuł", Icon::Question, box == "ok" ? Buttons::Ok : Buttons::YesNo,
+                         [&](Answer reply) {
+                           given = orvex::app::ForAllAnswer{reply, false};
+                         });
+    if (box == "input")
+      asking.OpenInput("Podaj", "", "/dane", [&](std::optional<std::string> reply) { typed = std::move(reply); });
+    // Open, and nobody has answered yet.
+    QWidget* modal = QApplication::activeModalWidget();
+    QVERIFY(modal != nullptr && modal->isVisible());
+    QVERIFY(!given && !typed);
+    QVERIFY(QTest::qWaitForWindowActive(modal));
+    if (tick) {
+      auto* check = modal->findChild<QCheckBox*>();
+      QVERIFY(check != nullptr);
+      check->setFocus();
+      QTest::keyClick(check, Qt::Key_Space);
+    }
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : modal;
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), alt ? Qt::AltModifier : Qt::NoModifier);
+    QTRY_VERIFY(given || typed);
+    QTRY_VERIFY(!modal->isVisible());
+    if (box == "input") {
+      QCOMPARE(typed->has_value(), answer != -1);
+      if (answer != -1) QCOMPARE(**typed, std::string("/dane"));
+    } else {
+      QCOMPARE(int(given->answer), answer);
+      QCOMPARE(given->forAll, forAll);
+    }
   }
 
   // The input box shown over the window is wide enough for its title and the

@@ -11,13 +11,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <string>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/asking_window.h"
 #include "app/batch_texts.h"
 #include "app/kinds.h"
 #include "app/messages.h"
@@ -642,6 +645,123 @@ TEST_F(WindowTest, OneAnswerForAllOverwritesEveryFileOfTheBatch) {
   EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
 }
 
+// A question of the batch opens without a loop of its own: the program's loop
+// (here the test's, through PreTranslate) gets the box's messages and hands it
+// its keys, runs the window's posted work while the box is open (a progress
+// update is drawn), and the main window takes no input until the box goes.
+// The keys answer as the task dialog's did: Enter its default Tak, Alt+N Nie,
+// Escape Nie, Space on "for all" and Enter Tak for every file.
+TEST_F(WindowTest, AQuestionOfTheBatchLeavesTheWindowsLoopRunningAndTakesItsKeys) {
+  Win32Dialogs real;
+  Open(real);
+  real.SetOwner(window->Handle());
+  const std::string source = folder / "SOURCE";
+  ASSERT_TRUE(::CreateDirectoryA(source.c_str(), nullptr));
+  const std::vector<std::string> names{"A1.DAT", "A2.DAT"};
+  for (const std::string& name : names) WriteBytes(source + "\\" + name, Pattern(2 * kAdresyRecord, 6));
+  window->SetPaneRoot(Pane::Source, source);
+
+  enum class Keys { Enter, AltN, Escape, ForAllThenEnter };
+  struct Seen {
+    Keys keys = Keys::Enter;
+    HWND question = nullptr;
+    int questions = 0, boxMessagesInTheLoop = 0;
+    bool posted = false, drawn = false, mainDisabled = true, pressed = false;
+  };
+  static Seen seen;
+  static ProgressBox* progress;
+  static HWND main;
+  progress = &window->Progress();
+  main = window->Handle();
+  progress->SetShowAfter(0);
+  const struct Case {
+    Keys keys;
+    int questions;
+    bool writtenOver;
+  } cases[] = {
+      {Keys::Enter, 2, true}, {Keys::AltN, 2, false}, {Keys::Escape, 2, false}, {Keys::ForAllThenEnter, 1, true}};
+  int run = 0;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(static_cast<int>(test.keys));
+    const std::string target = folder / ("TARGET" + std::to_string(++run));
+    ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+    for (const std::string& name : names) WriteBytes(target + "\\" + name, Pattern(3, 6));
+    window->SetPaneRoot(Pane::Target, target);
+    for (const std::string& name : names) Select(Pane::Source, Wide(name));
+    seen = {};
+    seen.keys = test.keys;
+    const UINT_PTR answering = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      const HWND box = ::GetActiveWindow();
+      wchar_t className[16] = {};
+      if (box == nullptr || box == progress->Box() || box == main || !::GetClassNameW(box, className, 16) ||
+          ::lstrcmpW(className, L"#32770") != 0)
+        return;
+      if (WindowText(box) == L"Obcięte teksty") {  // the patterned texts the batch cut, told at its end
+        ::SendMessageW(box, TDM_CLICK_BUTTON, IDOK, 0);
+        return;
+      }
+      if (box != seen.question) {
+        seen.question = box;
+        seen.pressed = false;
+        ++seen.questions;
+        seen.mainDisabled = seen.mainDisabled && !::IsWindowEnabled(main);
+        // Work posted to the window while the question is open: a drawing of the progress, as the batch posts it.
+        seen.posted =
+            ::PostMessageW(main, ProgressBox::kBatchCall, 0, reinterpret_cast<LPARAM>(new std::function<void()>([] {
+                             app::ProgressShown shown;
+                             shown.file = "Plik 9 z 9: WYSLANY.DAT";
+                             progress->ShowProgress(shown);
+                           }))) != FALSE;
+        return;
+      }
+      if (seen.pressed) return;
+      if (!seen.drawn) {
+        seen.drawn = WindowText(::GetDlgItem(progress->Box(), IDC_PROGRESS_FILE)) == L"Plik 9 z 9: WYSLANY.DAT";
+        if (!seen.drawn) return;
+      }
+      seen.pressed = true;
+      const HWND focus = ::GetFocus();
+      switch (seen.keys) {
+        case Keys::Enter: ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1); break;
+        case Keys::AltN:
+          ::PostMessageW(focus, WM_SYSKEYDOWN, 'N', LPARAM{1} << 29 | 1);
+          ::PostMessageW(focus, WM_SYSCHAR, 'n', LPARAM{1} << 29 | 1);
+          break;
+        case Keys::Escape: ::PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1); break;
+        case Keys::ForAllThenEnter: {
+          const HWND check = ::FindWindowExW(box, nullptr, WC_BUTTONW, L"Zastosuj do wszystkich pozostałych plików");
+          ::SetFocus(check);
+          ::PostMessageW(check, WM_KEYDOWN, VK_SPACE, 1);
+          ::PostMessageW(check, WM_KEYUP, VK_SPACE, LPARAM{3} << 30 | 1);
+          ::PostMessageW(check, WM_KEYDOWN, VK_RETURN, 1);
+          break;
+        }
+      }
+    });
+    ::SendMessageW(Control(btn_Adresy), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !window->Progress().Running(); },
+                        [&](MSG& message) {
+                          if (seen.question != nullptr &&
+                              (message.hwnd == seen.question || ::IsChild(seen.question, message.hwnd)))
+                            ++seen.boxMessagesInTheLoop;
+                          return window->PreTranslate(message);
+                        }));
+    ::KillTimer(nullptr, answering);
+
+    EXPECT_EQ(seen.questions, test.questions);
+    EXPECT_GT(seen.boxMessagesInTheLoop, 0);
+    EXPECT_TRUE(seen.posted);
+    EXPECT_TRUE(seen.drawn);
+    EXPECT_TRUE(seen.mainDisabled);
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    for (const std::string& name : names)
+      EXPECT_EQ(fs::EntrySize(target + "\\" + name),
+                test.writtenOver ? static_cast<std::int64_t>(2 * kAdresyTarget) : 3)
+          << name;
+    ::Sleep(static_cast<DWORD>(app::BatchSession::kQuietAfterEndMs));
+  }
+}
+
 // The end of a batch that cut texts, in the real boxes: a task dialog with
 // "Zapisz listę..." and OK, where Escape closes it; "Zapisz listę..." opens
 // the system's save dialog in the user's Documents folder with the list's
@@ -730,6 +850,104 @@ TEST_F(WindowTest, ABatchThatCutTextsOffersItsListAndTheSaveDialogWritesIt) {
                        std::to_string(cut.capacity) + ";" + cut.text + ";" + cut.kept + "\r\n"),
               std::string::npos)
         << cut.text;
+}
+
+// The boxes a batch asks, opened without waiting, driven by keys through the
+// program's loop: each call returns with its box open over the disabled main
+// window, and the answer comes when a key answers it, as in the boxes that
+// wait: Enter the default, Alt with a button's letter, Escape as Cancel where
+// the box has one (a Yes/No message has none: Escape leaves it open), the
+// close button the same; the input box gives its text on Enter.
+TEST_F(WindowTest, BoxesOpenedWithoutWaitingAnswerByTheirKeys) {
+  Win32Dialogs real;
+  real.SetOwner(window->Handle());
+  app::AskingWindow& asking = *real.Asking();
+  const HWND main = window->Handle();
+  enum class Box { ForAll, GoOn, YesNo, Ok, Input };
+  enum class Key { Enter, Escape, Close, AltN, AltD, AltT, EscapeThenAltT };
+  const struct Case {
+    Box box;
+    Key key;
+    int answer;  // an Answer, or -1 for no text (the input box's Cancel)
+  } cases[] = {
+      {Box::ForAll, Key::Enter, int(app::Answer::Yes)},
+      {Box::ForAll, Key::AltN, int(app::Answer::No)},
+      {Box::ForAll, Key::Escape, int(app::Answer::No)},
+      {Box::ForAll, Key::Close, int(app::Answer::No)},
+      {Box::GoOn, Key::AltD, int(app::Answer::Yes)},
+      {Box::GoOn, Key::Escape, int(app::Answer::No)},
+      {Box::YesNo, Key::EscapeThenAltT, int(app::Answer::Yes)},
+      {Box::YesNo, Key::AltN, int(app::Answer::No)},
+      {Box::Ok, Key::Escape, int(app::Answer::Ok)},
+      {Box::Ok, Key::Enter, int(app::Answer::Ok)},
+      {Box::Input, Key::Enter, int(app::Answer::Ok)},
+      {Box::Input, Key::Escape, -1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(test.box)) + "/" + std::to_string(static_cast<int>(test.key)));
+    std::optional<app::Answer> given;
+    std::optional<std::optional<std::string>> typed;
+    const auto answered = [&](app::ForAllAnswer reply) { given = reply.answer; };
+    switch (test.box) {
+      case Box::ForAll: asking.OpenForAll("Nadpisać?", "Pytanie zasadnicze", app::Icon::Warning, answered); break;
+      case Box::GoOn: asking.OpenGoOnOrStop("Nie skopiowano.", "Błąd", answered); break;
+      case Box::YesNo:
+      case Box::Ok:
+        asking.OpenMessage("Tekst", "Tytuł", app::Icon::Question,
+                           test.box == Box::Ok ? app::Buttons::Ok : app::Buttons::YesNo,
+                           [&](app::Answer reply) { given = reply; });
+        break;
+      case Box::Input:
+        asking.OpenInput("Podaj", "", "C:\\dane", [&](std::optional<std::string> reply) { typed = std::move(reply); });
+        break;
+    }
+    const HWND box = ::GetActiveWindow();
+    ASSERT_NE(box, main);
+    EXPECT_FALSE(::IsWindowEnabled(main));
+    EXPECT_FALSE(given || typed);
+    RECT shown{}, frame{};
+    ::GetWindowRect(box, &shown);
+    ::GetWindowRect(main, &frame);
+    EXPECT_LE(std::abs((shown.left + shown.right) - (frame.left + frame.right)), 2);
+    const HWND focus = ::GetFocus();
+    const auto post = [](HWND to, UINT message, WPARAM key, LPARAM flags) {
+      ::PostMessageW(to, message, key, flags | 1);
+    };
+    const auto pump = [&] {
+      WaitFor([] { return true; }, [&](MSG& message) { return window->PreTranslate(message); });
+    };
+    const auto alt = [&](wchar_t letter) {
+      post(focus, WM_SYSKEYDOWN, static_cast<WPARAM>(::towupper(letter)), LPARAM{1} << 29);
+      post(focus, WM_SYSCHAR, letter, LPARAM{1} << 29);
+    };
+    switch (test.key) {
+      case Key::Enter: post(focus, WM_KEYDOWN, VK_RETURN, 0); break;
+      case Key::Escape: post(focus, WM_KEYDOWN, VK_ESCAPE, 0); break;
+      case Key::Close: ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case Key::AltN: alt(L'n'); break;
+      case Key::AltD: alt(L'd'); break;
+      case Key::AltT: alt(L't'); break;
+      case Key::EscapeThenAltT:
+        post(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+        for (int turn = 0; turn < 5; ++turn) pump();
+        EXPECT_TRUE(::IsWindow(box));  // no Cancel: Escape answers nothing
+        EXPECT_FALSE(given);
+        alt(L't');
+        break;
+    }
+    EXPECT_TRUE(WaitFor([&] { return given || typed; }, [&](MSG& message) { return window->PreTranslate(message); }));
+    EXPECT_FALSE(::IsWindow(box));
+    EXPECT_TRUE(::IsWindowEnabled(main));
+    if (test.box == Box::Input) {
+      ASSERT_TRUE(typed);
+      EXPECT_EQ(typed->has_value(), test.answer != -1);
+      if (test.answer != -1 && typed->has_value()) {
+        EXPECT_EQ(**typed, "C:\\dane");
+      }
+    } else if (given) {
+      EXPECT_EQ(static_cast<int>(*given), test.answer);
+    }
+  }
 }
 
 TEST_F(WindowTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
