@@ -41,6 +41,7 @@ class TargetRoot {
 class SelectedPaths final : public SourceRows {
  public:
   explicit SelectedPaths(const std::vector<std::string>& paths) : paths_(paths) {}
+  explicit SelectedPaths(PathList&& paths) : paths_(std::move(paths)) {}
   int RowCount() const override { return static_cast<int>(paths_.Size()); }
   bool RowSelected(int) const override { return true; }
   std::string RowPath(int row) const override { return std::string(paths_.At(static_cast<std::size_t>(row))); }

@@ -21,6 +21,7 @@ class PathList {
     ends_.push_back(text_.size());
   }
   std::size_t Size() const { return ends_.size(); }
+  bool Empty() const { return ends_.empty(); }
   std::string_view At(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(begin, ends_[i] - begin);

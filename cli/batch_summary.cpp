@@ -4,7 +4,7 @@
 #include <array>
 #include <ostream>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/cut_list.h"
@@ -63,9 +63,22 @@ void BatchSummaryLines::ForEach(const Each& each) const {
   }
 }
 
-void BatchSummaryLines::InOrderOf(const std::vector<std::string>& paths) {
-  std::unordered_map<std::string, std::size_t> positions;
-  for (const std::string& path : paths) positions.try_emplace(fs::NameKey(path), positions.size() + 1);
+void BatchSummaryLines::InOrderOf(std::size_t count, const std::function<std::string(std::size_t)>& pathAt) {
+  // The paths' keys by their hashes, each with its place (from 1): an entry's
+  // place is the first of the places of its hash whose path has its key.
+  using Hashed = std::pair<std::size_t, std::size_t>;
+  std::vector<Hashed> places;
+  places.reserve(count);
+  const std::hash<std::string> hash;
+  for (std::size_t i = 0; i < count; ++i) places.emplace_back(hash(fs::NameKey(pathAt(i))), i + 1);
+  std::sort(places.begin(), places.end());
+  const auto placeOf = [&](const std::string& key) -> std::size_t {
+    const std::size_t keyHash = hash(key);
+    auto same = std::lower_bound(places.begin(), places.end(), Hashed{keyHash, 0});
+    for (; same != places.end() && same->first == keyHash; ++same)
+      if (fs::NameKey(pathAt(same->second - 1)) == key) return same->second;
+    return 0;
+  };
   // Each entry's place among the paths and its bytes in `packed_`: the entries
   // are sorted as such triples and copied once, never unpacked all at once.
   struct Placed {
@@ -76,9 +89,9 @@ void BatchSummaryLines::InOrderOf(const std::vector<std::string>& paths) {
   std::vector<Placed> placed;
   for (std::size_t at = 0; at < packed_.size();) {
     const std::size_t pathEnd = packed_.find('\0', at + 2);
-    const auto found = positions.find(fs::NameKey(packed_.substr(at + 2, pathEnd - at - 2)));
+    const std::size_t position = placeOf(fs::NameKey(packed_.substr(at + 2, pathEnd - at - 2)));
     const std::size_t end = packed_.find('\0', packed_.find('\0', pathEnd + 1) + 1) + 1;
-    placed.push_back({found == positions.end() ? std::size_t{0} : found->second, at, end - at});
+    placed.push_back({position, at, end - at});
     at = end;
   }
   std::stable_sort(placed.begin(), placed.end(),

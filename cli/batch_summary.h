@@ -3,7 +3,9 @@
 // tab-separated lines for scripts: status, path, kind, reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -38,10 +40,11 @@ class BatchSummaryLines {
     cutFiles_ = files;
   }
 
-  // The entries in the order in which `paths` names their files (as typed,
-  // made full), so that the summary reads as the command line did; an entry of
-  // a path not among them (a backup a wildcard named) comes first, as it came.
-  void InOrderOf(const std::vector<std::string>& paths);
+  // The entries in the order in which the `count` paths of `pathAt` name their
+  // files (as typed, made full), so that the summary reads as the command line
+  // did; an entry of a path not among them (a backup a wildcard named) comes
+  // first, as it came. The paths are made as they are compared, not kept.
+  void InOrderOf(std::size_t count, const std::function<std::string(std::size_t)>& pathAt);
 
   // True when some file was skipped, or not touched for a reason other than on purpose.
   bool SomeSkipped() const { return someSkipped_; }

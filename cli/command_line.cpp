@@ -55,14 +55,18 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The arguments as CLI11 reads them. On Windows "/?" asks for the help, as with
-// every Windows command, and a forward slash in a path is a separator.
-std::vector<std::string> Arguments(int argc, const char* const* argv) {
-  std::vector<std::string> args(argv, argv + argc);
+// The arguments after the program's name, last first: the list CLI11 parses,
+// taken from its end and moved, not copied again. On Windows "/?" asks for the
+// help, as with every Windows command, and a forward slash in a path is a separator.
+std::vector<std::string> ReversedArguments(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
+  for (int i = argc - 1; i > 0; --i) {
+    args.emplace_back(argv[i]);
 #ifdef _WIN32
-  for (std::string& arg : args)
-    if (arg == "/?") arg = "--help";
+    if (args.back() == "/?") args.back() = "--help";
 #endif
+  }
   return args;
 }
 
@@ -161,7 +165,7 @@ void WriteCutLine(std::ostream& out, const app::CutText& cut) {
 // whose name begins with "-" can be named.
 struct Request {
   std::string kindWord;
-  std::vector<std::string> files;
+  app::PathList files;  // as typed
   bool detect = false;
   std::string format;
   BatchOptions options;
@@ -188,7 +192,18 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   // The first word that is no option is the kind, the rest are the files, in
   // their order wherever the options stand; with --detect every one is a file.
   cli.add_option(messages::kKindName, request.kindWord, messages::kKindHelp)->type_name("");
-  cli.add_option(messages::kFileName, request.files, messages::kFileHelp)->type_name("");
+  // The files are packed straight from CLI11's own list of them, not converted
+  // into a list of strings first: 20,000 paths are not held a third time.
+  cli.add_option(
+         messages::kFileName,
+         [&request](const CLI::results_t& files) {
+           for (const std::string& file : files) request.files.Add(file);
+           return true;
+         },
+         messages::kFileHelp)
+      ->type_name("")
+      ->type_size(1)
+      ->expected(CLI::detail::expected_max_vector_size);
   BatchOptions& options = request.options;
   cli.add_option("-t,--target", options.targetDir, messages::kTargetHelp)->type_name(messages::kFolderName);
   cli.add_flag("-y,--yes", request.allYes, messages::kYesHelp);
@@ -224,10 +239,7 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
       ->trigger_on_parse();
 
   try {
-    const std::vector<std::string> args = Arguments(argc, argv);
-    std::vector<const char*> pointers;
-    for (const std::string& arg : args) pointers.push_back(arg.c_str());
-    cli.parse(static_cast<int>(pointers.size()), pointers.data());
+    cli.parse(ReversedArguments(argc, argv));
   } catch (const CLI::ParseError& e) {
     // The help, --kinds and --version end here with status 0; CLI11 writes the help.
     if (e.get_exit_code() == 0) return cli.exit(e, out, err) == 0 ? kExitDone : kExitUsage;
@@ -248,11 +260,13 @@ int RunDetect(const Request& request, std::ostream& out, std::ostream& err) {
                                                                : DetectFormat::Text;
   if (!request.format.empty() && request.format != "text" && detectFormat == DetectFormat::Text)
     return UsageError(err, messages::UnknownFormat(request.format));
-  std::vector<std::string> files = request.files;
-  if (!request.kindWord.empty()) files.insert(files.begin(), request.kindWord);
-  if (files.empty()) return UsageError(err, messages::kFileMissing);
-  if (!EveryOperandIsAFile(files, err)) return kExitUsage;
-  for (std::string& file : files) file = WithNativeSeparators(file);
+  app::PathList named;
+  if (!request.kindWord.empty()) named.Add(request.kindWord);
+  for (std::size_t i = 0; i < request.files.Size(); ++i) named.Add(request.files.At(i));
+  if (named.Empty()) return UsageError(err, messages::kFileMissing);
+  if (!EveryOperandIsAFile(named, err)) return kExitUsage;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < named.Size(); ++i) files.push_back(WithNativeSeparators(std::string(named.At(i))));
   return PrintDetectedKinds(files, out, detectFormat) ? kExitDone : kExitFailed;
 }
 
@@ -264,8 +278,8 @@ std::optional<int> CheckBatchRequest(Request& request, std::ostream& err) {
   options.kind = app::ParseKind(request.kindWord);
   if (options.kind == nullptr && !EqualIgnoringCase(request.kindWord, kAuto))
     return UsageError(err, messages::UnknownKind(request.kindWord));
-  const std::vector<std::string>& files = request.files;
-  if (files.empty()) return UsageError(err, messages::kFileMissing);
+  const app::PathList& files = request.files;
+  if (files.Empty()) return UsageError(err, messages::kFileMissing);
   if (options.targetDir.empty()) return UsageError(err, messages::kTargetMissing);
   if (request.allYes && request.allNo) return UsageError(err, messages::kYesAndNo);
   if (options.quiet && options.verbose) return UsageError(err, messages::kQuietAndVerbose);
@@ -303,17 +317,16 @@ bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFold
 // are entered in the summary instead: not files (pipes, devices, links leading
 // nowhere), and for `auto` the backups, the files converted in place before and
 // the empty files in place, which need nothing.
-std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
-                                          const std::vector<std::string>& backupsLeftOut, const BatchOptions& options,
-                                          BatchSummaryLines& summary) {
+app::PathList FilesForTheBatch(const app::PathList& typed, const std::vector<std::string>& backupsLeftOut,
+                               const BatchOptions& options, BatchSummaryLines& summary) {
   for (const std::string& backup : backupsLeftOut)
     summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
   const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
   // One file named twice, under one name or another: on Windows in any letter case.
   std::set<std::string> named;
-  std::vector<std::string> files;
-  for (const std::string& path : typed) {
-    std::string full = fs::FullPath(WithNativeSeparators(path));
+  app::PathList files;
+  for (std::size_t i = 0; i < typed.Size(); ++i) {
+    std::string full = fs::FullPath(WithNativeSeparators(std::string(typed.At(i))));
     // In place, the newest backup of a name that is missing is what a kill
     // between the two renames left, and all a shell's wildcard lists of it:
     // the batch finishes that conversion, as the name's.
@@ -338,7 +351,7 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
         continue;
       }
     }
-    files.push_back(full);
+    files.Add(full);
   }
   return files;
 }
@@ -412,9 +425,9 @@ void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLin
 
 // Runs the batch over `files` and enters each file's outcome in `summary`.
 // Gives the status when the batch was stopped, none when it ran to its end.
-std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& options, std::istream& in,
-                            std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
-                            BatchSummaryLines& summary, std::ostream* cutsOut) {
+std::optional<int> RunBatch(app::PathList files, const BatchOptions& options, std::istream& in, std::ostream& out,
+                            std::ostream& err, bool interactive, bool errIsTerminal, BatchSummaryLines& summary,
+                            std::ostream* cutsOut) {
   // Ctrl+C and its kin end the batch at once, through the session, and end a
   // question waiting on the terminal.
   StopRequests stops;
@@ -474,9 +487,7 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
     if (known.second) known.first->second = convert::OneFolder(sourceDir, targetFolder);
     dialogs.FileInHandInPlace(known.first->second);
   });
-  const app::SelectedPaths sources(files);
-  std::vector<std::string>().swap(
-      files);  // packed in `sources`: the one list the batch keeps (`= {}` keeps the capacity)
+  const app::SelectedPaths sources(std::move(files));
   EndedTurns turns(sources);
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source, const std::string& target,
                                      const std::string& failure) {
@@ -553,7 +564,7 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
 }
 
 // The batch, its summary on the error stream and in the --summary file, and the status.
-int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options, std::istream& in, std::ostream& out,
+int RunBatchToStatus(const app::PathList& typed, const BatchOptions& options, std::istream& in, std::ostream& out,
                      std::ostream& err, bool interactive, bool errIsTerminal,
                      const std::vector<std::string>& backupsLeftOut) {
   // The target folder is this run's before anything about its files is
@@ -588,21 +599,17 @@ int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options
   }
   BatchSummaryLines summary;
   std::optional<int> stopped;
-  // The summary follows the order of the files as they were named.
-  std::vector<std::string> typedInFull;
-  typedInFull.reserve(typed.size());
-  for (const std::string& path : typed) typedInFull.push_back(fs::FullPath(WithNativeSeparators(path)));
   try {
-    std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
-    std::vector<std::string>().swap(typed);  // the paths as typed are done with: only the batch's list is kept
-    stopped = RunBatch(std::move(batchFiles), options, in, out, err, interactive, errIsTerminal, summary,
-                       cutsFile.is_open() ? &cutsFile : nullptr);
+    stopped = RunBatch(FilesForTheBatch(typed, backupsLeftOut, options, summary), options, in, out, err, interactive,
+                       errIsTerminal, summary, cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
     ReportError(err, "", "", fs::WithFullStop(e.what()));
     return kExitFailed;
   }
-  summary.InOrderOf(typedInFull);
+  // The summary follows the order of the files as they were named.
+  summary.InOrderOf(typed.Size(),
+                    [&typed](std::size_t i) { return fs::FullPath(WithNativeSeparators(std::string(typed.At(i)))); });
   if (!stopped && !options.quiet) summary.Print(err);
   // Each report that could not be written is named, both when both fail.
   bool reportFailed = false;
@@ -642,8 +649,7 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
   if (request.detect) return RunDetect(request, out, err);
   if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
   request.options.questions = QuestionsAsked(request);
-  return RunBatchToStatus(std::move(request.files), request.options, in, out, err, interactive, errIsTerminal,
-                          backupsLeftOut);
+  return RunBatchToStatus(request.files, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
 }
 
 }  // namespace

@@ -59,9 +59,10 @@ std::string WithNativeSeparators(std::string path) {
   return path;
 }
 
-bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err) {
+bool EveryOperandIsAFile(const app::PathList& typed, std::ostream& err) {
   bool all = true;
-  for (const std::string& path : typed) {
+  for (std::size_t i = 0; i < typed.Size(); ++i) {
+    const std::string path(typed.At(i));
     const std::string full = fs::FullPath(WithNativeSeparators(path));
     // A path too long is looked up in vain: it is named for what it is, not as missing.
     if (!fs::PathFits(full))
@@ -95,15 +96,18 @@ bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
   return false;
 }
 
-bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
-                      const std::string& targetDir, std::ostream& err) {
+bool ReportFilesApart(const std::vector<ReportFile>& reports, const app::PathList& typed, const std::string& targetDir,
+                      std::ostream& err) {
   const std::string targetFolder = app::FolderString(fs::FullPath(WithNativeSeparators(targetDir)));
-  std::vector<std::string> dataFiles;
-  for (const std::string& path : typed) {
-    const std::string full = fs::FullPath(WithNativeSeparators(path));
-    dataFiles.push_back(full);
-    dataFiles.push_back(targetFolder + app::SplitSelectedPath(full).fileName);
-  }
+  // Each data file and its name in the target folder, made as a report is
+  // compared with them: a list of them all would be 40,000 paths for 20,000 files.
+  const auto isDataFile = [&](const std::string& report) {
+    for (std::size_t i = 0; i < typed.Size(); ++i) {
+      const std::string full = fs::FullPath(WithNativeSeparators(std::string(typed.At(i))));
+      if (SameFile(report, full) || SameFile(report, targetFolder + app::SplitSelectedPath(full).fileName)) return true;
+    }
+    return false;
+  };
   bool apart = true;
   std::vector<std::string> reportPaths;
   for (const ReportFile& report : reports) {
@@ -111,8 +115,7 @@ bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<
     const std::string full = fs::FullPath(WithNativeSeparators(report.typed));
     const app::SelectedFile where = app::SplitSelectedPath(full);
     const bool backupInTarget = app::IsBackupName(where.fileName) && SameFile(where.sourceDir, targetFolder);
-    const bool data = backupInTarget || std::any_of(dataFiles.begin(), dataFiles.end(),
-                                                    [&](const std::string& file) { return SameFile(full, file); });
+    const bool data = backupInTarget || isDataFile(full);
     const bool twice = std::any_of(reportPaths.begin(), reportPaths.end(),
                                    [&](const std::string& other) { return SameFile(full, other); });
     if (data) Report(err, messages::ReportIsADataFile(report.option, report.typed));
