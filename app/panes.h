@@ -28,6 +28,9 @@ class SourceRows {
   virtual bool RowSelected(int row) const = 0;
   // The full path of the file shown in the row.
   virtual std::string RowPath(int row) const = 0;
+  // The rows' paths, when they never change and every row is selected (a
+  // batch of files named): a batch reads them there instead of a copy.
+  virtual const PathList* FixedPaths() const { return nullptr; }
 };
 
 class TargetRoot {
@@ -45,6 +48,7 @@ class SelectedPaths final : public SourceRows {
   int RowCount() const override { return static_cast<int>(paths_.Size()); }
   bool RowSelected(int) const override { return true; }
   std::string RowPath(int row) const override { return std::string(paths_.At(static_cast<std::size_t>(row))); }
+  const PathList* FixedPaths() const override { return &paths_; }
 
  private:
   PathList paths_;

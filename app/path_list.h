@@ -16,6 +16,17 @@ class PathList {
   explicit PathList(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) Add(path);
   }
+  // Room for `count` more paths of `bytes` in all, when they are known: the
+  // list then takes what they need, not up to twice that as it grows.
+  void Reserve(std::size_t count, std::size_t bytes) {
+    text_.reserve(text_.size() + bytes);
+    ends_.reserve(ends_.size() + count);
+  }
+  // The room taken beyond the paths given back, once the list is complete.
+  void Trim() {
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
   void Add(std::string_view path) {
     text_ += path;
     ends_.push_back(text_.size());

@@ -36,31 +36,46 @@ void BatchSummaryLines::Add(const SummaryEntry& entry) {
   if (entry.status == SummaryStatus::Skipped || (entry.status == SummaryStatus::NotTouched && !entry.asIntended))
     someSkipped_ = true;
   if (entry.status == SummaryStatus::Failed) someFailed_ = true;
-  packed_ += static_cast<char>('0' + static_cast<int>(entry.status));
-  packed_ += entry.asIntended ? '1' : '0';
+  if (!order_.empty()) order_.push_back(packed_.size());  // after the entries put in order
+  ++entries_;
+  packed_.push_back(static_cast<char>('0' + static_cast<int>(entry.status)));
+  packed_.push_back(entry.asIntended ? '1' : '0');
   for (const std::string* field : {&entry.path, &entry.kind, &entry.reason}) {
-    packed_ += *field;
-    packed_ += '\0';
+    packed_.insert(packed_.end(), field->begin(), field->end());
+    packed_.push_back('\0');
   }
+}
+
+std::size_t BatchSummaryLines::FieldEnd(std::size_t at) const {
+  return static_cast<std::size_t>(std::find(packed_.begin() + static_cast<std::ptrdiff_t>(at), packed_.end(), '\0') -
+                                  packed_.begin());
+}
+
+std::string BatchSummaryLines::Text(std::size_t begin, std::size_t end) const {
+  return std::string(packed_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     packed_.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 template <typename Each>
 void BatchSummaryLines::ForEach(const Each& each) const {
-  std::size_t at = 0;
-  const auto field = [&] {
-    const std::size_t end = packed_.find('\0', at);
-    std::string text = packed_.substr(at, end - at);
-    at = end + 1;
-    return text;
-  };
-  while (at < packed_.size()) {
+  // The entry that starts at `at`, and where the next one starts.
+  const auto entryAt = [this](std::size_t& at) {
+    const auto field = [&] {
+      const std::size_t end = FieldEnd(at);
+      std::string text = Text(at, end);
+      at = end + 1;
+      return text;
+    };
     SummaryEntry e{static_cast<SummaryStatus>(packed_[at] - '0'), "", "", "", packed_[at + 1] == '1'};
     at += 2;
     e.path = field();
     e.kind = field();
     e.reason = field();
-    each(e);
-  }
+    return e;
+  };
+  if (order_.empty())
+    for (std::size_t at = 0; at < packed_.size();) each(entryAt(at));
+  for (std::size_t start : order_) each(entryAt(start));
 }
 
 void BatchSummaryLines::InOrderOf(std::size_t count, const std::function<std::string(std::size_t)>& pathAt) {
@@ -79,27 +94,21 @@ void BatchSummaryLines::InOrderOf(std::size_t count, const std::function<std::st
       if (fs::NameKey(pathAt(same->second - 1)) == key) return same->second;
     return 0;
   };
-  // Each entry's place among the paths and its bytes in `packed_`: the entries
-  // are sorted as such triples and copied once, never unpacked all at once.
-  struct Placed {
-    std::size_t position;  // 0: a path not among them, first
-    std::size_t start;
-    std::size_t size;
-  };
-  std::vector<Placed> placed;
+  // Each entry's place among the paths and where it starts in `packed_`,
+  // sorted: the entries are then visited in that order, never copied or
+  // unpacked all at once. Entries of one place keep the order they came in.
+  std::vector<Hashed> placed;
+  placed.reserve(entries_);
   for (std::size_t at = 0; at < packed_.size();) {
-    const std::size_t pathEnd = packed_.find('\0', at + 2);
-    const std::size_t position = placeOf(fs::NameKey(packed_.substr(at + 2, pathEnd - at - 2)));
-    const std::size_t end = packed_.find('\0', packed_.find('\0', pathEnd + 1) + 1) + 1;
-    placed.push_back({position, at, end - at});
-    at = end;
+    const std::size_t pathEnd = FieldEnd(at + 2);
+    placed.emplace_back(placeOf(fs::NameKey(Text(at + 2, pathEnd))), at);
+    at = FieldEnd(FieldEnd(pathEnd + 1) + 1) + 1;
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const Placed& one, const Placed& other) { return one.position < other.position; });
-  std::string inOrder;
-  inOrder.reserve(packed_.size());
-  for (const Placed& p : placed) inOrder.append(packed_, p.start, p.size);
-  packed_ = std::move(inOrder);
+  std::vector<Hashed>().swap(places);
+  std::sort(placed.begin(), placed.end());
+  order_.clear();
+  order_.reserve(placed.size());
+  for (const Hashed& p : placed) order_.push_back(p.second);
 }
 
 void BatchSummaryLines::Print(std::ostream& err) const {

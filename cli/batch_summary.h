@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -61,8 +62,18 @@ class BatchSummaryLines {
   template <typename Each>
   void ForEach(const Each& each) const;
 
-  // Per entry: the status, whether as intended, then path, kind and reason, each ended by a NUL.
-  std::string packed_;
+  // Where the field that starts at `at` ends (its NUL), and the text between.
+  std::size_t FieldEnd(std::size_t at) const;
+  std::string Text(std::size_t begin, std::size_t end) const;
+
+  // Per entry: the status, whether as intended, then path, kind and reason,
+  // each ended by a NUL. In pieces of 512 bytes, not one string: grown by
+  // doubling, 20,000 entries took up to twice their size, and three times it
+  // while a string was copied into the next.
+  std::deque<char> packed_;
+  // Where each entry starts in `packed_`, in the order of the paths; empty: as they came.
+  std::vector<std::size_t> order_;
+  std::size_t entries_ = 0;
   bool someSkipped_ = false;
   bool someFailed_ = false;
   std::int64_t cutTexts_ = 0;

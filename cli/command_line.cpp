@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +27,7 @@
 #include "app/text_cuts.h"
 #include "app/windows_1250.h"
 #include "app/messages.h"
+#include "app/seen_keys.h"
 #include "cli/batch_summary.h"
 #include "cli/cli_messages.h"
 #include "cli/kind_detection.h"
@@ -197,6 +197,9 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   cli.add_option(
          messages::kFileName,
          [&request](const CLI::results_t& files) {
+           std::size_t bytes = 0;
+           for (const std::string& file : files) bytes += file.size();
+           request.files.Reserve(files.size(), bytes);
            for (const std::string& file : files) request.files.Add(file);
            return true;
          },
@@ -322,17 +325,22 @@ app::PathList FilesForTheBatch(const app::PathList& typed, const std::vector<std
   for (const std::string& backup : backupsLeftOut)
     summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
   const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
-  // One file named twice, under one name or another: on Windows in any letter case.
-  std::set<std::string> named;
-  app::PathList files;
-  for (std::size_t i = 0; i < typed.Size(); ++i) {
+  // The file that the name typed as the `i`th stands for.
+  const auto fileNamed = [&](std::size_t i) {
     std::string full = fs::FullPath(WithNativeSeparators(std::string(typed.At(i))));
     // In place, the newest backup of a name that is missing is what a kill
     // between the two renames left, and all a shell's wildcard lists of it:
     // the batch finishes that conversion, as the name's.
     if (ConvertedInPlace(full, targetFolder))
       if (const auto original = app::InterruptedOriginalOf(full)) full = *original;
-    if (!named.insert(fs::NameKey(full)).second) continue;
+    return full;
+  };
+  // One file named twice, under one name or another: on Windows in any letter case.
+  app::SeenKeys named([&](std::size_t i) { return fs::NameKey(fileNamed(i)); });
+  app::PathList files;
+  for (std::size_t i = 0; i < typed.Size(); ++i) {
+    const std::string full = fileNamed(i);
+    if (named.Seen(fs::NameKey(full), i)) continue;
     const EntryKind entry = EntryKindAt(full);
     if (entry != EntryKind::File) {
       summary.Add({SummaryStatus::NotTouched, full, "",
@@ -353,6 +361,7 @@ app::PathList FilesForTheBatch(const app::PathList& typed, const std::vector<std
     }
     files.Add(full);
   }
+  files.Trim();
   return files;
 }
 
