@@ -37,7 +37,10 @@ bool TargetNames::Exists(const std::string& folder, const std::string& name) {
 }
 
 void TargetNames::Taken(const std::string& name) {
-  taken_.push_back(HashOf(name));
+  // A name is told twice (written aside, then in place): kept once.
+  const std::size_t hash = HashOf(name);
+  if (Known(hash)) return;
+  taken_.push_back(hash);
   if (taken_.size() < kTakenUnsorted) return;
   // Merged into a list of the size needed: one grown by doubling (or merged
   // in place, through a buffer of its size) would take up to twice that.

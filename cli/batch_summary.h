@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
+#include <memory>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "app/path_list.h"
 
 namespace orvex::cli {
 
@@ -33,7 +35,17 @@ struct SummaryEntry {
 // memory the command line holds).
 class BatchSummaryLines {
  public:
+  // `shown`: the lines are printed or written at the end; without, only
+  // whether some file was skipped or failed is kept (-q without --summary:
+  // 20,000 lines that nobody reads are not held).
+  explicit BatchSummaryLines(bool shown = true) : shown_(shown) {}
+  // The files named (made full paths), the order of the summary; an entry of
+  // one of them added by its place keeps no path of its own.
+  void NamedFiles(std::shared_ptr<const app::PathList> named) { named_ = std::move(named); }
+  const app::PathList* Named() const { return named_.get(); }
   void Add(const SummaryEntry& entry);
+  // The entry of the named file at `index`; `entry.path` is that file's.
+  void AddNamed(std::size_t index, const SummaryEntry& entry);
   // The texts the batch cut and the files that held them: a line of their own
   // under the counts, when there were any.
   void CountCuts(std::int64_t texts, int files) {
@@ -41,11 +53,10 @@ class BatchSummaryLines {
     cutFiles_ = files;
   }
 
-  // The entries in the order in which the `count` paths of `pathAt` name their
-  // files (as typed, made full), so that the summary reads as the command line
-  // did; an entry of a path not among them (a backup a wildcard named) comes
-  // first, as it came. The paths are made as they are compared, not kept.
-  void InOrderOf(std::size_t count, const std::function<std::string(std::size_t)>& pathAt);
+  // The entries in the order of the files named, so that the summary reads as
+  // the command line did; an entry of a path not among them (a backup a
+  // wildcard named) comes first, as it came.
+  void InOrderOf();
 
   // True when some file was skipped, or not touched for a reason other than on purpose.
   bool SomeSkipped() const { return someSkipped_; }
@@ -62,6 +73,9 @@ class BatchSummaryLines {
   template <typename Each>
   void ForEach(const Each& each) const;
 
+  void Pack(const SummaryEntry& entry, const std::string& path, bool named);
+  // Whether the entry that starts at `at` is a named file's, by its place.
+  bool NamedAt(std::size_t at) const;
   // Where the field that starts at `at` ends (its NUL), and the text between.
   std::size_t FieldEnd(std::size_t at) const;
   std::string Text(std::size_t begin, std::size_t end) const;
@@ -74,6 +88,9 @@ class BatchSummaryLines {
   // Where each entry starts in `packed_`, in the order of the paths; empty: as they came.
   std::vector<std::size_t> order_;
   std::size_t entries_ = 0;
+  std::size_t pathsKept_ = 0;  // entries with a path of their own
+  std::shared_ptr<const app::PathList> named_;
+  bool shown_;
   bool someSkipped_ = false;
   bool someFailed_ = false;
   std::int64_t cutTexts_ = 0;

@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -165,7 +168,7 @@ void WriteCutLine(std::ostream& out, const app::CutText& cut) {
 // whose name begins with "-" can be named.
 struct Request {
   std::string kindWord;
-  app::PathList files;  // as typed
+  const std::vector<std::string>* files = nullptr;  // as typed: CLI11's own list, while it lasts
   bool detect = false;
   std::string format;
   BatchOptions options;
@@ -175,11 +178,16 @@ struct Request {
   bool askAnyway = false;
 };
 
-// Reads the arguments into `request`. Gives a status when the run ends here:
-// the help, --kinds and --version (0), or a usage error (2).
-std::optional<int> ParseArguments(int argc, const char* const* argv, Request& request, std::ostream& out,
+// The command line's options for CLI11.
+CLI::App OptionsOfTheCommandLine() {
+  return CLI::App{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
+}
+
+// Reads the arguments into `request` with `cli`, which keeps the files' list
+// that `request` names. Gives a status when the run ends here: the help,
+// --kinds and --version (0), or a usage error (2).
+std::optional<int> ParseArguments(CLI::App& cli, int argc, const char* const* argv, Request& request, std::ostream& out,
                                   std::ostream& err) {
-  CLI::App cli{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
   cli.formatter(std::make_shared<PolishHelp>());
   cli.footer(KindsHelp());
   cli.option_defaults()->group(messages::kOptions);
@@ -192,21 +200,13 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   // The first word that is no option is the kind, the rest are the files, in
   // their order wherever the options stand; with --detect every one is a file.
   cli.add_option(messages::kKindName, request.kindWord, messages::kKindHelp)->type_name("");
-  // The files are packed straight from CLI11's own list of them, not converted
-  // into a list of strings first: 20,000 paths are not held a third time.
-  cli.add_option(
-         messages::kFileName,
-         [&request](const CLI::results_t& files) {
-           std::size_t bytes = 0;
-           for (const std::string& file : files) bytes += file.size();
-           request.files.Reserve(files.size(), bytes);
-           for (const std::string& file : files) request.files.Add(file);
-           return true;
-         },
-         messages::kFileHelp)
-      ->type_name("")
-      ->type_size(1)
-      ->expected(CLI::detail::expected_max_vector_size);
+  // The files stay in CLI11's own list of them, read there until they are made
+  // full paths: not converted into a list of strings of their own, as a bound
+  // variable would be (20,000 paths held once more).
+  CLI::Option* const files = cli.add_option(messages::kFileName, CLI::callback_t{}, messages::kFileHelp)
+                                 ->type_name("")
+                                 ->type_size(1)
+                                 ->expected(CLI::detail::expected_max_vector_size);
   BatchOptions& options = request.options;
   cli.add_option("-t,--target", options.targetDir, messages::kTargetHelp)->type_name(messages::kFolderName);
   cli.add_flag("-y,--yes", request.allYes, messages::kYesHelp);
@@ -248,6 +248,7 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
     if (e.get_exit_code() == 0) return cli.exit(e, out, err) == 0 ? kExitDone : kExitUsage;
     return UsageError(err, ParseErrorText(e, cli));
   }
+  request.files = &files->results();
   return std::nullopt;
 }
 
@@ -263,13 +264,11 @@ int RunDetect(const Request& request, std::ostream& out, std::ostream& err) {
                                                                : DetectFormat::Text;
   if (!request.format.empty() && request.format != "text" && detectFormat == DetectFormat::Text)
     return UsageError(err, messages::UnknownFormat(request.format));
-  app::PathList named;
-  if (!request.kindWord.empty()) named.Add(request.kindWord);
-  for (std::size_t i = 0; i < request.files.Size(); ++i) named.Add(request.files.At(i));
-  if (named.Empty()) return UsageError(err, messages::kFileMissing);
-  if (!EveryOperandIsAFile(named, err)) return kExitUsage;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < named.Size(); ++i) files.push_back(WithNativeSeparators(std::string(named.At(i))));
+  std::vector<std::string> files = *request.files;
+  if (!request.kindWord.empty()) files.insert(files.begin(), request.kindWord);
+  if (files.empty()) return UsageError(err, messages::kFileMissing);
+  if (!EveryOperandIsAFile(files, err)) return kExitUsage;
+  for (std::string& file : files) file = WithNativeSeparators(file);
   return PrintDetectedKinds(files, out, detectFormat) ? kExitDone : kExitFailed;
 }
 
@@ -281,8 +280,8 @@ std::optional<int> CheckBatchRequest(Request& request, std::ostream& err) {
   options.kind = app::ParseKind(request.kindWord);
   if (options.kind == nullptr && !EqualIgnoringCase(request.kindWord, kAuto))
     return UsageError(err, messages::UnknownKind(request.kindWord));
-  const app::PathList& files = request.files;
-  if (files.Empty()) return UsageError(err, messages::kFileMissing);
+  const std::vector<std::string>& files = *request.files;
+  if (files.empty()) return UsageError(err, messages::kFileMissing);
   if (options.targetDir.empty()) return UsageError(err, messages::kTargetMissing);
   if (request.allYes && request.allNo) return UsageError(err, messages::kYesAndNo);
   if (options.quiet && options.verbose) return UsageError(err, messages::kQuietAndVerbose);
@@ -316,18 +315,33 @@ bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFold
   return convert::OneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
 }
 
+// The paths as typed, made full.
+// The paths as typed, made full: each made twice, so that the list takes
+// just the room they need while CLI11's lists are still there beside it.
+app::PathList FullPaths(const std::vector<std::string>& typed) {
+  std::size_t bytes = 0;
+  for (const std::string& path : typed) bytes += fs::FullPath(WithNativeSeparators(path)).size();
+  app::PathList full;
+  full.Reserve(typed.size(), bytes);
+  for (const std::string& path : typed) full.Add(fs::FullPath(WithNativeSeparators(path)));
+  return full;
+}
+
 // The files named, each once, made full paths; those that no batch should take
 // are entered in the summary instead: not files (pipes, devices, links leading
 // nowhere), and for `auto` the backups, the files converted in place before and
 // the empty files in place, which need nothing.
-app::PathList FilesForTheBatch(const app::PathList& typed, const std::vector<std::string>& backupsLeftOut,
-                               const BatchOptions& options, BatchSummaryLines& summary) {
+// `named` are the files as named, made full paths: when the batch takes every
+// one of them as it is, that list is the batch's too, not copied.
+std::shared_ptr<const app::PathList> FilesForTheBatch(const std::shared_ptr<const app::PathList>& named,
+                                                      const std::vector<std::string>& backupsLeftOut,
+                                                      const BatchOptions& options, BatchSummaryLines& summary) {
   for (const std::string& backup : backupsLeftOut)
     summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
   const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
-  // The file that the name typed as the `i`th stands for.
+  // The file that the `i`th name stands for.
   const auto fileNamed = [&](std::size_t i) {
-    std::string full = fs::FullPath(WithNativeSeparators(std::string(typed.At(i))));
+    std::string full(named->At(i));
     // In place, the newest backup of a name that is missing is what a kill
     // between the two renames left, and all a shell's wildcard lists of it:
     // the batch finishes that conversion, as the name's.
@@ -336,11 +350,26 @@ app::PathList FilesForTheBatch(const app::PathList& typed, const std::vector<std
     return full;
   };
   // One file named twice, under one name or another: on Windows in any letter case.
-  app::SeenKeys named([&](std::size_t i) { return fs::NameKey(fileNamed(i)); });
-  app::PathList files;
-  for (std::size_t i = 0; i < typed.Size(); ++i) {
+  app::SeenKeys seen([&](std::size_t i) { return fs::NameKey(fileNamed(i)); });
+  std::size_t asNamed = 0;  // the first files, each taken as it was named
+  app::PathList files;      // every file taken, once one was left out or changed
+  bool copied = false;
+  // The files taken as named so far become a list of their own.
+  const auto copyAsNamed = [&] {
+    for (std::size_t k = 0; !copied && k < asNamed; ++k) files.Add(named->At(k));
+    copied = true;
+  };
+  const auto take = [&](std::size_t i, const std::string& full) {
+    if (!copied && asNamed == i && full == named->At(i)) {
+      ++asNamed;
+      return;
+    }
+    copyAsNamed();
+    files.Add(full);
+  };
+  for (std::size_t i = 0; i < named->Size(); ++i) {
     const std::string full = fileNamed(i);
-    if (named.Seen(fs::NameKey(full), i)) continue;
+    if (seen.Seen(fs::NameKey(full), i)) continue;
     const EntryKind entry = EntryKindAt(full);
     if (entry != EntryKind::File) {
       summary.Add({SummaryStatus::NotTouched, full, "",
@@ -359,10 +388,12 @@ app::PathList FilesForTheBatch(const app::PathList& typed, const std::vector<std
         continue;
       }
     }
-    files.Add(full);
+    take(i, full);
   }
+  if (!copied && asNamed == named->Size()) return named;
+  copyAsNamed();
   files.Trim();
-  return files;
+  return std::make_shared<const app::PathList>(std::move(files));
 }
 
 // The line of an error that ended a file's turn or the run: "błąd (magazyn):
@@ -406,10 +437,13 @@ std::vector<std::string> NotReached(const app::SourceRows& files, int untouched)
 class EndedTurns {
  public:
   explicit EndedTurns(const app::SourceRows& files) : files_(files) {}
-  void Add(app::FileOutcome outcome, const std::string& source) {
+  // Gives the turn's row when `source` is the batch's file of that turn.
+  std::optional<int> Add(app::FileOutcome outcome, const std::string& source) {
     const int turn = static_cast<int>(outcomes_.size());
-    if (turn >= files_.RowCount() || files_.RowPath(turn) != source) otherPaths_.emplace(turn, source);
+    const bool own = turn < files_.RowCount() && files_.RowPath(turn) == source;
+    if (!own) otherPaths_.emplace(turn, source);
     outcomes_.push_back(outcome);
+    return own ? std::optional<int>(turn) : std::nullopt;
   }
   std::vector<FileTurn> All() const {
     std::vector<FileTurn> turns;
@@ -434,9 +468,9 @@ void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLin
 
 // Runs the batch over `files` and enters each file's outcome in `summary`.
 // Gives the status when the batch was stopped, none when it ran to its end.
-std::optional<int> RunBatch(app::PathList files, const BatchOptions& options, std::istream& in, std::ostream& out,
-                            std::ostream& err, bool interactive, bool errIsTerminal, BatchSummaryLines& summary,
-                            std::ostream* cutsOut) {
+std::optional<int> RunBatch(std::shared_ptr<const app::PathList> files, const BatchOptions& options, std::istream& in,
+                            std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
+                            BatchSummaryLines& summary, std::ostream* cutsOut) {
   // Ctrl+C and its kin end the batch at once, through the session, and end a
   // question waiting on the terminal.
   StopRequests stops;
@@ -500,7 +534,14 @@ std::optional<int> RunBatch(app::PathList files, const BatchOptions& options, st
   EndedTurns turns(sources);
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source, const std::string& target,
                                      const std::string& failure) {
-    turns.Add(outcome, source);
+    // Where the batch's files are the files named, an entry names its file by its place.
+    const std::optional<int> row = turns.Add(outcome, source);
+    const auto enter = [&](const SummaryEntry& entry) {
+      if (row && sources.FixedPaths() == summary.Named())
+        summary.AddNamed(static_cast<std::size_t>(*row), entry);
+      else
+        summary.Add(entry);
+    };
     const KindOfFile kindOfFile = takeKindOf(source);
     const std::string kindWord = wordOf(kindOfFile);
     if (outcome == app::FileOutcome::Failed) {
@@ -508,9 +549,9 @@ std::optional<int> RunBatch(app::PathList files, const BatchOptions& options, st
       ReportError(err, kindWord, source, failure);
     }
     if (outcome == app::FileOutcome::NoKind && !kindOfFile.convertedBefore.empty())
-      summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(kindOfFile.convertedBefore), true});
+      enter({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(kindOfFile.convertedBefore), true});
     else
-      summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(), kindOfFile.reason));
+      enter(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(), kindOfFile.reason));
     if (!options.verbose) return;
     progress.Clear();
     out << OutcomeWord(outcome);
@@ -573,8 +614,8 @@ std::optional<int> RunBatch(app::PathList files, const BatchOptions& options, st
 }
 
 // The batch, its summary on the error stream and in the --summary file, and the status.
-int RunBatchToStatus(const app::PathList& typed, const BatchOptions& options, std::istream& in, std::ostream& out,
-                     std::ostream& err, bool interactive, bool errIsTerminal,
+int RunBatchToStatus(const std::shared_ptr<const app::PathList>& named, const BatchOptions& options, std::istream& in,
+                     std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                      const std::vector<std::string>& backupsLeftOut) {
   // The target folder is this run's before anything about its files is
   // decided (`auto` looks for what was converted before): held by another run,
@@ -606,10 +647,11 @@ int RunBatchToStatus(const app::PathList& typed, const BatchOptions& options, st
     if (!cutsFile) return UsageError(err, messages::CannotWriteCuts(options.cutsFile));
     cutsFile << messages::kCutsHeading;
   }
-  BatchSummaryLines summary;
+  BatchSummaryLines summary(!options.quiet || summaryFile.is_open());
+  summary.NamedFiles(named);
   std::optional<int> stopped;
   try {
-    stopped = RunBatch(FilesForTheBatch(typed, backupsLeftOut, options, summary), options, in, out, err, interactive,
+    stopped = RunBatch(FilesForTheBatch(named, backupsLeftOut, options, summary), options, in, out, err, interactive,
                        errIsTerminal, summary, cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
@@ -617,8 +659,7 @@ int RunBatchToStatus(const app::PathList& typed, const BatchOptions& options, st
     return kExitFailed;
   }
   // The summary follows the order of the files as they were named.
-  summary.InOrderOf(typed.Size(),
-                    [&typed](std::size_t i) { return fs::FullPath(WithNativeSeparators(std::string(typed.At(i)))); });
+  summary.InOrderOf();
   if (!stopped && !options.quiet) summary.Print(err);
   // Each report that could not be written is named, both when both fail.
   bool reportFailed = false;
@@ -654,11 +695,23 @@ int RunBatchToStatus(const app::PathList& typed, const BatchOptions& options, st
 int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
                            bool interactive, bool errIsTerminal, const std::vector<std::string>& backupsLeftOut) {
   Request request;
-  if (const std::optional<int> ended = ParseArguments(argc, argv, request, out, err)) return *ended;
-  if (request.detect) return RunDetect(request, out, err);
-  if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
-  request.options.questions = QuestionsAsked(request);
-  return RunBatchToStatus(request.files, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
+  std::shared_ptr<const app::PathList> named;
+  {
+    CLI::App cli = OptionsOfTheCommandLine();
+    if (const std::optional<int> ended = ParseArguments(cli, argc, argv, request, out, err)) return *ended;
+    if (request.detect) return RunDetect(request, out, err);
+    if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
+    request.options.questions = QuestionsAsked(request);
+    // The files named, made full paths: the one list of them kept from here on
+    // (the summary follows its order, and the batch reads it when it takes
+    // them all as named). CLI11's lists end with `cli`.
+    named = std::make_shared<const app::PathList>(FullPaths(*request.files));
+    request.files = nullptr;
+  }
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
+  return RunBatchToStatus(named, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
 }
 
 }  // namespace

@@ -59,10 +59,9 @@ std::string WithNativeSeparators(std::string path) {
   return path;
 }
 
-bool EveryOperandIsAFile(const app::PathList& typed, std::ostream& err) {
+bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err) {
   bool all = true;
-  for (std::size_t i = 0; i < typed.Size(); ++i) {
-    const std::string path(typed.At(i));
+  for (const std::string& path : typed) {
     const std::string full = fs::FullPath(WithNativeSeparators(path));
     // A path too long is looked up in vain: it is named for what it is, not as missing.
     if (!fs::PathFits(full))
@@ -96,14 +95,14 @@ bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
   return false;
 }
 
-bool ReportFilesApart(const std::vector<ReportFile>& reports, const app::PathList& typed, const std::string& targetDir,
-                      std::ostream& err) {
+bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
+                      const std::string& targetDir, std::ostream& err) {
   const std::string targetFolder = app::FolderString(fs::FullPath(WithNativeSeparators(targetDir)));
   // Each data file and its name in the target folder, made as a report is
   // compared with them: a list of them all would be 40,000 paths for 20,000 files.
   const auto isDataFile = [&](const std::string& report) {
-    for (std::size_t i = 0; i < typed.Size(); ++i) {
-      const std::string full = fs::FullPath(WithNativeSeparators(std::string(typed.At(i))));
+    for (const std::string& path : typed) {
+      const std::string full = fs::FullPath(WithNativeSeparators(path));
       if (SameFile(report, full) || SameFile(report, targetFolder + app::SplitSelectedPath(full).fileName)) return true;
     }
     return false;

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/path_list.h"
-
 namespace orvex::cli {
 
 // A path as typed, with forward slashes as separators on Windows.
@@ -16,7 +14,7 @@ std::string WithNativeSeparators(std::string path);
 
 // Every file named that is not there, is a folder, or whose path is longer than
 // the system allows, is reported on `err`. True when there is none such.
-bool EveryOperandIsAFile(const app::PathList& typed, std::ostream& err);
+bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& err);
 
 // The target folder's path fits the system's limits, the folder exists, is a
 // folder, and a file can be made in it; reported on `err` when not.
@@ -32,7 +30,7 @@ struct ReportFile {
 // the target folder (its name there, a backup name there), or the other report,
 // under any name for it; it is emptied before the batch, so such a report would
 // destroy the data. Reported on `err`; true when there is none such.
-bool ReportFilesApart(const std::vector<ReportFile>& reports, const app::PathList& typed, const std::string& targetDir,
-                      std::ostream& err);
+bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
+                      const std::string& targetDir, std::ostream& err);
 
 }  // namespace orvex::cli
