@@ -1,9 +1,6 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -708,9 +705,6 @@ int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, 
     named = std::make_shared<const app::PathList>(FullPaths(*request.files));
     request.files = nullptr;
   }
-#ifdef __GLIBC__
-  ::malloc_trim(0);
-#endif
   return RunBatchToStatus(named, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
 }
 

@@ -6,8 +6,6 @@
 #include "cli/wildcards.h"
 #include "fs/windows_text.h"
 #else
-#include <malloc.h>
-
 #include <csignal>
 #include <unistd.h>
 #endif
@@ -48,13 +46,6 @@ orvex::cli::ExpandedWords ExpandedCommandLine() {
 // A reader gone (a closed pipe) is an error of writing, told and ended with
 // status 1, not a silent death by SIGPIPE.
 void WritesToAClosedPipeFail() { ::signal(SIGPIPE, SIG_IGN); }
-
-// A list of more than 128 KiB is mapped on its own and given back to the system
-// as soon as it is freed. Left to itself, glibc raises that threshold to the
-// size of each such block freed (the arguments' lists once parsed), and the
-// lists of a batch of 20,000 files that grow by doubling then leave their old
-// copies in the heap, still resident: 1.3 MiB more at the peak.
-void BigListsGivenBack() { ::mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 #endif
 
 }  // namespace
@@ -79,7 +70,6 @@ int main(int argc, char** argv) {
                                     expanded.backupsLeftOut);
 #else
   WritesToAClosedPipeFail();
-  BigListsGivenBack();
   return orvex::cli::RunCommandLine(argc, argv, std::cin, std::cout, std::cerr, StandardInputIsTerminal(),
                                     orvex::cli::StandardErrorIsTerminal());
 #endif
