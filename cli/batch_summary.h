@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,9 +30,9 @@ struct SummaryEntry {
   bool asIntended;     // left alone on purpose (a backup, converted before): no reason for status 3
 };
 
-// The entries are kept packed one after another in one string (a batch of
-// 20,000 files has 20,000 of them: a string per field would triple the
-// memory the command line holds).
+// The entries are kept packed one after another (a batch of 20,000 files has
+// 20,000 of them: a string per field would triple the memory the command line
+// holds), a named file's by its place among the files named.
 class BatchSummaryLines {
  public:
   // `shown`: the lines are printed or written at the end; without, only

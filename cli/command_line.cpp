@@ -175,7 +175,7 @@ struct Request {
   bool askAnyway = false;
 };
 
-// The command line's options for CLI11.
+// CLI11's reader of the command line, with the program's description.
 CLI::App OptionsOfTheCommandLine() {
   return CLI::App{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
 }
@@ -312,7 +312,6 @@ bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFold
   return convert::OneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
 }
 
-// The paths as typed, made full.
 // The paths as typed, made full: each made twice, so that the list takes
 // just the room they need while CLI11's lists are still there beside it.
 app::PathList FullPaths(const std::vector<std::string>& typed) {
