@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "app/batch_rows.h"
 #include "app/batch_texts.h"
 #include "app/error_explanation.h"
 #include "app/file_backups.h"
@@ -423,18 +423,9 @@ class BatchTurns {
 BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source, const TargetRoot& target,
                              Dialogs& dialogs, const FileReport& report, BatchProgress* progress, OnIoError onIoError,
                              TextCuts* cuts) {
-  // The list is complete before the first file: nothing that the panes do while
-  // the batch runs changes which files it handles.
-  // A file selected under two names (a link beside the file it leads to) is
-  // converted once: in place a second turn would convert its result again.
-  PathList paths;
-  {
-    std::unordered_set<std::string> files;
-    const int rows = source.RowCount();
-    for (int row = 0; row < rows; ++row)
-      if (source.RowSelected(row) && files.insert(fs::NameKey(fs::LinkedPath(source.RowPath(row)))).second)
-        paths.Add(source.RowPath(row));
-  }
+  // Each file once, the list complete before the first file (app/batch_rows.h).
+  const BatchRows rows(source);
+  const PathList& paths = rows.Paths();
 
   const BatchEnd end(paths.Size() == 0 ? nullptr : progress);
   // The folder written into is this batch's until it ends (in place the one

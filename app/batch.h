@@ -31,7 +31,7 @@ namespace orvex::app {
 
 class TextCuts;
 
-enum class FileOutcome {
+enum class FileOutcome : std::uint8_t {
   Done,        // copied or converted
   Refused,     // a copy onto itself
   Skipped,     // a No to a question

@@ -2,8 +2,9 @@
 // columns, the error of a root that names no folder, and the rows the batch reads.
 #pragma once
 
-#include <stdexcept>
 #include <cstddef>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ class SourceRows {
   virtual bool RowSelected(int row) const = 0;
   // The full path of the file shown in the row.
   virtual std::string RowPath(int row) const = 0;
+  // The rows' paths, when they never change and every row is selected (a
+  // batch of files named): a batch reads them there instead of a copy.
+  virtual const PathList* FixedPaths() const { return nullptr; }
 };
 
 class TargetRoot {
@@ -40,13 +44,16 @@ class TargetRoot {
 // A batch without a pane (the command line's files): every path a selected row.
 class SelectedPaths final : public SourceRows {
  public:
-  explicit SelectedPaths(const std::vector<std::string>& paths) : paths_(paths) {}
-  int RowCount() const override { return static_cast<int>(paths_.Size()); }
+  explicit SelectedPaths(const std::vector<std::string>& paths) : paths_(std::make_shared<const PathList>(paths)) {}
+  // A list shared with its maker, which needs it beside the batch (the command line's files).
+  explicit SelectedPaths(std::shared_ptr<const PathList> paths) : paths_(std::move(paths)) {}
+  int RowCount() const override { return static_cast<int>(paths_->Size()); }
   bool RowSelected(int) const override { return true; }
-  std::string RowPath(int row) const override { return std::string(paths_.At(static_cast<std::size_t>(row))); }
+  std::string RowPath(int row) const override { return std::string(paths_->At(static_cast<std::size_t>(row))); }
+  const PathList* FixedPaths() const override { return paths_.get(); }
 
  private:
-  PathList paths_;
+  std::shared_ptr<const PathList> paths_;
 };
 
 // A target folder that no pane shows (the command line's -t).

@@ -6,8 +6,9 @@
 // name taken for free is taken by a copy only while it is still free.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 namespace orvex::app {
 
@@ -21,9 +22,16 @@ class TargetNames {
   void Taken(const std::string& name);
 
  private:
+  bool Known(std::size_t hash) const;
+
   std::string folder_;
   bool read_ = false;
-  std::unordered_set<std::string> keys_;  // fs::NameKey of every name
+  // The hashes of the names' keys (fs::NameKey), not the keys: a name whose
+  // hash is known is looked at on the disk, so two names of one hash cost a
+  // look, never a wrong answer, and 20,000 names take 160 KB. Sorted; the
+  // names taken since are sorted in once they are many.
+  std::vector<std::size_t> hashes_;
+  std::vector<std::size_t> taken_;
 };
 
 }  // namespace orvex::app

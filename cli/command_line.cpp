@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +27,7 @@
 #include "app/text_cuts.h"
 #include "app/windows_1250.h"
 #include "app/messages.h"
+#include "app/seen_keys.h"
 #include "cli/batch_summary.h"
 #include "cli/cli_messages.h"
 #include "cli/kind_detection.h"
@@ -55,14 +55,18 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The arguments as CLI11 reads them. On Windows "/?" asks for the help, as with
-// every Windows command, and a forward slash in a path is a separator.
-std::vector<std::string> Arguments(int argc, const char* const* argv) {
-  std::vector<std::string> args(argv, argv + argc);
+// The arguments after the program's name, last first: the list CLI11 parses,
+// taken from its end and moved, not copied again. On Windows "/?" asks for the
+// help, as with every Windows command, and a forward slash in a path is a separator.
+std::vector<std::string> ReversedArguments(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
+  for (int i = argc - 1; i > 0; --i) {
+    args.emplace_back(argv[i]);
 #ifdef _WIN32
-  for (std::string& arg : args)
-    if (arg == "/?") arg = "--help";
+    if (args.back() == "/?") args.back() = "--help";
 #endif
+  }
   return args;
 }
 
@@ -161,7 +165,7 @@ void WriteCutLine(std::ostream& out, const app::CutText& cut) {
 // whose name begins with "-" can be named.
 struct Request {
   std::string kindWord;
-  std::vector<std::string> files;
+  const std::vector<std::string>* files = nullptr;  // as typed: CLI11's own list, while it lasts
   bool detect = false;
   std::string format;
   BatchOptions options;
@@ -171,11 +175,16 @@ struct Request {
   bool askAnyway = false;
 };
 
-// Reads the arguments into `request`. Gives a status when the run ends here:
-// the help, --kinds and --version (0), or a usage error (2).
-std::optional<int> ParseArguments(int argc, const char* const* argv, Request& request, std::ostream& out,
+// CLI11's reader of the command line, with the program's description.
+CLI::App OptionsOfTheCommandLine() {
+  return CLI::App{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
+}
+
+// Reads the arguments into `request` with `cli`, which keeps the files' list
+// that `request` names. Gives a status when the run ends here: the help,
+// --kinds and --version (0), or a usage error (2).
+std::optional<int> ParseArguments(CLI::App& cli, int argc, const char* const* argv, Request& request, std::ostream& out,
                                   std::ostream& err) {
-  CLI::App cli{messages::ProgramVersion(ORVEX_VERSION) + "\n" + messages::kDescription, messages::kProgram};
   cli.formatter(std::make_shared<PolishHelp>());
   cli.footer(KindsHelp());
   cli.option_defaults()->group(messages::kOptions);
@@ -188,7 +197,13 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
   // The first word that is no option is the kind, the rest are the files, in
   // their order wherever the options stand; with --detect every one is a file.
   cli.add_option(messages::kKindName, request.kindWord, messages::kKindHelp)->type_name("");
-  cli.add_option(messages::kFileName, request.files, messages::kFileHelp)->type_name("");
+  // The files stay in CLI11's own list of them, read there until they are made
+  // full paths: not converted into a list of strings of their own, as a bound
+  // variable would be (20,000 paths held once more).
+  CLI::Option* const files = cli.add_option(messages::kFileName, CLI::callback_t{}, messages::kFileHelp)
+                                 ->type_name("")
+                                 ->type_size(1)
+                                 ->expected(CLI::detail::expected_max_vector_size);
   BatchOptions& options = request.options;
   cli.add_option("-t,--target", options.targetDir, messages::kTargetHelp)->type_name(messages::kFolderName);
   cli.add_flag("-y,--yes", request.allYes, messages::kYesHelp);
@@ -224,15 +239,13 @@ std::optional<int> ParseArguments(int argc, const char* const* argv, Request& re
       ->trigger_on_parse();
 
   try {
-    const std::vector<std::string> args = Arguments(argc, argv);
-    std::vector<const char*> pointers;
-    for (const std::string& arg : args) pointers.push_back(arg.c_str());
-    cli.parse(static_cast<int>(pointers.size()), pointers.data());
+    cli.parse(ReversedArguments(argc, argv));
   } catch (const CLI::ParseError& e) {
     // The help, --kinds and --version end here with status 0; CLI11 writes the help.
     if (e.get_exit_code() == 0) return cli.exit(e, out, err) == 0 ? kExitDone : kExitUsage;
     return UsageError(err, ParseErrorText(e, cli));
   }
+  request.files = &files->results();
   return std::nullopt;
 }
 
@@ -248,7 +261,7 @@ int RunDetect(const Request& request, std::ostream& out, std::ostream& err) {
                                                                : DetectFormat::Text;
   if (!request.format.empty() && request.format != "text" && detectFormat == DetectFormat::Text)
     return UsageError(err, messages::UnknownFormat(request.format));
-  std::vector<std::string> files = request.files;
+  std::vector<std::string> files = *request.files;
   if (!request.kindWord.empty()) files.insert(files.begin(), request.kindWord);
   if (files.empty()) return UsageError(err, messages::kFileMissing);
   if (!EveryOperandIsAFile(files, err)) return kExitUsage;
@@ -264,7 +277,7 @@ std::optional<int> CheckBatchRequest(Request& request, std::ostream& err) {
   options.kind = app::ParseKind(request.kindWord);
   if (options.kind == nullptr && !EqualIgnoringCase(request.kindWord, kAuto))
     return UsageError(err, messages::UnknownKind(request.kindWord));
-  const std::vector<std::string>& files = request.files;
+  const std::vector<std::string>& files = *request.files;
   if (files.empty()) return UsageError(err, messages::kFileMissing);
   if (options.targetDir.empty()) return UsageError(err, messages::kTargetMissing);
   if (request.allYes && request.allNo) return UsageError(err, messages::kYesAndNo);
@@ -299,27 +312,60 @@ bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFold
   return convert::OneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
 }
 
+// The paths as typed, made full: each made twice, so that the list takes
+// just the room they need while CLI11's lists are still there beside it.
+app::PathList FullPaths(const std::vector<std::string>& typed) {
+  std::size_t bytes = 0;
+  for (const std::string& path : typed) bytes += fs::FullPath(WithNativeSeparators(path)).size();
+  app::PathList full;
+  full.Reserve(typed.size(), bytes);
+  for (const std::string& path : typed) full.Add(fs::FullPath(WithNativeSeparators(path)));
+  return full;
+}
+
 // The files named, each once, made full paths; those that no batch should take
 // are entered in the summary instead: not files (pipes, devices, links leading
 // nowhere), and for `auto` the backups, the files converted in place before and
 // the empty files in place, which need nothing.
-std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
-                                          const std::vector<std::string>& backupsLeftOut, const BatchOptions& options,
-                                          BatchSummaryLines& summary) {
+// `named` are the files as named, made full paths: when the batch takes every
+// one of them as it is, that list is the batch's too, not copied.
+std::shared_ptr<const app::PathList> FilesForTheBatch(const std::shared_ptr<const app::PathList>& named,
+                                                      const std::vector<std::string>& backupsLeftOut,
+                                                      const BatchOptions& options, BatchSummaryLines& summary) {
   for (const std::string& backup : backupsLeftOut)
     summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
   const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
-  // One file named twice, under one name or another: on Windows in any letter case.
-  std::set<std::string> named;
-  std::vector<std::string> files;
-  for (const std::string& path : typed) {
-    std::string full = fs::FullPath(WithNativeSeparators(path));
+  // The file that the `i`th name stands for.
+  const auto fileNamed = [&](std::size_t i) {
+    std::string full(named->At(i));
     // In place, the newest backup of a name that is missing is what a kill
     // between the two renames left, and all a shell's wildcard lists of it:
     // the batch finishes that conversion, as the name's.
     if (ConvertedInPlace(full, targetFolder))
       if (const auto original = app::InterruptedOriginalOf(full)) full = *original;
-    if (!named.insert(fs::NameKey(full)).second) continue;
+    return full;
+  };
+  // One file named twice, under one name or another: on Windows in any letter case.
+  app::SeenKeys seen([&](std::size_t i) { return fs::NameKey(fileNamed(i)); });
+  std::size_t asNamed = 0;  // the first files, each taken as it was named
+  app::PathList files;      // every file taken, once one was left out or changed
+  bool copied = false;
+  // The files taken as named so far become a list of their own.
+  const auto copyAsNamed = [&] {
+    for (std::size_t k = 0; !copied && k < asNamed; ++k) files.Add(named->At(k));
+    copied = true;
+  };
+  const auto take = [&](std::size_t i, const std::string& full) {
+    if (!copied && asNamed == i && full == named->At(i)) {
+      ++asNamed;
+      return;
+    }
+    copyAsNamed();
+    files.Add(full);
+  };
+  for (std::size_t i = 0; i < named->Size(); ++i) {
+    const std::string full = fileNamed(i);
+    if (seen.Seen(fs::NameKey(full), i)) continue;
     const EntryKind entry = EntryKindAt(full);
     if (entry != EntryKind::File) {
       summary.Add({SummaryStatus::NotTouched, full, "",
@@ -338,9 +384,12 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
         continue;
       }
     }
-    files.push_back(full);
+    take(i, full);
   }
-  return files;
+  if (!copied && asNamed == named->Size()) return named;
+  copyAsNamed();
+  files.Trim();
+  return std::make_shared<const app::PathList>(std::move(files));
 }
 
 // The line of an error that ended a file's turn or the run: "błąd (magazyn):
@@ -384,10 +433,13 @@ std::vector<std::string> NotReached(const app::SourceRows& files, int untouched)
 class EndedTurns {
  public:
   explicit EndedTurns(const app::SourceRows& files) : files_(files) {}
-  void Add(app::FileOutcome outcome, const std::string& source) {
+  // Gives the turn's row when `source` is the batch's file of that turn.
+  std::optional<int> Add(app::FileOutcome outcome, const std::string& source) {
     const int turn = static_cast<int>(outcomes_.size());
-    if (turn >= files_.RowCount() || files_.RowPath(turn) != source) otherPaths_.emplace(turn, source);
+    const bool own = turn < files_.RowCount() && files_.RowPath(turn) == source;
+    if (!own) otherPaths_.emplace(turn, source);
     outcomes_.push_back(outcome);
+    return own ? std::optional<int>(turn) : std::nullopt;
   }
   std::vector<FileTurn> All() const {
     std::vector<FileTurn> turns;
@@ -412,7 +464,7 @@ void EnterNotReached(const std::vector<std::string>& notReached, BatchSummaryLin
 
 // Runs the batch over `files` and enters each file's outcome in `summary`.
 // Gives the status when the batch was stopped, none when it ran to its end.
-std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& options, std::istream& in,
+std::optional<int> RunBatch(std::shared_ptr<const app::PathList> files, const BatchOptions& options, std::istream& in,
                             std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                             BatchSummaryLines& summary, std::ostream* cutsOut) {
   // Ctrl+C and its kin end the batch at once, through the session, and end a
@@ -474,13 +526,18 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
     if (known.second) known.first->second = convert::OneFolder(sourceDir, targetFolder);
     dialogs.FileInHandInPlace(known.first->second);
   });
-  const app::SelectedPaths sources(files);
-  std::vector<std::string>().swap(
-      files);  // packed in `sources`: the one list the batch keeps (`= {}` keeps the capacity)
+  const app::SelectedPaths sources(std::move(files));
   EndedTurns turns(sources);
   const app::FileReport report = [&](app::FileOutcome outcome, const std::string& source, const std::string& target,
                                      const std::string& failure) {
-    turns.Add(outcome, source);
+    // Where the batch's files are the files named, an entry names its file by its place.
+    const std::optional<int> row = turns.Add(outcome, source);
+    const auto enter = [&](const SummaryEntry& entry) {
+      if (row && sources.FixedPaths() == summary.Named())
+        summary.AddNamed(static_cast<std::size_t>(*row), entry);
+      else
+        summary.Add(entry);
+    };
     const KindOfFile kindOfFile = takeKindOf(source);
     const std::string kindWord = wordOf(kindOfFile);
     if (outcome == app::FileOutcome::Failed) {
@@ -488,9 +545,9 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
       ReportError(err, kindWord, source, failure);
     }
     if (outcome == app::FileOutcome::NoKind && !kindOfFile.convertedBefore.empty())
-      summary.Add({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(kindOfFile.convertedBefore), true});
+      enter({SummaryStatus::NotTouched, source, "", messages::ConvertedBefore(kindOfFile.convertedBefore), true});
     else
-      summary.Add(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(), kindOfFile.reason));
+      enter(SummaryOf(outcome, source, kindWord, failure, dialogs.LastRefused(), kindOfFile.reason));
     if (!options.verbose) return;
     progress.Clear();
     out << OutcomeWord(outcome);
@@ -553,8 +610,8 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
 }
 
 // The batch, its summary on the error stream and in the --summary file, and the status.
-int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options, std::istream& in, std::ostream& out,
-                     std::ostream& err, bool interactive, bool errIsTerminal,
+int RunBatchToStatus(const std::shared_ptr<const app::PathList>& named, const BatchOptions& options, std::istream& in,
+                     std::ostream& out, std::ostream& err, bool interactive, bool errIsTerminal,
                      const std::vector<std::string>& backupsLeftOut) {
   // The target folder is this run's before anything about its files is
   // decided (`auto` looks for what was converted before): held by another run,
@@ -586,23 +643,19 @@ int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options
     if (!cutsFile) return UsageError(err, messages::CannotWriteCuts(options.cutsFile));
     cutsFile << messages::kCutsHeading;
   }
-  BatchSummaryLines summary;
+  BatchSummaryLines summary(!options.quiet || summaryFile.is_open());
+  summary.NamedFiles(named);
   std::optional<int> stopped;
-  // The summary follows the order of the files as they were named.
-  std::vector<std::string> typedInFull;
-  typedInFull.reserve(typed.size());
-  for (const std::string& path : typed) typedInFull.push_back(fs::FullPath(WithNativeSeparators(path)));
   try {
-    std::vector<std::string> batchFiles = FilesForTheBatch(typed, backupsLeftOut, options, summary);
-    std::vector<std::string>().swap(typed);  // the paths as typed are done with: only the batch's list is kept
-    stopped = RunBatch(std::move(batchFiles), options, in, out, err, interactive, errIsTerminal, summary,
-                       cutsFile.is_open() ? &cutsFile : nullptr);
+    stopped = RunBatch(FilesForTheBatch(named, backupsLeftOut, options, summary), options, in, out, err, interactive,
+                       errIsTerminal, summary, cutsFile.is_open() ? &cutsFile : nullptr);
   } catch (const std::exception& e) {
     // Anything else that ends the batch is reported the same way, never as an abort.
     ReportError(err, "", "", fs::WithFullStop(e.what()));
     return kExitFailed;
   }
-  summary.InOrderOf(typedInFull);
+  // The summary follows the order of the files as they were named.
+  summary.InOrderOf();
   if (!stopped && !options.quiet) summary.Print(err);
   // Each report that could not be written is named, both when both fail.
   bool reportFailed = false;
@@ -638,12 +691,20 @@ int RunBatchToStatus(std::vector<std::string> typed, const BatchOptions& options
 int RunCommandLineToStatus(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
                            bool interactive, bool errIsTerminal, const std::vector<std::string>& backupsLeftOut) {
   Request request;
-  if (const std::optional<int> ended = ParseArguments(argc, argv, request, out, err)) return *ended;
-  if (request.detect) return RunDetect(request, out, err);
-  if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
-  request.options.questions = QuestionsAsked(request);
-  return RunBatchToStatus(std::move(request.files), request.options, in, out, err, interactive, errIsTerminal,
-                          backupsLeftOut);
+  std::shared_ptr<const app::PathList> named;
+  {
+    CLI::App cli = OptionsOfTheCommandLine();
+    if (const std::optional<int> ended = ParseArguments(cli, argc, argv, request, out, err)) return *ended;
+    if (request.detect) return RunDetect(request, out, err);
+    if (const std::optional<int> refused = CheckBatchRequest(request, err)) return *refused;
+    request.options.questions = QuestionsAsked(request);
+    // The files named, made full paths: the one list of them kept from here on
+    // (the summary follows its order, and the batch reads it when it takes
+    // them all as named). CLI11's lists end with `cli`.
+    named = std::make_shared<const app::PathList>(FullPaths(*request.files));
+    request.files = nullptr;
+  }
+  return RunBatchToStatus(named, request.options, in, out, err, interactive, errIsTerminal, backupsLeftOut);
 }
 
 }  // namespace

@@ -98,12 +98,15 @@ bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
 bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
                       const std::string& targetDir, std::ostream& err) {
   const std::string targetFolder = app::FolderString(fs::FullPath(WithNativeSeparators(targetDir)));
-  std::vector<std::string> dataFiles;
-  for (const std::string& path : typed) {
-    const std::string full = fs::FullPath(WithNativeSeparators(path));
-    dataFiles.push_back(full);
-    dataFiles.push_back(targetFolder + app::SplitSelectedPath(full).fileName);
-  }
+  // Each data file and its name in the target folder, made as a report is
+  // compared with them: a list of them all would be 40,000 paths for 20,000 files.
+  const auto isDataFile = [&](const std::string& report) {
+    for (const std::string& path : typed) {
+      const std::string full = fs::FullPath(WithNativeSeparators(path));
+      if (SameFile(report, full) || SameFile(report, targetFolder + app::SplitSelectedPath(full).fileName)) return true;
+    }
+    return false;
+  };
   bool apart = true;
   std::vector<std::string> reportPaths;
   for (const ReportFile& report : reports) {
@@ -111,8 +114,7 @@ bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<
     const std::string full = fs::FullPath(WithNativeSeparators(report.typed));
     const app::SelectedFile where = app::SplitSelectedPath(full);
     const bool backupInTarget = app::IsBackupName(where.fileName) && SameFile(where.sourceDir, targetFolder);
-    const bool data = backupInTarget || std::any_of(dataFiles.begin(), dataFiles.end(),
-                                                    [&](const std::string& file) { return SameFile(full, file); });
+    const bool data = backupInTarget || isDataFile(full);
     const bool twice = std::any_of(reportPaths.begin(), reportPaths.end(),
                                    [&](const std::string& other) { return SameFile(full, other); });
     if (data) Report(err, messages::ReportIsADataFile(report.option, report.typed));

@@ -91,6 +91,9 @@ std::string FullPath(const std::string& path);
 
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> EntryNames(const std::string& folder);
+// The same names, each given to `each` as it is read: a folder of 20,000
+// files is not held as a list of names (a megabyte).
+void ForEachEntryName(const std::string& folder, const std::function<void(const std::string& name)>& each);
 
 // Every entry under `folder` at any depth, as a path relative to it (names
 // joined by the separator). Folders are gone into; links to folders (junctions

@@ -201,15 +201,19 @@ std::string FullPath(const std::string& path) {
   return full.lexically_normal().string();
 }
 
-std::vector<std::string> EntryNames(const std::string& folder) {
-  std::vector<std::string> names;
+void ForEachEntryName(const std::string& folder, const std::function<void(const std::string& name)>& each) {
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..") each(name);
   }
   ::closedir(dir);
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  ForEachEntryName(folder, [&names](const std::string& name) { names.push_back(name); });
   return names;
 }
 
@@ -720,8 +724,13 @@ std::vector<int> FlushTogether(const std::vector<RecordFile*>& files) {
 }
 
 void RemoveAsideLeftovers(const std::string& folder) {
-  for (const std::string& name : EntryNames(folder)) {
-    if (!IsWrittenAsideName(name)) continue;
+  // Only the leftovers' names are kept (the folder may hold 20,000 files),
+  // and they are removed once the folder is read.
+  std::vector<std::string> leftovers;
+  ForEachEntryName(folder, [&leftovers](const std::string& name) {
+    if (IsWrittenAsideName(name)) leftovers.push_back(name);
+  });
+  for (const std::string& name : leftovers) {
     const std::string path = folder + kSeparator + name;
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     // Another run still writing it holds it; a kill left it held by no one.

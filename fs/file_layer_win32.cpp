@@ -240,10 +240,14 @@ std::string FullPath(const std::string& path) {
   }
 }
 
+void ForEachEntryName(const std::string& folder, const std::function<void(const std::string& name)>& each) {
+  for (EntrySearch search(EveryEntryIn(folder)); search.Found(); search.Next())
+    if (!search.IsDotEntry()) each(search.Name());
+}
+
 std::vector<std::string> EntryNames(const std::string& folder) {
   std::vector<std::string> names;
-  for (EntrySearch search(EveryEntryIn(folder)); search.Found(); search.Next())
-    if (!search.IsDotEntry()) names.push_back(search.Name());
+  ForEachEntryName(folder, [&names](const std::string& name) { names.push_back(name); });
   return names;
 }
 

@@ -1,0 +1,33 @@
+#include "app/batch_rows.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/seen_keys.h"
+#include "fs/file_layer.h"
+
+namespace orvex::app {
+
+BatchRows::BatchRows(const SourceRows& source) {
+  // A file is known by the path its links lead to, in the system's letter case.
+  const auto keyOf = [&source](std::size_t row) {
+    return fs::NameKey(fs::LinkedPath(source.RowPath(static_cast<int>(row))));
+  };
+  SeenKeys files(keyOf);
+  const int rows = source.RowCount();
+  std::vector<bool> taken(static_cast<std::size_t>(rows), false);
+  bool all = true;
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    taken[at] = source.RowSelected(row) && !files.Seen(keyOf(at), at);
+    all = all && taken[at];
+  }
+  fixed_ = source.FixedPaths();
+  if (fixed_ != nullptr && all) return;
+  fixed_ = nullptr;
+  for (int row = 0; row < rows; ++row)
+    if (taken[static_cast<std::size_t>(row)]) copied_.Add(source.RowPath(row));
+}
+
+}  // namespace orvex::app
