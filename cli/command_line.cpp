@@ -295,8 +295,9 @@ QuestionRules QuestionsAsked(const Request& request) {
 
 // A file of the batch is converted in place: the target folder is its own,
 // however either is written.
-bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFolder) {
-  return convert::OneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
+bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFolder,
+                      convert::OneFolderOfPair& oneFolder) {
+  return oneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
 }
 
 // The files named, each once, made full paths; those that no batch should take
@@ -312,12 +313,13 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
   // One file named twice, under one name or another: on Windows in any letter case.
   std::set<std::string> named;
   std::vector<std::string> files;
+  convert::OneFolderOfPair oneFolder;
   for (const std::string& path : typed) {
     std::string full = fs::FullPath(WithNativeSeparators(path));
     // In place, the newest backup of a name that is missing is what a kill
     // between the two renames left, and all a shell's wildcard lists of it:
     // the batch finishes that conversion, as the name's.
-    if (ConvertedInPlace(full, targetFolder))
+    if (ConvertedInPlace(full, targetFolder, oneFolder))
       if (const auto original = app::InterruptedOriginalOf(full)) full = *original;
     if (!named.insert(fs::NameKey(full)).second) continue;
     const EntryKind entry = EntryKindAt(full);
@@ -328,7 +330,7 @@ std::vector<std::string> FilesForTheBatch(const std::vector<std::string>& typed,
     }
     if (options.kind == nullptr) {
       const app::SelectedFile file = app::SplitSelectedPath(full);
-      const bool inPlace = ConvertedInPlace(full, targetFolder);
+      const bool inPlace = ConvertedInPlace(full, targetFolder, oneFolder);
       if (app::IsBackupName(file.fileName)) {
         summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
         continue;
@@ -438,10 +440,11 @@ std::optional<int> RunBatch(std::vector<std::string> files, const BatchOptions& 
     std::string convertedBefore;  // the backup beside the file, when it is left alone so
   };
   std::unordered_map<std::string, KindOfFile> kindsOfFiles;
+  convert::OneFolderOfPair oneFolder;
   const app::KindChoice kindOf = [&](const std::string& path) -> std::optional<app::TConversionKind> {
     KindOfFile& chosen = kindsOfFiles[path];
     if (options.kind != nullptr) return chosen.kind = options.kind->kind;
-    if (!options.again && ConvertedInPlace(path, targetFolder) && app::HasBackupBeside(path)) {
+    if (!options.again && ConvertedInPlace(path, targetFolder, oneFolder) && app::HasBackupBeside(path)) {
       // The backup by its name where it lies beside the name given, else by
       // its path (beside the file that a link leads to).
       const std::string backup = app::BackupLookedFor(path);

@@ -81,6 +81,19 @@ bool IsSpecialFile(const std::string& path);
 // whether or not that file exists.
 bool IsLink(const std::string& path);
 
+// What the entry at `path` is, each answer as the call of its name above
+// gives it, from one look at the entry (a second at the file a link leads
+// to): a batch asks several of these of every file.
+struct EntryLook {
+  bool exists = false;                               // EntryExists
+  bool folder = false;                               // FolderExists
+  bool link = false;                                 // IsLink
+  bool special = false;                              // IsSpecialFile
+  std::int64_t size = -1;                            // EntrySize
+  bool IsFile() const { return exists && !folder; }  // FileExists
+};
+EntryLook LookAtEntry(const std::string& path);
+
 // The path of the file that `path` leads to, every link on the way resolved;
 // `path` itself when it cannot be resolved.
 std::string RealPath(const std::string& path);
