@@ -787,6 +787,14 @@ std::int64_t RecordFile::Size() const {
   return st.st_size;
 }
 
+RecordFile::Facts RecordFile::FactsNow() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
+  return {FileId{st.st_dev, st.st_ino},
+          static_cast<std::int64_t>(st.st_size),
+          {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_gid)}};
+}
+
 std::optional<FileId> RecordFile::Identity() const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;

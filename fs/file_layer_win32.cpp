@@ -722,6 +722,8 @@ std::int64_t RecordFile::Size() const {
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
 }
 
+RecordFile::Facts RecordFile::FactsNow() const { return {Identity(), Size(), FilePermissions()}; }
+
 std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
 
 std::optional<std::uint64_t> RecordFile::Index() const { return IndexOfHandle(AsHandle(handle_)); }
