@@ -481,14 +481,18 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     turn.index = index;
     turn.file = file;
     turn.targetDir = targetDir;
+    const bool sameFolder = fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir);
     // A file that a file waiting for its name reads or writes comes after them.
+    // A name that another folder did not hold is no link (and under Wine a look
+    // at a missing name reads the whole folder).
+    const std::string targetPath = targetDir + file.fileName;
     turn.sourceKey = links[static_cast<std::size_t>(index)] ? BatchTurns::Key(sourcePath) : fs::NameKey(sourcePath);
-    turn.targetKey = BatchTurns::Key(targetDir + file.fileName);
+    turn.targetKey = sameFolder || targetNames.Exists(targetDir, file.fileName) ? BatchTurns::Key(targetPath)
+                                                                                : fs::NameKey(targetPath);
     if (turns.Touches(turn)) turns.PutInPlace();
     // A conversion in place that a kill ended between its two renames left
     // the original under its backup name only: it goes back to its name, and
     // is converted now.
-    const bool sameFolder = fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir);
     if (sameFolder) ResumeInterruptedConversion(sourcePath);
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.

@@ -95,8 +95,9 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     if (const auto file = fs::IdentityOf(paths.source)) RemoveSecondNamesAsBackups(paths.source, *file);
   fs::RecordFile source = paths.inPlace ? fs::RecordFile::OpenForReadingToRename(paths.source)
                                         : fs::RecordFile::OpenForReading(paths.source);
-  // What the source is at the start, asked once: its identity, size and permissions.
-  const fs::RecordFile::Facts atStart = source.FactsNow();
+  // What the source is at the start, asked once: its size and permissions,
+  // and in place its identity (the backup is made only from the file read).
+  const fs::RecordFile::Facts atStart = source.FactsNow(paths.inPlace);
   const std::optional<fs::FileId> read = atStart.identity;
   // One look at the target's name: where nothing is there, it is no folder,
   // special file or read-only file either (under Wine every look at a missing

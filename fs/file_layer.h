@@ -394,14 +394,17 @@ class RecordFile {
   std::size_t WriteBlock(std::span<const std::uint8_t> block);
   // The file's permissions, to be kept by a file that takes its name.
   Permissions FilePermissions() const;
-  // Identity(), Size() and FilePermissions() from one look at the file where
-  // the system gives all three at once: what a conversion asks at its start.
+  // Size() and FilePermissions(), and Identity() where `withIdentity`, from
+  // one look at the file where the system gives them at once: what a
+  // conversion asks at its start. On Windows the identity is a question to
+  // the volume (Wine asks its mount manager, another process): asked only
+  // where it is needed.
   struct Facts {
     std::optional<FileId> identity;
     std::int64_t size = 0;
     Permissions permissions;
   };
-  Facts FactsNow() const;
+  Facts FactsNow(bool withIdentity) const;
   // Gives the file `kept`: exactly, group too where the system allows it,
   // when it takes the name of the file they were read from (`exact`); less
   // the umask when it takes a new name, as `cp` gives them. Never setuid,

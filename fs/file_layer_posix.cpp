@@ -787,12 +787,14 @@ std::int64_t RecordFile::Size() const {
   return st.st_size;
 }
 
-RecordFile::Facts RecordFile::FactsNow() const {
+RecordFile::Facts RecordFile::FactsNow(bool withIdentity) const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
-  return {FileId{st.st_dev, st.st_ino},
-          static_cast<std::int64_t>(st.st_size),
-          {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_gid)}};
+  Facts facts{std::nullopt,
+              static_cast<std::int64_t>(st.st_size),
+              {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_gid)}};
+  if (withIdentity) facts.identity = FileId{st.st_dev, st.st_ino};
+  return facts;
 }
 
 std::optional<FileId> RecordFile::Identity() const {

@@ -722,7 +722,9 @@ std::int64_t RecordFile::Size() const {
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
 }
 
-RecordFile::Facts RecordFile::FactsNow() const { return {Identity(), Size(), FilePermissions()}; }
+RecordFile::Facts RecordFile::FactsNow(bool withIdentity) const {
+  return {withIdentity ? Identity() : std::nullopt, Size(), FilePermissions()};
+}
 
 std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }
 
