@@ -151,7 +151,10 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
   const bool copy = *kind == ckCopy;
   const std::string target = targetDir + file.fileName;
   const bool targetThere = targetNames.Exists(targetDir, file.fileName);
-  if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere)) {
+  // `oneFolder` was asked of every file whose path fits.
+  const bool asked = fs::PathFits(file.sourceDir + file.fileName);
+  if (copy && convert::OntoItself(file.fileName, file.sourceDir, targetDir, targetThere,
+                                  asked ? std::optional(oneFolder) : std::nullopt)) {
     // Dalej goes on to the next file, Przerwij ends the batch; "for all" refuses
     // every further copy onto itself of the batch without a box (a whole folder
     // copied onto itself asks once, not once per file).
@@ -232,6 +235,8 @@ struct Turn {
   bool waiting = false;
   TConversionKind kind = ckCopy;
   bool cutTexts = false;  // its conversion cut texts (TextCuts has them pending)
+  // Its source's and target's BatchTurns::Key, known before its turn began.
+  std::string sourceKey, targetKey;
 };
 
 // The turns of a batch in the order of its files. A file written aside waits
@@ -261,8 +266,8 @@ class BatchTurns {
   void End(Turn turn) {
     if (turn.waiting) {
       targetNames_.Taken(turn.file.fileName);
-      waitingPaths_.insert(Key(turn.file.sourceDir + turn.file.fileName));
-      waitingPaths_.insert(Key(turn.targetDir + turn.file.fileName));
+      waitingPaths_.insert(turn.sourceKey);
+      waitingPaths_.insert(turn.targetKey);
     }
     if (queue_.empty() && !turn.waiting) {
       Report(turn);
@@ -274,9 +279,14 @@ class BatchTurns {
 
   // Whether a file written aside waits for a name that this file reads or writes:
   // its turn then comes after the group is in place, as it would one by one.
-  bool Touches(const std::string& sourcePath, const std::string& targetPath) const {
-    return waitingPaths_.contains(Key(sourcePath)) || waitingPaths_.contains(Key(targetPath));
+  bool Touches(const Turn& turn) const {
+    return waitingPaths_.contains(turn.sourceKey) || waitingPaths_.contains(turn.targetKey);
   }
+
+  // The batch's paths are its folder strings joined with names, so one file
+  // is one string (letter case aside where the file system ignores it).
+  // A link's turn reads and writes the file it leads to: known by that file.
+  static std::string Key(const std::string& path) { return fs::NameKey(fs::LinkedPath(path)); }
 
   // Makes the waiting files durable together, gives each its name in order,
   // syncs their folders, and reports every turn in the queue. A name refused
@@ -333,11 +343,6 @@ class BatchTurns {
   }
 
  private:
-  // The batch's paths are its folder strings joined with names, so one file
-  // is one string (letter case aside where the file system ignores it).
-  // A link's turn reads and writes the file it leads to: known by that file.
-  static std::string Key(const std::string& path) { return fs::NameKey(fs::LinkedPath(path)); }
-
   void Refused(Turn turn, const fs::IoError& error) {
     const std::string sourcePath = turn.file.sourceDir + turn.file.fileName;
     if (turn.kind == ckCopy) {
@@ -436,17 +441,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
   BatchSummary summary;
   AnswersForRest answers;
   TargetNames targetNames;
-  // Whether a file's two folders are one, asked once for each pair: a batch's
-  // files mostly share them, and each question looks at both folders.
-  std::optional<std::pair<std::string, std::string>> folders;
-  bool oneFolder = false;
-  const auto inPlace = [&](const std::string& sourceDir, const std::string& targetDir) {
-    if (!folders || folders->first != sourceDir || folders->second != targetDir) {
-      folders.emplace(sourceDir, targetDir);
-      oneFolder = convert::OneFolder(sourceDir, targetDir);
-    }
-    return oneFolder;
-  };
+  convert::OneFolderOfPair inPlace;
   const int count = static_cast<int>(paths.Size());
   BatchTurns turns(summary, report, answers, targetNames, dialogs, progress, onIoError, count, cuts);
   answers.beforeBox = [&turns] { turns.PutInPlace(); };
@@ -471,16 +466,24 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     turn.index = index;
     turn.file = file;
     turn.targetDir = targetDir;
+    const bool sameFolder = fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir);
     // A file that a file waiting for its name reads or writes comes after them.
-    if (turns.Touches(sourcePath, targetDir + file.fileName)) turns.PutInPlace();
+    // A name that another folder did not hold is no link (and under Wine a look
+    // at a missing name reads the whole folder).
+    const std::string targetPath = targetDir + file.fileName;
+    turn.sourceKey =
+        rows.IsLink(static_cast<std::size_t>(index)) ? BatchTurns::Key(sourcePath) : fs::NameKey(sourcePath);
+    turn.targetKey = sameFolder || targetNames.Exists(targetDir, file.fileName) ? BatchTurns::Key(targetPath)
+                                                                                : fs::NameKey(targetPath);
+    if (turns.Touches(turn)) turns.PutInPlace();
     // A conversion in place that a kill ended between its two renames left
     // the original under its backup name only: it goes back to its name, and
     // is converted now.
-    const bool sameFolder = fs::PathFits(sourcePath) && inPlace(file.sourceDir, targetDir);
     if (sameFolder) ResumeInterruptedConversion(sourcePath);
     // A file removed or renamed since it was selected is no file of the wrong
     // kind and no error of the batch: it is passed over, and named at the end.
-    if (fs::PathFits(sourcePath) && !fs::FileExists(sourcePath)) {
+    const fs::EntryLook entry = fs::PathFits(sourcePath) ? fs::LookAtEntry(sourcePath) : fs::EntryLook{};
+    if (fs::PathFits(sourcePath) && !entry.IsFile()) {
       if (progress != nullptr) progress->FileStarted(index, count, sourcePath, 0);
       turn.outcome = FileOutcome::Skipped;
       turn.gone = true;
@@ -491,7 +494,7 @@ BatchSummary ConvertSelected(const KindChoice& kindOf, const SourceRows& source,
     const std::optional<TConversionKind> kind = kindOf(sourcePath);
     answers.sizeOfFileInHand = -1;
     if (progress != nullptr) {
-      answers.sizeOfFileInHand = GetFileSize64(sourcePath);
+      answers.sizeOfFileInHand = entry.size;
       progress->FileStarted(index, count, sourcePath, std::max<std::int64_t>(0, answers.sizeOfFileInHand));
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/seen_keys.h"
@@ -17,17 +18,30 @@ BatchRows::BatchRows(const SourceRows& source) {
   SeenKeys files(keyOf);
   const int rows = source.RowCount();
   std::vector<bool> taken(static_cast<std::size_t>(rows), false);
+  std::vector<bool> linkRows(static_cast<std::size_t>(rows), false);
   bool all = true;
   for (int row = 0; row < rows; ++row) {
     const auto at = static_cast<std::size_t>(row);
-    taken[at] = source.RowSelected(row) && !files.Seen(keyOf(at), at);
+    if (source.RowSelected(row)) {
+      const std::string path = source.RowPath(row);
+      const std::string linked = fs::LinkedPath(path);
+      taken[at] = !files.Seen(fs::NameKey(linked), at);
+      linkRows[at] = linked != path;
+    }
     all = all && taken[at];
   }
   fixed_ = source.FixedPaths();
-  if (fixed_ != nullptr && all) return;
+  if (fixed_ != nullptr && all) {
+    links_ = std::move(linkRows);
+    return;
+  }
   fixed_ = nullptr;
-  for (int row = 0; row < rows; ++row)
-    if (taken[static_cast<std::size_t>(row)]) copied_.Add(source.RowPath(row));
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!taken[at]) continue;
+    copied_.Add(source.RowPath(row));
+    links_.push_back(linkRows[at]);
+  }
 }
 
 }  // namespace orvex::app

@@ -5,6 +5,9 @@
 // changes which files it handles.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "app/panes.h"
 #include "app/path_list.h"
 
@@ -18,12 +21,16 @@ class BatchRows {
   BatchRows& operator=(const BatchRows&) = delete;
 
   const PathList& Paths() const { return fixed_ != nullptr ? *fixed_ : copied_; }
+  // Whether the file at `index` of Paths() was named by a link: only a link's
+  // key needs another look when its turn comes.
+  bool IsLink(std::size_t index) const { return links_[index]; }
 
  private:
   // Rows whose paths never change, each file once: read where they are, not
   // copied (a batch of 20,000 named files keeps one list of them).
   const PathList* fixed_ = nullptr;
   PathList copied_;
+  std::vector<bool> links_;
 };
 
 }  // namespace orvex::app

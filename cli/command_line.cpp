@@ -308,8 +308,9 @@ QuestionRules QuestionsAsked(const Request& request) {
 
 // A file of the batch is converted in place: the target folder is its own,
 // however either is written.
-bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFolder) {
-  return convert::OneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
+bool ConvertedInPlace(const std::string& fullPath, const std::string& targetFolder,
+                      convert::OneFolderOfPair& oneFolder) {
+  return oneFolder(app::SplitSelectedPath(fullPath).sourceDir, targetFolder);
 }
 
 // The paths as typed, made full: each made twice, so that the list takes
@@ -335,13 +336,14 @@ std::shared_ptr<const app::PathList> FilesForTheBatch(const std::shared_ptr<cons
   for (const std::string& backup : backupsLeftOut)
     summary.Add({SummaryStatus::NotTouched, fs::FullPath(WithNativeSeparators(backup)), "", messages::kBackup, true});
   const std::string targetFolder = app::FolderString(WithNativeSeparators(options.targetDir));
+  convert::OneFolderOfPair oneFolder;
   // The file that the `i`th name stands for.
   const auto fileNamed = [&](std::size_t i) {
     std::string full(named->At(i));
     // In place, the newest backup of a name that is missing is what a kill
     // between the two renames left, and all a shell's wildcard lists of it:
     // the batch finishes that conversion, as the name's.
-    if (ConvertedInPlace(full, targetFolder))
+    if (ConvertedInPlace(full, targetFolder, oneFolder))
       if (const auto original = app::InterruptedOriginalOf(full)) full = *original;
     return full;
   };
@@ -374,7 +376,7 @@ std::shared_ptr<const app::PathList> FilesForTheBatch(const std::shared_ptr<cons
     }
     if (options.kind == nullptr) {
       const app::SelectedFile file = app::SplitSelectedPath(full);
-      const bool inPlace = ConvertedInPlace(full, targetFolder);
+      const bool inPlace = ConvertedInPlace(full, targetFolder, oneFolder);
       if (app::IsBackupName(file.fileName)) {
         summary.Add({SummaryStatus::NotTouched, full, "", messages::kBackup, true});
         continue;
@@ -490,10 +492,11 @@ std::optional<int> RunBatch(std::shared_ptr<const app::PathList> files, const Ba
     std::string convertedBefore;  // the backup beside the file, when it is left alone so
   };
   std::unordered_map<std::string, KindOfFile> kindsOfFiles;
+  convert::OneFolderOfPair oneFolder;
   const app::KindChoice kindOf = [&](const std::string& path) -> std::optional<app::TConversionKind> {
     KindOfFile& chosen = kindsOfFiles[path];
     if (options.kind != nullptr) return chosen.kind = options.kind->kind;
-    if (!options.again && ConvertedInPlace(path, targetFolder) && app::HasBackupBeside(path)) {
+    if (!options.again && ConvertedInPlace(path, targetFolder, oneFolder) && app::HasBackupBeside(path)) {
       // The backup by its name where it lies beside the name given, else by
       // its path (beside the file that a link leads to).
       const std::string backup = app::BackupLookedFor(path);

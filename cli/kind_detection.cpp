@@ -28,9 +28,10 @@ std::string FittingKindsText(std::int64_t size) {
 }
 
 EntryKind EntryKindAt(const std::string& path) {
-  if (fs::IsSpecialFile(path)) return EntryKind::Special;
+  const fs::EntryLook entry = fs::LookAtEntry(path);
+  if (entry.special) return EntryKind::Special;
   // A link whose end cannot be found leads nowhere.
-  if (fs::IsLink(path) && fs::RealPath(path) == path) return EntryKind::DanglingLink;
+  if (entry.link && fs::RealPath(path) == path) return EntryKind::DanglingLink;
   return EntryKind::File;
 }
 

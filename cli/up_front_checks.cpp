@@ -64,13 +64,15 @@ bool EveryOperandIsAFile(const std::vector<std::string>& typed, std::ostream& er
   for (const std::string& path : typed) {
     const std::string full = fs::FullPath(WithNativeSeparators(path));
     // A path too long is looked up in vain: it is named for what it is, not as missing.
-    if (!fs::PathFits(full))
+    const bool fits = fs::PathFits(full);
+    const fs::EntryLook entry = fits ? fs::LookAtEntry(full) : fs::EntryLook{};
+    if (!fits)
       Report(err, messages::PathTooLong(path));
-    else if (fs::FolderExists(full))
+    else if (entry.folder)
       Report(err, messages::IsAFolder(path));
     // A name that an in-place conversion killed between its renames left
     // missing, its original under the backup name: the batch finishes it.
-    else if (!fs::EntryExists(full) && !app::InterruptedConversion(full))
+    else if (!entry.exists && !app::InterruptedConversion(full))
       Report(err, messages::NoSuchFile(path));
     else
       continue;
@@ -97,6 +99,8 @@ bool TargetFolderUsable(const std::string& typed, std::ostream& err) {
 
 bool ReportFilesApart(const std::vector<ReportFile>& reports, const std::vector<std::string>& typed,
                       const std::string& targetDir, std::ostream& err) {
+  if (std::all_of(reports.begin(), reports.end(), [](const ReportFile& report) { return report.typed.empty(); }))
+    return true;
   const std::string targetFolder = app::FolderString(fs::FullPath(WithNativeSeparators(targetDir)));
   // Each data file and its name in the target folder, made as a report is
   // compared with them: a list of them all would be 40,000 paths for 20,000 files.

@@ -46,10 +46,21 @@ bool OneFolder(const std::string& sourceDir, const std::string& targetDir) {
   return fs::FolderExists(sourceDir) && fs::FolderExists(targetDir) && OneFile(sourceDir, targetDir);
 }
 
+bool OneFolderOfPair::operator()(const std::string& sourceDir, const std::string& targetDir) {
+  if (!asked_ || sourceDir != sourceDir_ || targetDir != targetDir_) {
+    one_ = OneFolder(sourceDir, targetDir);
+    sourceDir_ = sourceDir;
+    targetDir_ = targetDir;
+    asked_ = true;
+  }
+  return one_;
+}
+
 bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-                bool targetExists) {
+                bool targetExists, std::optional<bool> oneFolder) {
   const std::string source = sourceDir + fileName, target = targetDir + fileName;
-  return OneFolder(sourceDir, targetDir) || (targetExists && fs::EntryExists(source) && OneFile(source, target));
+  return (oneFolder ? *oneFolder : OneFolder(sourceDir, targetDir)) ||
+         (targetExists && fs::EntryExists(source) && OneFile(source, target));
 }
 
 ConversionPaths PlanConversion(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,

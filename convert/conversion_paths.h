@@ -35,12 +35,25 @@ bool OneFile(const std::string& a, const std::string& b);
 // Windows), also where the system gives the folders no identity.
 bool OneFolder(const std::string& sourceDir, const std::string& targetDir);
 
+// OneFolder asked once for each pair of folders in a row: a batch's files
+// mostly share their two folders, and each answer looks at both of them.
+class OneFolderOfPair {
+ public:
+  bool operator()(const std::string& sourceDir, const std::string& targetDir);
+
+ private:
+  std::string sourceDir_, targetDir_;
+  bool asked_ = false;
+  bool one_ = false;
+};
+
 // Writing `targetDir + fileName` would write over `sourceDir + fileName`
 // itself: what the copy refuses. `targetExists` says whether an entry has the
 // target's name, as the caller has just looked: on Windows another look at a
-// missing name can cost a read of the whole folder.
+// missing name can cost a read of the whole folder. `oneFolder`, where given,
+// is OneFolder(sourceDir, targetDir) as the caller has just asked it.
 bool OntoItself(const std::string& fileName, const std::string& sourceDir, const std::string& targetDir,
-                bool targetExists);
+                bool targetExists, std::optional<bool> oneFolder = std::nullopt);
 
 // The paths of converting `sourceDir + fileName` into `targetDir + fileName`
 // (folder strings end with the separator):

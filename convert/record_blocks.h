@@ -54,8 +54,8 @@ inline constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 //     record that fitted left on disk.
 // `map` gives the record sizes, `build` makes each record. `progress` hears the
 // source bytes done after each block and once at the end.
-// `blockBytes` sets the block's capacity (at least one record); the first blocks
-// are smaller (see the definition). `cuts`, when set, hears of every text cut,
+// `blockBytes` sets the block's capacity (at least one record); the first block
+// is one record (see the definition). `cuts`, when set, hears of every text cut,
 // record by record in order; a record whose build says it cut nothing costs
 // nothing more.
 //
@@ -118,16 +118,17 @@ void ConvertRecords(SourceFile& source, TargetFile& target, const records::Field
   const auto sourceRecord = [&](std::size_t i) { return std::span(sourceBlock).subspan(i * sourceSize, sourceSize); };
   const auto targetRecord = [&](std::size_t i) { return std::span(targetBlock).subspan(i * targetSize, targetSize); };
 
-  // Blocks start at one record and double up to the capacity: a file of a few
-  // records takes no more calls than it has records, and the first records
-  // reach the target as soon as they did one by one.
+  // The first block is one record, the rest are of the capacity: a file that
+  // fits a block takes two reads and two writes whatever its size, and its
+  // first record reaches the target (and a stop is heard) as soon as it did
+  // one by one.
   std::size_t next = 1;
   bool ended = false;  // an end test inside a block found the end
   while (!ended && done < available) {
     const std::int64_t first = done;
     const std::size_t count =
         static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(next), available - done));
-    next = std::min(next * 2, capacity);
+    next = capacity;
 
     std::size_t got = 0;
     bool refused = false;

@@ -56,7 +56,7 @@ class SystemNames {
 // reading began, whatever another program adds to it meanwhile.
 class SourceAtStart {
  public:
-  explicit SourceAtStart(fs::RecordFile& file) : file_(file), size_(file.Size()) {}
+  SourceAtStart(fs::RecordFile& file, std::int64_t size) : file_(file), size_(size) {}
   std::int64_t Size() const { return size_; }
   std::size_t ReadBlockAt(std::int64_t offset, std::span<std::uint8_t> block) {
     return file_.ReadBlockAt(offset, block);
@@ -95,7 +95,10 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
     if (const auto file = fs::IdentityOf(paths.source)) RemoveSecondNamesAsBackups(paths.source, *file);
   fs::RecordFile source = paths.inPlace ? fs::RecordFile::OpenForReadingToRename(paths.source)
                                         : fs::RecordFile::OpenForReading(paths.source);
-  const std::optional<fs::FileId> read = source.Identity();
+  // What the source is at the start, asked once: its size and permissions,
+  // and in place its identity (the backup is made only from the file read).
+  const fs::RecordFile::Facts atStart = source.FactsNow(paths.inPlace);
+  const std::optional<fs::FileId> read = atStart.identity;
   // One look at the target's name: where nothing is there, it is no folder,
   // special file or read-only file either (under Wine every look at a missing
   // name reads the whole folder), and a name free now is taken only while it
@@ -108,7 +111,7 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // them) removes the file written aside: both folders stay as they were.
   auto aside = std::make_unique<fs::WrittenAside>(paths.target, !paths.inPlace && !existing);
   fs::WrittenAside& written = *aside;
-  SourceAtStart reading(source);
+  SourceAtStart reading(source, atStart.size);
   // The result goes to the disk as it is written: its own flush, or its
   // group's, waits for a few MiB at most.
   const auto recordsDone = [&](std::int64_t sourceBytes) {
@@ -127,8 +130,8 @@ void ConvertRecordFile(const std::string& fileName, const std::string& sourceDir
   // name gets the source's less the umask, as `cp` gives them.
   // In place it keeps what the original is besides: owner, ACL, attributes.
   if (paths.inPlace) fs::KeepWhatTheOriginalWas(source, written.file());
-  const auto replaced = paths.inPlace ? source.FilePermissions() : existing;
-  written.file().TakePermissions(replaced ? *replaced : source.FilePermissions(), replaced.has_value());
+  const std::optional<fs::Permissions> replaced = paths.inPlace ? atStart.permissions : existing;
+  written.file().TakePermissions(replaced ? *replaced : atStart.permissions, replaced.has_value());
   if (!paths.inPlace) {
     source.Close();
     // A file that another program made at a free name meanwhile is kept (TargetTaken).

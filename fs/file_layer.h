@@ -81,6 +81,19 @@ bool IsSpecialFile(const std::string& path);
 // whether or not that file exists.
 bool IsLink(const std::string& path);
 
+// What the entry at `path` is, each answer as the call of its name above
+// gives it, from one look at the entry (a second at the file a link leads
+// to): a batch asks several of these of every file.
+struct EntryLook {
+  bool exists = false;                               // EntryExists
+  bool folder = false;                               // FolderExists
+  bool link = false;                                 // IsLink
+  bool special = false;                              // IsSpecialFile
+  std::int64_t size = -1;                            // EntrySize
+  bool IsFile() const { return exists && !folder; }  // FileExists
+};
+EntryLook LookAtEntry(const std::string& path);
+
 // The path of the file that `path` leads to, every link on the way resolved;
 // `path` itself when it cannot be resolved.
 std::string RealPath(const std::string& path);
@@ -384,6 +397,17 @@ class RecordFile {
   std::size_t WriteBlock(std::span<const std::uint8_t> block);
   // The file's permissions, to be kept by a file that takes its name.
   Permissions FilePermissions() const;
+  // Size() and FilePermissions(), and Identity() where `withIdentity`, from
+  // one look at the file where the system gives them at once: what a
+  // conversion asks at its start. On Windows the identity is a question to
+  // the volume (Wine asks its mount manager, another process): asked only
+  // where it is needed.
+  struct Facts {
+    std::optional<FileId> identity;
+    std::int64_t size = 0;
+    Permissions permissions;
+  };
+  Facts FactsNow(bool withIdentity) const;
   // Gives the file `kept`: exactly, group too where the system allows it,
   // when it takes the name of the file they were read from (`exact`); less
   // the umask when it takes a new name, as `cp` gives them. Never setuid,

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "fs/aside_group.h"
@@ -185,6 +186,24 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !FolderExists(path);
 }
 
+EntryLook LookAtEntry(const std::string& path) {
+  EntryLook look;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return look;
+  look.exists = true;
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(path.c_str(), &st) != 0) {
+    look.link = true;  // leads nowhere
+    look.size = 0;
+    return look;
+  }
+  look.folder = S_ISDIR(st.st_mode);
+  look.link = link && !look.folder;
+  look.special = IsSpecial(st);
+  look.size = look.folder ? 0 : static_cast<std::int64_t>(st.st_size);
+  return look;
+}
+
 std::string RealPath(const std::string& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return path;
@@ -193,11 +212,32 @@ std::string RealPath(const std::string& path) {
   return real;
 }
 
+namespace {
+
+// An absolute path that lexical normalising leaves as it is: no doubled
+// separator, no "." or ".." among its names.
+bool IsNormalFullPath(std::string_view path) {
+  if (path.empty() || path.front() != kSeparator) return false;
+  if (path.find("//") != std::string_view::npos || path.find("/./") != std::string_view::npos ||
+      path.find("/../") != std::string_view::npos)
+    return false;
+  return !path.ends_with("/.") && !path.ends_with("/..");
+}
+
+}  // namespace
+
 std::string FullPath(const std::string& path) {
   namespace stdfs = std::filesystem;
+  // A batch asks this of every file, several times: most paths are already full.
+  if (IsNormalFullPath(path)) return path;
   std::error_code ec;
   stdfs::path full = stdfs::path(path);
-  if (full.is_relative()) full = stdfs::current_path(ec) / full;
+  if (full.is_relative()) {
+    const std::string folder = stdfs::current_path(ec).string();
+    std::string joined = folder.empty() || folder.back() == kSeparator ? folder + path : folder + kSeparator + path;
+    if (IsNormalFullPath(joined)) return joined;
+    full = std::move(joined);
+  }
   return full.lexically_normal().string();
 }
 
@@ -754,6 +794,16 @@ std::int64_t RecordFile::Size() const {
   struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
   return st.st_size;
+}
+
+RecordFile::Facts RecordFile::FactsNow(bool withIdentity) const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw IoError(WindowsCode(errno, {}));
+  Facts facts{std::nullopt,
+              static_cast<std::int64_t>(st.st_size),
+              {static_cast<std::uint32_t>(st.st_mode & 0777), static_cast<std::int64_t>(st.st_gid)}};
+  if (withIdentity) facts.identity = FileId{st.st_dev, st.st_ino};
+  return facts;
 }
 
 std::optional<FileId> RecordFile::Identity() const {

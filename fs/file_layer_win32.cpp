@@ -209,6 +209,18 @@ bool IsLink(const std::string& path) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+EntryLook LookAtEntry(const std::string& path) {
+  EntryLook look;
+  const auto entry = AttributesOf(path);
+  if (!entry) return look;
+  const DWORD attributes = entry->dwFileAttributes;
+  look.exists = true;
+  look.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  look.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !look.folder;
+  look.size = static_cast<std::int64_t>((std::uint64_t{entry->nFileSizeHigh} << 32) | entry->nFileSizeLow);
+  return look;
+}
+
 std::string RealPath(const std::string& path) {
   const UniqueHandle handle(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -712,6 +724,10 @@ std::int64_t RecordFile::Size() const {
   const DWORD low = ::GetFileSize(AsHandle(handle_), &high);
   if (low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR) throw IoError(LastError());
   return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+}
+
+RecordFile::Facts RecordFile::FactsNow(bool withIdentity) const {
+  return {withIdentity ? Identity() : std::nullopt, Size(), FilePermissions()};
 }
 
 std::optional<FileId> RecordFile::Identity() const { return IdentityOfHandle(AsHandle(handle_)); }

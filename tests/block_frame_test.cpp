@@ -53,15 +53,13 @@ using testing::WriteBytes;
 constexpr std::size_t kIn = records::kAdresySourceSize;
 constexpr std::size_t kOut = records::kAdresyTargetSize;
 
-// Where blocks end for a large address file: blocks double from one record to
-// the capacity, then keep it.
+// Where blocks end for a large address file: the first block is one record,
+// the rest hold the capacity.
 constexpr std::size_t kCapacity = kBlockBytes / kIn;
-constexpr std::size_t RampRecords() {
-  std::size_t records = 0;
-  for (std::size_t block = 1; block < kCapacity; block *= 2) records += block;
-  return records;
-}
-constexpr std::size_t kFirstFullBlockEnd = RampRecords() + kCapacity;
+constexpr std::size_t kFirstBlockRecords = 1;
+constexpr std::size_t kFirstFullBlockEnd = kFirstBlockRecords + kCapacity;
+// A source read in four blocks, the last half full.
+constexpr std::size_t kChangeRecords = kFirstFullBlockEnd + kCapacity + kCapacity / 2;
 
 Bytes Converted(const Bytes& source, std::size_t records) {
   return testing::Converted(records::kAdresyMap, source, records);
@@ -125,7 +123,7 @@ TEST_P(SourceChangesBetweenBlocks, EndsAtItsWholeRecordsThen) {
   const ChangeCase& c = GetParam();
   TempFolder in, out;
   // What the source holds at any time is a beginning of `content`.
-  const Bytes content = Pattern(100 * kIn, 22);
+  const Bytes content = Pattern((kChangeRecords + 30) * kIn, 22);
   const std::string path = in / "A.DAT";
   WriteBytes(path, Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(c.records * kIn)));
   bool changed = false;
@@ -160,17 +158,20 @@ TEST_P(SourceChangesBetweenBlocks, EndsAtItsWholeRecordsThen) {
     EXPECT_EQ(ReadBytes(out / "A.DAT"), Converted(content, c.records));
 }
 
-// Forty records are read in blocks of 1, 2, 4, 8, 16 and 9 records.
-INSTANTIATE_TEST_SUITE_P(Cases, SourceChangesBetweenBlocks,
-                         ::testing::Values(ChangeCase{"shrinks_below_what_is_done", 40, 7, 5 * kIn},
-                                           ChangeCase{"shrinks_into_the_next_block", 40, 7, 10 * kIn},
-                                           ChangeCase{"shrinks_into_a_later_block", 40, 7, 20 * kIn},
-                                           ChangeCase{"shrinks_to_a_piece_of_a_record", 40, 7, 20 * kIn + 300},
-                                           ChangeCase{"shrinks_after_the_last_block", 40, 40, 39 * kIn},
-                                           ChangeCase{"grows_in_the_middle", 40, 15, 60 * kIn + 10},
-                                           ChangeCase{"grows_after_the_last_block", 40, 40, 45 * kIn},
-                                           ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn}),
-                         [](const auto& row) { return std::string(row.param.name); });
+// Read in blocks that end at records 1, 1 + C, 1 + 2C and kChangeRecords
+// (C the capacity): the change comes after the first or second block.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceChangesBetweenBlocks,
+    ::testing::Values(
+        ChangeCase{"shrinks_below_what_is_done", kChangeRecords, kFirstFullBlockEnd, 5 * kIn},
+        ChangeCase{"shrinks_into_the_next_block", kChangeRecords, kFirstFullBlockEnd, (kFirstFullBlockEnd + 10) * kIn},
+        ChangeCase{"shrinks_into_a_later_block", kChangeRecords, 1, (kFirstFullBlockEnd + 10) * kIn},
+        ChangeCase{"shrinks_to_a_piece_of_a_record", kChangeRecords, 1, (kFirstFullBlockEnd + 10) * kIn + 300},
+        ChangeCase{"shrinks_after_the_last_block", kChangeRecords, kChangeRecords, (kChangeRecords - 1) * kIn},
+        ChangeCase{"grows_in_the_middle", kChangeRecords, kFirstFullBlockEnd, (kChangeRecords + 20) * kIn + 10},
+        ChangeCase{"grows_after_the_last_block", kChangeRecords, kChangeRecords, (kChangeRecords + 5) * kIn},
+        ChangeCase{"grows_from_one_record", 1, 1, 30 * kIn}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Calls that meet a full disk or a bad sector: on Windows they fail whole and
 // move nothing, on Linux they move what they can and give a short count. On
@@ -196,8 +197,8 @@ void PrintTo(const CallFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class CallFailures : public ::testing::TestWithParam<CallFailureCase> {};
 
-// 40 records in blocks of at most 8: blocks start at records 0, 1, 3, 7, 15,
-// 23, 31 and 39. The source has 10 bytes more than its whole records.
+// 40 records in blocks of at most 8: blocks start at records 0, 1, 9, 17, 25
+// and 33. The source has 10 bytes more than its whole records.
 constexpr std::size_t kRecords = 40;
 constexpr std::size_t kSmallBlock = 8 * kIn;
 
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CallFailureCase{"disk_full_at_the_start", 0, {}, {112, 0}, {112, 0}},
         CallFailureCase{"disk_full_inside_the_first_record", 100, {}, {112, 0}, {101, 100}},
-        CallFailureCase{"disk_full_at_a_block_edge", 7 * kOut, {}, {112, 7 * kOut}, {112, 7 * kOut}},
+        CallFailureCase{"disk_full_at_a_block_edge", 9 * kOut, {}, {112, 9 * kOut}, {112, 9 * kOut}},
         CallFailureCase{"disk_full_at_a_record_inside_a_block", 10 * kOut, {}, {112, 10 * kOut}, {112, 10 * kOut}},
         CallFailureCase{
             "disk_full_inside_a_record_inside_a_block", 10 * kOut + 100, {}, {112, 10 * kOut}, {101, 10 * kOut + 100}},
@@ -286,17 +287,16 @@ TEST_P(WriteCutShort, LeavesTheFolderAsItWas) {
   EXPECT_EQ(ReadBytes(in / "A.DAT"), source);
 }
 
-// The first blocks hold 1, 2, 4 and 8 records: the fourth starts at record 7.
+// The first block holds 1 record, the second the rest of 20 (or the capacity).
 INSTANTIATE_TEST_SUITE_P(
     Limits, WriteCutShort,
-    ::testing::Values(LimitCase{"nothing_fits", 20, 0, 223}, LimitCase{"inside_the_first_record", 20, 100, 101},
-                      LimitCase{"at_a_block_edge", 20, 7 * kOut, 223},
-                      LimitCase{"at_a_record_inside_a_block", 20, 10 * kOut, 223},
-                      LimitCase{"inside_a_record_inside_a_block", 20, 10 * kOut + 100, 101},
-                      LimitCase{"one_byte_short_of_a_block_edge", 20, 15 * kOut - 1, 101},
-                      LimitCase{"at_a_record_inside_a_full_block", kFirstFullBlockEnd, (RampRecords() + 9) * kOut, 223},
-                      LimitCase{"inside_a_record_inside_a_full_block", kFirstFullBlockEnd,
-                                (RampRecords() + 9) * kOut + 1, 101}),
+    ::testing::Values(
+        LimitCase{"nothing_fits", 20, 0, 223}, LimitCase{"inside_the_first_record", 20, 100, 101},
+        LimitCase{"at_a_block_edge", 20, kOut, 223}, LimitCase{"at_a_record_inside_a_block", 20, 10 * kOut, 223},
+        LimitCase{"inside_a_record_inside_a_block", 20, 10 * kOut + 100, 101},
+        LimitCase{"one_byte_short_of_a_block_edge", kFirstFullBlockEnd + 5, kFirstFullBlockEnd* kOut - 1, 101},
+        LimitCase{"at_a_record_inside_a_full_block", kFirstFullBlockEnd, (kFirstBlockRecords + 9) * kOut, 223},
+        LimitCase{"inside_a_record_inside_a_full_block", kFirstFullBlockEnd, (kFirstBlockRecords + 9) * kOut + 1, 101}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A real disk that fills up inside a block: the target folder becomes a small
@@ -328,7 +328,7 @@ TEST(FullDisk, FillsUpInsideABlock) {
   TempFolder in, out;
   const Bytes source = Pattern(40 * kIn, 24);
   WriteBytes(in / "A.DAT", source);
-  constexpr std::size_t room = 3 * 4096;  // 22 records and a piece of the 23rd, in the block from record 15
+  constexpr std::size_t room = 3 * 4096;  // 22 records and a piece of the 23rd, in the block from record 1
   const pid_t child = ::fork();
   if (child == 0) ExitWithCodeOfConversionOntoADiskWithRoomFor(room, in.dir(), out.dir());
   int status = 0;
@@ -413,13 +413,13 @@ TEST_P(ReadCutUnderTheReader, EndsAsRecordByRecord) {
   EXPECT_EQ(testing::EntryCount(out.path()), 0u);
 }
 
-// The fourth read is the block of eight records from record 7.
+// The second read is the block of the 39 records from record 1.
 INSTANTIATE_TEST_SUITE_P(Cuts, ReadCutUnderTheReader,
-                         ::testing::Values(CutCase{"at_the_block_start", 4, 7 * kIn},
-                                           CutCase{"inside_the_first_record", 4, 7 * kIn + 100},
-                                           CutCase{"at_a_later_record", 4, 9 * kIn},
-                                           CutCase{"inside_a_later_record", 4, 9 * kIn + 100},
-                                           CutCase{"inside_the_last_record", 4, 15 * kIn - 1}),
+                         ::testing::Values(CutCase{"at_the_block_start", 2, 1 * kIn},
+                                           CutCase{"inside_the_first_record", 2, 1 * kIn + 100},
+                                           CutCase{"at_a_later_record", 2, 3 * kIn},
+                                           CutCase{"inside_a_later_record", 2, 3 * kIn + 100},
+                                           CutCase{"inside_the_last_record", 2, 40 * kIn - 1}),
                          [](const auto& row) { return std::string(row.param.name); });
 #endif
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,52 @@ TEST(FileLayer, LinksAreEntries) {
   EXPECT_EQ(RealPath(folder / "link"), RealPath(folder / "A.DAT"));
 }
 #endif
+
+#ifndef _WIN32
+// A full path is the path made absolute against the current folder and
+// normalised by its text alone, whether or not it was full and normal already.
+TEST(FileLayer, FullPathIsTheLexicalNormalOfTheAbsolutePath) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  for (const std::string path : {"/a/b/C.DAT", "/a//b", "/a/./b", "/a/../b", "/a/b/.", "/a/b/..", "/a/b/", "/", "//a",
+                                 "/a/.hidden", "/a/..b", "rel/X.DAT", "./X.DAT", "../X.DAT", "rel//X.DAT", "", "."}) {
+    SCOPED_TRACE(path);
+    const std::filesystem::path typed(path);
+    EXPECT_EQ(FullPath(path), (typed.is_absolute() ? typed : here / typed).lexically_normal().string());
+  }
+}
+#endif
+
+// One look at an entry answers as each question's own call: files, folders,
+// links of every kind, a pipe, a name with nothing there.
+TEST(FileLayer, OneLookAnswersAsEachCall) {
+  TempFolder folder;
+  WriteBytes(folder / "A.DAT", Bytes(10));
+  std::filesystem::create_directory(folder / "sub");
+  std::vector<std::string> names = {"A.DAT", "sub", "NONE.DAT"};
+#ifndef _WIN32
+  std::filesystem::create_symlink(folder / "A.DAT", folder / "link");
+  std::filesystem::create_symlink(folder / "NONE.DAT", folder / "dangling");
+  std::filesystem::create_directory_symlink(folder / "sub", folder / "folder link");
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "pipe", folder / "pipe link");
+  names.insert(names.end(), {"link", "dangling", "folder link", "pipe", "pipe link"});
+#endif
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = folder / name;
+    const EntryLook look = LookAtEntry(path);
+    EXPECT_EQ(look.exists, EntryExists(path));
+    EXPECT_EQ(look.folder, FolderExists(path));
+    EXPECT_EQ(look.link, IsLink(path));
+    EXPECT_EQ(look.special, IsSpecialFile(path));
+    EXPECT_EQ(look.size, EntrySize(path));
+    EXPECT_EQ(look.IsFile(), FileExists(path));
+  }
+#ifndef _WIN32
+  EXPECT_TRUE(LookAtEntry(folder / "pipe link").special);
+  EXPECT_TRUE(LookAtEntry(folder / "dangling").link);
+#endif
+}
 
 }  // namespace
 }  // namespace orvex::fs

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/conversion_paths.h"
 #include "convert/converters.h"
 #include "fs/io_error.h"
 #include "records/adresy.h"
@@ -210,6 +211,26 @@ TEST(InPlace, OneFolderUnderTwoNamesIsRecognised) {
     ConvertAdresy("A.DAT", dataDir, targetDir);
     EXPECT_EQ(ReadBytes(dataDir + "A.DAT_210"), source);
     EXPECT_EQ(ReadBytes(dataDir + "A.DAT"), Converted(source));
+  }
+}
+
+// Asked once for each pair in a row, the answer is still each pair's own:
+// a pair that changes, or comes back, is asked again.
+TEST(InPlace, OneFolderOfAPairIsEachPairsOwn) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "data");
+  std::filesystem::create_directory(folder / "other");
+  const std::string data = folder / "data" + fs::kSeparator, other = folder / "other" + fs::kSeparator;
+  const std::string again = folder.path() + fs::kSeparator + fs::kSeparator + "data" + fs::kSeparator;
+  const struct {
+    std::string source, target;
+    bool one;
+  } pairs[] = {{data, data, true},   {data, other, false}, {data, other, false}, {data, again, true},
+               {other, data, false}, {other, other, true}, {again, again, true}, {data, other, false}};
+  convert::OneFolderOfPair oneFolder;
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.source + " -> " + pair.target);
+    EXPECT_EQ(oneFolder(pair.source, pair.target), pair.one);
   }
 }
 
