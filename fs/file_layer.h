@@ -271,7 +271,7 @@ bool IsAsideName(const std::string& name);
 void RemoveAsideLeftovers(const std::string& folder);
 
 // Removes a file written aside, also once it is marked read-only (Windows).
-// On Windows one that any program holds open stays (32): it is being written.
+// On Windows one that a program holds open for writing stays (32): it is being written.
 // Gives 0 or the Windows error code.
 int RemoveAside(const std::string& path);
 

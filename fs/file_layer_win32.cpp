@@ -452,10 +452,12 @@ int MarkForRemoval(HANDLE handle) {
 }
 
 int RemoveAside(const std::string& path) {
-  // Opened sharing nothing: a file that another run is writing (held open
-  // until it is put in place or removed) refuses it with 32 and stays.
+  // Opened sharing no writes: a file that another run is writing (held open
+  // for writing until it is put in place or removed) refuses it with 32 and
+  // stays, while a reader that shares deletion (a virus scanner) does not.
   const UniqueHandle file(::CreateFileW(WideText(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                        0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) return LastError();
   return MarkForRemoval(file.get());
 }
@@ -656,8 +658,8 @@ RecordFile RecordFile::CreateAside(const std::string& path) {
   // Held open until it is put in place or removed by this handle (DELETE),
   // whatever became of its folder's path meanwhile. Deletion is shared so
   // that its own rename by name can give it its name while it is held; a
-  // leftover's removal opens it sharing nothing, so no other run removes it
-  // while it is written.
+  // leftover's removal opens it sharing no writes (RemoveAside), so no other
+  // run removes it while it is written.
   const HANDLE handle =
       ::CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
