@@ -287,8 +287,16 @@ bool IsAsideName(const std::string& name);
 void RemoveAsideLeftovers(const std::string& folder);
 
 // Removes a file written aside, also once it is marked read-only (Windows).
+// On Windows one that a program holds open for writing stays (32): it is being written.
 // Gives 0 or the Windows error code.
 int RemoveAside(const std::string& path);
+
+// Removes the open `file`, written aside at `path`, and closes it. On Windows
+// by its own handle, so it goes from the folder it is in whatever became of
+// that folder's path (moved, renamed, another folder put there); by `path`
+// where the handle cannot (and elsewhere, once closed). A file that stays is
+// a leftover, removed by exact name by the next run under the folder's lock.
+void RemoveOpenAside(RecordFile& file, const std::string& path);
 
 // What makes a file the same file under another name: device and inode here;
 // on Windows the volume serial number and the 128-bit file id (unique on ReFS

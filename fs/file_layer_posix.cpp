@@ -781,6 +781,11 @@ void RemoveAsideLeftovers(const std::string& folder) {
 
 int RemoveAside(const std::string& path) { return RemoveFile(path); }
 
+void RemoveOpenAside(RecordFile& file, const std::string& path) {
+  file = RecordFile();
+  (void)RemoveAside(path);
+}
+
 // Unchecked, as UniqueFd's: a file whose writes matter was flushed, or closed by Close().
 RecordFile::~RecordFile() { const UniqueFd owned(static_cast<int>(handle_)); }
 

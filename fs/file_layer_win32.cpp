@@ -20,6 +20,7 @@
 
 #include "fs/file_layer.h"
 #include "fs/file_time.h"
+#include "fs/handle_removal.h"
 #include "fs/io_error.h"
 #include "fs/unique_handle.h"
 #include "fs/windows_text.h"
@@ -451,17 +452,37 @@ void RemoveAsideLeftovers(const std::string& folder) {
   }
 }
 
+int MarkForRemoval(HANDLE handle) {
+  // The extended disposition of Windows 10 (1809 for the read-only flag),
+  // spelled out: the build targets older systems, which refuse it.
+  constexpr auto kDispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+  constexpr DWORD kDelete = 0x1, kPosixSemantics = 0x2, kIgnoreReadOnly = 0x10;
+  DWORD now = kDelete | kPosixSemantics | kIgnoreReadOnly;
+  if (::SetFileInformationByHandle(handle, kDispositionEx, &now, sizeof now)) return 0;
+  FILE_BASIC_INFO basic{};
+  if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+      (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    (void)SetAttributesOfHandle(handle, basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  FILE_DISPOSITION_INFO onClose{TRUE};
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &onClose, sizeof onClose) ? 0 : LastError();
+}
+
 int RemoveAside(const std::string& path) {
-  const std::wstring wide = WideText(path);
-  if (::DeleteFileW(wide.c_str())) return 0;
-  const int code = LastError();
-  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & FILE_ATTRIBUTE_READONLY) == 0)
-    return code;
-  // Where the attribute stays, the removal that follows fails and tells why.
-  (void)::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-  return ::DeleteFileW(wide.c_str()) ? 0 : LastError();
+  // Opened sharing no writes: a file that another run is writing (held open
+  // for writing until it is put in place or removed) refuses it with 32 and
+  // stays, while a reader that shares deletion (a virus scanner) does not.
+  const UniqueHandle file(::CreateFileW(WideText(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) return LastError();
+  return MarkForRemoval(file.get());
+}
+
+void RemoveOpenAside(RecordFile& file, const std::string& path) {
+  const HANDLE handle = AsHandle(file.NativeHandle());
+  const bool marked = file.NativeHandle() != -1 && MarkForRemoval(handle) == 0;
+  file = RecordFile();
+  if (!marked) (void)RemoveAside(path);
 }
 
 int CreateFolder(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) ? 0 : LastError(); }
@@ -650,9 +671,14 @@ RecordFile RecordFile::OpenForReadingToRename(const std::string& path) {
 }
 
 RecordFile RecordFile::CreateAside(const std::string& path) {
-  // No delete sharing: while it is written, no other run removes it as a leftover.
-  const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  // Held open until it is put in place or removed by this handle (DELETE),
+  // whatever became of its folder's path meanwhile. Deletion is shared so
+  // that its own rename by name can give it its name while it is held; a
+  // leftover's removal opens it sharing no writes (RemoveAside), so no other
+  // run removes it while it is written.
+  const HANDLE handle =
+      ::CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const int code = LastError();
     throw IoError(code == ERROR_FILE_EXISTS ? kErrorAlreadyExists : code, path);

@@ -14,6 +14,7 @@
 #include "fs/file_layer.h"
 #include "fs/folder_lock.h"
 #include "fs/folder_lock_system.h"
+#include "fs/handle_removal.h"
 #include "fs/unique_handle.h"
 #include "fs/windows_text.h"
 
@@ -32,8 +33,11 @@ class WindowsHold final : public FolderLock::State {
   void LetGo() {
     if (!handle_.valid()) return;
     RemoveAsideLeftovers(folder_);
-    // Closing deletes the lock file; one that a failed close leaves is held
-    // by no one, and the next run takes it as free.
+    // Closing deletes the lock file (opened so), from the folder it is in
+    // wherever that was moved; marked by its handle before, so that its name
+    // goes at once where the file system allows. One that a failed close
+    // leaves is held by no one, and the next run takes it as free.
+    (void)MarkForRemoval(handle_.get());
     (void)handle_.Close();
     held = false;
   }

@@ -59,10 +59,12 @@ WrittenAside::WrittenAside(const std::string& targetPath, bool freeName) {
 
 WrittenAside::~WrittenAside() {
   if (placed_) return;
-  file_ = RecordFile();  // closed first: Windows removes no open file
-  // A file with no name goes with its handle. One that cannot be removed now
-  // is a leftover, removed by the next run that holds the folder's lock.
-  if (!unnamed_) (void)RemoveAside(path_);
+  // A file with no name goes with its handle. A named one is removed by its
+  // handle where the system can: its folder may have been moved meanwhile.
+  if (unnamed_)
+    file_ = RecordFile();
+  else
+    RemoveOpenAside(file_, path_);
 }
 
 void WrittenAside::Written(std::int64_t bytes) {
@@ -93,15 +95,27 @@ void WrittenAside::Finish() {
   if (finished_) return;
   if (!flushed_) file_.Flush();
   index_ = file_.Index();
+  // Windows: held open until it has its name, so that a file left without
+  // one is removed by its handle. Elsewhere closed before its rename: a file
+  // system that tells a write's failure only at the close (NFS) tells it
+  // before the name is given.
+#ifndef _WIN32
   file_.Close();
+#endif
   finished_ = true;
+}
+
+void WrittenAside::Placed() {
+  placed_ = true;
+  // On the disk since its flush: the close has nothing left to tell.
+  file_ = RecordFile();
 }
 
 void WrittenAside::Replace(const std::string& targetPath) {
   Finish();
   const int code = ReplaceName(path_, targetPath);
   if (code != 0 && !RenamedAnyway(targetPath)) throw IoError(code, targetPath);
-  placed_ = true;
+  Placed();
   Synced();
 }
 
@@ -122,7 +136,7 @@ void WrittenAside::Place(const std::string& freeName) {
   const int code = Rename(path_, freeName);
   if (code == kErrorAlreadyExists) throw TargetTaken();
   if (code != 0 && !RenamedAnyway(freeName)) throw IoError(code, freeName);
-  placed_ = true;
+  Placed();
   Synced();
 }
 

@@ -45,10 +45,12 @@ class WrittenAside {
   using Placing = std::function<void(WrittenAside&)>;
   static void PutInPlace(std::unique_ptr<WrittenAside> aside, Placing place);
 
-  // Writes the file to the disk and closes it; the number it had is kept to
-  // tell whether a rename reported as failed happened all the same.
+  // Writes the file to the disk and, except on Windows, closes it; the number
+  // it had is kept to tell whether a rename reported as failed happened all
+  // the same. On Windows the file stays open until it has its name (then it
+  // is closed) or is removed by its handle.
   void Finish();
-  // The file is on the disk already (its group was flushed): Finish() only closes it.
+  // The file is on the disk already (its group was flushed): Finish() only keeps its number.
   void Flushed() { flushed_ = true; }
   // Finish(), then `targetPath` replaced by the file in one rename: the name
   // holds its old file until the new one is whole. The folder is synced then,
@@ -65,8 +67,9 @@ class WrittenAside {
   // True when the file is under `name` all the same (a network file system
   // that repeats a lost request), false when it is still here.
   bool RenamedAnyway(const std::string& name) const;
-  // The file now has a name of the caller's giving: nothing is left to remove.
-  void Placed() { placed_ = true; }
+  // The file now has a name of the caller's giving: nothing is left to
+  // remove, and it is closed.
+  void Placed();
 
  private:
   std::string path_;

@@ -4,16 +4,19 @@
 // another program that puts another file at a name converted in place after
 // it was read, writes that fail whole at a full disk, as Windows' writes do
 // (Wine's store what fits first, as Linux's do), or that store fewer bytes than
-// they were given, and a folder's search that breaks off midway. The test
-// program defines the import slots of CreateFileA, WriteFile, FindNextFileW and
-// FlushFileBuffers itself, so the file layer's calls reach the functions below
-// before the system's; each passes its calls on unchanged until a test arms a
-// fault.
+// they were given, a folder's search that breaks off midway, and a folder
+// moved away while files are open in it, whose files Windows removes by their
+// handles from where the folder is now (Wine by the paths they were opened
+// by). The test program defines the import slots of CreateFileA, WriteFile,
+// FindNextFileW, FlushFileBuffers, SetFileInformationByHandle and CloseHandle
+// itself, so the file layer's calls reach the functions below before the
+// system's; each passes its calls on unchanged until a test arms a fault.
 #include "fs/windows_api.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +24,11 @@
 #include <gtest/gtest.h>
 
 #include "convert/converters.h"
+#include "fs/aside_group.h"
 #include "fs/file_layer.h"
+#include "fs/folder_lock.h"
 #include "fs/io_error.h"
+#include "fs/windows_text.h"
 #include "records/adresy.h"
 #include "tests/support/converted.h"
 #include "tests/support/error_code.h"
@@ -34,6 +40,8 @@ using CreateFileAFunction = decltype(&::CreateFileA);
 using WriteFileFunction = decltype(&::WriteFile);
 using FindNextFileWFunction = decltype(&::FindNextFileW);
 using FlushFileBuffersFunction = decltype(&::FlushFileBuffers);
+using SetFileInformationByHandleFunction = decltype(&::SetFileInformationByHandle);
+using CloseHandleFunction = decltype(&::CloseHandle);
 
 struct WindowsFaults {
   // Before the next open for writing of exactly `linkedOnOpen`, the name leads
@@ -55,6 +63,12 @@ struct WindowsFaults {
   std::string swappedName;
   std::string swapTarget;
   std::vector<int> swapCodes;
+  // The folder `movedFrom` is now at `movedTo`: a file marked for removal by
+  // its handle goes from `movedTo` when the handle closes, as on Windows.
+  std::string movedFrom;
+  std::string movedTo;
+  std::map<HANDLE, std::wstring> removedOnClose;
+  int removedByHandle = 0;
 };
 
 // The faults armed now; made on first use, so that a call before this file's
@@ -121,6 +135,39 @@ BOOL WINAPI FlushFileBuffersWithFaults(HANDLE file) {
   return system(file);
 }
 
+// The file's name, as the system opened it.
+std::wstring NameOfHandle(HANDLE file) {
+  wchar_t path[MAX_PATH * 2] = {};
+  const DWORD length = ::GetFinalPathNameByHandleW(file, path, MAX_PATH * 2, 0);
+  const std::wstring opened(path, length < MAX_PATH * 2 ? length : 0);
+  return opened.substr(opened.find_last_of(L'\\') + 1);
+}
+
+BOOL WINAPI SetFileInformationByHandleWithFaults(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) {
+  static const auto system = SystemFunction<SetFileInformationByHandleFunction>("SetFileInformationByHandle");
+  WindowsFaults& faults = Faults();
+  constexpr auto kDispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+  const bool removal = (kind == FileDispositionInfo && static_cast<const FILE_DISPOSITION_INFO*>(info)->DeleteFile) ||
+                       (kind == kDispositionEx && (*static_cast<const DWORD*>(info) & 0x1) != 0);
+  if (!removal || faults.movedFrom.empty()) return system(file, kind, info, size);
+  ++faults.removedByHandle;
+  faults.removedOnClose[file] = orvex::fs::WideText(faults.movedTo) + L"\\" + NameOfHandle(file);
+  return TRUE;
+}
+
+BOOL WINAPI CloseHandleWithFaults(HANDLE object) {
+  static const auto system = SystemFunction<CloseHandleFunction>("CloseHandle");
+  auto& marked = Faults().removedOnClose;
+  const auto found = marked.find(object);
+  if (found == marked.end()) return system(object);
+  const std::wstring path = found->second;
+  marked.erase(found);
+  const BOOL closed = system(object);
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(path.c_str());
+  return closed;
+}
+
 BOOL WINAPI FindNextFileWWithFaults(HANDLE search, LPWIN32_FIND_DATAW data) {
   static const auto system = SystemFunction<FindNextFileWFunction>("FindNextFileW");
   int& left = Faults().findNextFailsAfter;
@@ -141,6 +188,8 @@ CreateFileAFunction __imp_CreateFileA = CreateFileAWithFaults;
 WriteFileFunction __imp_WriteFile = WriteFileWithFaults;
 FindNextFileWFunction __imp_FindNextFileW = FindNextFileWWithFaults;
 FlushFileBuffersFunction __imp_FlushFileBuffers = FlushFileBuffersWithFaults;
+SetFileInformationByHandleFunction __imp_SetFileInformationByHandle = SetFileInformationByHandleWithFaults;
+CloseHandleFunction __imp_CloseHandle = CloseHandleWithFaults;
 }
 
 namespace orvex::convert {
@@ -263,6 +312,66 @@ TEST(FolderSearch, BrokenOffMidwayFailsTheListing) {
   const auto whole = fs::ListFiles(folder.path());
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->size(), 5u);
+}
+
+// Another program moves the target folder away while a group of files
+// written aside waits in it (Wine lets a folder with open files be moved):
+// every file that is not put in place, and the folder's lock, go by their
+// handles from the folder where it is now. A group given up in a folder left
+// where it was leaves nothing either, a read-only copy included (removed for
+// real under Wine, the fake unarmed).
+TEST(MovedFolder, FilesWrittenAsideGoByTheirHandlesWhereverTheFolderWent) {
+  constexpr int kFiles = 20;
+  const struct {
+    const char* name;
+    bool moved;
+    bool placed;
+    bool readOnly;
+  } cases[] = {
+      {"moved, then put in place", true, true, false},
+      {"moved, then given up", true, false, true},
+      {"given up where it was", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder source, root;
+    const std::string folder = root / "T1", moved = root / "T1-moved";
+    ASSERT_EQ(fs::CreateFolder(folder), 0);
+    for (int i = 0; i < kFiles; ++i)
+      WriteBytes(source / ("A" + std::to_string(i)), Pattern(1114, static_cast<std::uint32_t>(i)));
+    if (c.readOnly) ::SetFileAttributesA((source / "A0").c_str(), FILE_ATTRIBUTE_READONLY);
+    WindowsFaults armed;
+    if (c.moved) armed.movedFrom = folder, armed.movedTo = moved;
+    {
+      const ArmedFaults scope(armed);
+      {
+        const auto lock = fs::FolderLock::TryTake(folder);
+        ASSERT_TRUE(lock && lock->Held());
+        fs::AsideGroup group;
+        for (int i = 0; i < kFiles; ++i) {
+          const std::string name = "A" + std::to_string(i);
+          ASSERT_EQ(fs::CopyFile(source / name, fs::JoinPath(folder, name), {}, fs::TargetName::Free), 0);
+        }
+        ASSERT_EQ(group.Waiting(), std::size_t{kFiles});
+        if (c.moved) {
+          ASSERT_TRUE(::MoveFileExA(folder.c_str(), moved.c_str(), 0));
+        }
+        if (c.placed) {
+          group.MakeDurable();
+          while (group.Waiting() > 0) EXPECT_THROW(group.PlaceNext(), fs::IoError);
+        }
+        // Leaving: the group gives up what waits, then the lock lets go.
+      }
+      if (c.moved) {
+        EXPECT_EQ(Faults().removedByHandle, kFiles + 1) << "each file and the lock by its handle";
+      }
+    }
+    EXPECT_EQ(fs::EntryNames(c.moved ? moved : folder), std::vector<std::string>{});
+    if (c.moved) {
+      EXPECT_FALSE(testing::Exists(folder)) << "nothing came back at the old path";
+    }
+    if (c.readOnly) ::SetFileAttributesA((source / "A0").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 }  // namespace
