@@ -16,6 +16,7 @@
 
 #include "app/window_layout.h"
 #include "app/cut_list.h"
+#include "app/folder_strings.h"
 #include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
@@ -164,7 +165,9 @@ class DialogsWithHook final : public Dialogs {
   std::function<void()> afterBox_;
 };
 
-const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::YesNo};
+Box Refusal(const std::string& path) {
+  return {"Nie można nadpisać pliku na siebie!\r" + path, "Błąd", Icon::Warning, Buttons::YesNo};
+}
 
 // The standard error box of a program named ORVEX.EXE.
 Box ErrorBox(const std::string& text) { return {text, "Orvex", Icon::Error, Buttons::Ok}; }
@@ -570,7 +573,8 @@ TEST(Workbench, CopyButtonRefusesEveryFileWhenBothPanesShowOneFolder) {
   bench.workbench.btn_33Click();
   bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
   bench.workbench.ConvertSelected(ckCopy);
-  EXPECT_EQ(bench.dialogs.shown, Boxes({kRefusal, kRefusal}));
+  EXPECT_EQ(bench.dialogs.shown, Boxes({Refusal(FolderString(bench.data) + "ADRESY.DAT"),
+                                        Refusal(FolderString(bench.data) + "MAGAZYN.DAT")}));
 }
 
 TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {
