@@ -344,6 +344,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "B.DAT", "C.DAT"}));
   }
 
+  // A sort by keys keeps the marked row and the sorted column in sight: the
+  // first row, marked, is last after Ctrl+1 twice; Ctrl+3 shows the type
+  // column, laid out hidden, with the view scrolled to it.
+  void aSortByKeysKeepsTheMarkedRowAndTheColumnInSight() {
+    TempFolder folder;
+    for (int file = 0; file < 60; ++file) WriteFileOfSize(folder / ("F" + std::to_string(100 + file) + ".DAT"), 1);
+    Workbench bench;
+    bench.TypeRoot("btn_3", folder.path());
+    FilePane& pane = bench.Source();
+    QTRY_COMPARE(pane.RowCount(), 60);
+    pane.setFocus();
+    pane.setCurrentIndex(pane.Model().index(0, 0));
+    const auto inSight = [&](int row, int column) {
+      return pane.viewport()->rect().contains(pane.visualRect(pane.Model().index(row, column)));
+    };
+    QVERIFY(inSight(0, 0));
+    QTest::keyClick(&pane, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(pane.currentIndex().row(), 59);
+    QTRY_VERIFY(inSight(59, 0));
+    QCOMPARE(pane.columnWidth(orvex::app::kTypeColumn), 0);
+    QTest::keyClick(&pane, Qt::Key_3, Qt::ControlModifier);
+    QVERIFY(pane.columnWidth(orvex::app::kTypeColumn) > 0);
+    QTRY_VERIFY(inSight(pane.currentIndex().row(), orvex::app::kTypeColumn));
+  }
+
   void enterSpaceAndAltLetterPressAButton_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
