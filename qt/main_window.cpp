@@ -222,6 +222,9 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, const
   column->addLayout(row);
   pane = new FilePane(QtPath(app::kStartRoot));
   pane->setObjectName(Latin(paneName));
+  // Scrolled by pixels across, so that a sorted column comes whole into sight
+  // also where it is one of the last (by columns, the last page ends at the right edge).
+  pane->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   column->addWidget(pane, 1);
   new PaneStatus(*pane, *count, *static_cast<PathLabel*>(label));
   return side;
