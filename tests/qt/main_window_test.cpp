@@ -18,6 +18,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -150,10 +151,11 @@ class EventCounter final : public QObject {
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
 // The laid-out name, size and type: the rule of app/window_layout.h over the
-// window's width of the widest likely size.
+// window's width of the widest likely size, or of the size's heading with its sort arrow.
 QList<int> LaidOut(const orvex::qt::Tfrm_Main& window) {
   const orvex::app::layout::LaidOutWidths widths = orvex::app::layout::LaidOutColumns(
-      window.ColumnWidthFor(orvex::app::messages::SizeInKilobytes(orvex::app::layout::kWidestLikelySize)));
+      std::max(window.ColumnWidthFor(orvex::app::messages::SizeInKilobytes(orvex::app::layout::kWidestLikelySize)),
+               window.HeadingWidthFor(orvex::app::messages::kSizeHeading)));
   return {widths.name, widths.size, 0};
 }
 

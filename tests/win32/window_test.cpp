@@ -132,10 +132,11 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
 }
 
 // The laid-out name and size: the rule of app/window_layout.h over the
-// window's width of the widest likely size.
+// window's width of the widest likely size, or of the size's heading with its sort arrow.
 app::layout::LaidOutWidths LaidOut(const Tfrm_Main& window) {
   return app::layout::LaidOutColumns(
-      window.ColumnWidthFor(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize)));
+      std::max(window.ColumnWidthFor(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize)),
+               window.HeadingWidthFor(app::messages::kSizeHeading)));
 }
 
 // What a reference conversion of one file writes: the core's converter, called directly.
