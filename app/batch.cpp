@@ -161,7 +161,7 @@ FileOutcome HandleFile(const SelectedFile& file, const std::string& targetDir,
     if (!answers.ontoItselfForAll) {
       BeforeBox(answers);
       if (progress != nullptr) progress->BoxOpening();
-      const ForAllAnswer answer = dialogs.AskGoOnOrStop(messages::kCopyOntoItself, messages::kTitleError);
+      const ForAllAnswer answer = dialogs.AskGoOnOrStop(messages::CopyOntoItself(target), messages::kTitleError);
       if (answer.answer != Answer::Yes) answers.endBatch = true;
       answers.ontoItselfForAll = answer.forAll && answer.answer == Answer::Yes;
     }
@@ -609,7 +609,7 @@ FileOutcome AfterCopy(int code, const std::string& fileName, const std::string& 
   answers.failedCopyUnasked = answers.afterFailedCopy.has_value();
   answers.copyFailure = fs::WithFullStop(ExplainedErrorText(messages::CopyErrorText(code), code, sourcePath));
   const Answer goOn = AskOnce(progress, answers, answers.afterFailedCopy, [&] {
-    return dialogs.AskGoOnOrStop(messages::CopyFailed(sourcePath, fileName, answers.copyFailure),
+    return dialogs.AskGoOnOrStop(messages::CopyFailedBox(code, answers.copyFailure, targetDir + fileName, sourcePath),
                                  messages::kTitleError);
   });
   answers.endBatch = goOn != Answer::Yes;

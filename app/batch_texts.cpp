@@ -39,13 +39,27 @@ std::string PolishErrorText(int code) {
   return "Błąd wejścia/wyjścia " + std::to_string(code) + ".";
 }
 
-std::string BatchFailedBox(int code, const std::string& errorText, const std::string& targetPath,
-                           const std::string& sourcePath, const std::string& counts) {
+namespace {
+
+// The error in Polish, the target, the source and their fate, one to a line.
+std::string ErrorWithBoth(int code, const std::string& errorText, const std::string& targetPath,
+                          const std::string& sourcePath) {
   // The converter's text may carry more lines after the code's own (app/error_explanation.h).
   const std::size_t more = errorText.find('\r');
   return PolishErrorText(code) + (more == std::string::npos ? "" : errorText.substr(more)) +
-         "\rPlik docelowy: " + targetPath + "\rPlik źródłowy: " + sourcePath + "\rŻaden z nich nie został zmieniony." +
-         (counts.empty() ? "" : "\r" + counts);
+         "\rPlik docelowy: " + targetPath + "\rPlik źródłowy: " + sourcePath + "\rŻaden z nich nie został zmieniony.";
+}
+
+}  // namespace
+
+std::string BatchFailedBox(int code, const std::string& errorText, const std::string& targetPath,
+                           const std::string& sourcePath, const std::string& counts) {
+  return ErrorWithBoth(code, errorText, targetPath, sourcePath) + (counts.empty() ? "" : "\r" + counts);
+}
+
+std::string CopyFailedBox(int code, const std::string& errorText, const std::string& targetPath,
+                          const std::string& sourcePath) {
+  return "Nie udało się skopiować pliku.\r" + ErrorWithBoth(code, errorText, targetPath, sourcePath);
 }
 
 std::string PassedOverNotice(const std::vector<std::string>& goneNames, int copiesFailedUnasked) {

@@ -29,6 +29,12 @@ std::string PolishErrorText(int code);
 std::string BatchFailedBox(int code, const std::string& errorText, const std::string& targetPath,
                            const std::string& sourcePath, const std::string& counts);
 
+// The question after a failed copy (the batch goes on or ends): the error in
+// Polish, as BatchFailedBox gives it, the target and the source by their full
+// paths, and what became of both (neither changed: a copy is put in place only whole).
+std::string CopyFailedBox(int code, const std::string& errorText, const std::string& targetPath,
+                          const std::string& sourcePath);
+
 // The end of a batch that passed files over: the files that were gone from
 // the source folder when their turn came (named, the first few), and the
 // failed copies that were not asked about after "for all". Empty when there are none.

@@ -65,6 +65,8 @@ inline constexpr const char* kTitleError = "Błąd";
 inline constexpr const char* kTitleQuestion = "Pytanie zasadnicze";
 
 inline constexpr const char* kCopyOntoItself = "Nie można nadpisać pliku na siebie!";
+// The box of a copy onto itself: the system's own words, and the file they are about on a line of its own.
+inline std::string CopyOntoItself(const std::string& path) { return std::string(kCopyOntoItself) + "\r" + path; }
 
 inline std::string OverwriteQuestion(const std::string& targetDir, const std::string& fileName) {
   return "Plik " + targetDir + fileName + " już istnieje!" + "\r" + "Czy na pewno go nadpisać?!";
@@ -123,12 +125,6 @@ inline std::string NotConfirmedOnDisk(const std::string& fileName) {
   return "Plik " + fileName +
          " został skonwertowany, ale system nie potwierdził zapisu na dysku; "
          "po awarii zasilania sprawdź go i w razie potrzeby skonwertuj ponownie.";
-}
-
-// A copy that failed (the batch goes on), and what became of its file.
-inline std::string CopyFailed(const std::string& sourcePath, const std::string& fileName,
-                              const std::string& errorText) {
-  return "Nie udało się skopiować pliku\r" + sourcePath + "\r" + errorText + "\r" + FileUnchanged(fileName);
 }
 
 // The progress of a batch that runs longer than a moment, and the button that stops it.

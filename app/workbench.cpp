@@ -222,8 +222,10 @@ void Workbench::TypeRoot(const char* caption, Pane pane) {
 
 void Workbench::LayOutColumns(Pane pane) {
   // The size column wide enough for a big file's size whole ("1 572 022 KB").
+  // Its heading whole too with the arrow of a sort by size ("Rozmiar", not "Rozm…").
   const layout::LaidOutWidths widths =
-      layout::LaidOutColumns(view_.ColumnWidthFor(messages::SizeInKilobytes(layout::kWidestLikelySize)));
+      layout::LaidOutColumns(std::max(view_.ColumnWidthFor(messages::SizeInKilobytes(layout::kWidestLikelySize)),
+                                      view_.HeadingWidthFor(messages::kSizeHeading)));
   view_.SetColumnWidth(pane, kNameColumn, widths.name);
   view_.SetColumnWidth(pane, kSizeColumn, widths.size);
   view_.SetColumnWidth(pane, kTypeColumn, 0);
@@ -246,18 +248,26 @@ void Workbench::pnl_1Resize() {
   });
 }
 
+void Workbench::SortByColumn(Pane pane, int column) {
+  SortColumn = column;
+  // A column laid out hidden (the type) is shown at its proposed width when
+  // the rows are put in its order, so that the order and its arrow are seen.
+  if (column >= 0 && column < kPaneColumnCount) {
+    const auto sorted = static_cast<PaneColumn>(column);
+    if (view_.ColumnWidth(pane, sorted) == 0)
+      view_.SetColumnWidth(pane, sorted, layout::kPaneColumns[static_cast<std::size_t>(column)].proposedWidth);
+  }
+  view_.SortPane(pane, SortColumn);
+  // As after a rename: the marked row is seen where the new order put it.
+  view_.ShowInSight(pane, SortColumn);
+}
+
 void Workbench::lv_1ColumnClick(int column) {
-  Guarded([&] {
-    SortColumn = column;
-    view_.SortPane(Pane::Source, SortColumn);
-  });
+  Guarded([&] { SortByColumn(Pane::Source, column); });
 }
 
 void Workbench::lv_2ColumnClick(int column) {
-  Guarded([&] {
-    SortColumn = column;
-    view_.SortPane(Pane::Target, SortColumn);
-  });
+  Guarded([&] { SortByColumn(Pane::Target, column); });
 }
 
 void Workbench::ConvertSelected(TConversionKind kind) {

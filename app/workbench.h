@@ -63,6 +63,13 @@ class WorkbenchView {
   // (name order among equals), reversed when the same heading was clicked last,
   // until a file comes or goes (PaneListing::SortByClick).
   virtual void SortPane(Pane pane, int column) = 0;
+  // Scrolls the pane so that its marked row (the one with the keyboard, where
+  // the rows' new order put it) and `column` are in sight; a pane without a
+  // marked row keeps its rows where they are.
+  virtual void ShowInSight(Pane pane, int column) = 0;
+  // The width, at 96 dpi, that a column needs to show its heading whole with the
+  // sort's arrow beside it; the cell's width for the text where the arrow takes no room of its own.
+  virtual int HeadingWidthFor(const std::string& heading) const { return ColumnWidthFor(heading); }
 
   // The running program's file name ("orvex-workbench.exe"), for the standard error box's title.
   virtual std::string ProgramFileName() const = 0;
@@ -120,6 +127,7 @@ class Workbench {
   bool Refused(const RootAnswer& answer);
   // The pane's columns as they stand at start: the name, the size, the type hidden.
   void LayOutColumns(Pane pane);
+  void SortByColumn(Pane pane, int column);
   void ShowRoots();
 
   WorkbenchView& view_;

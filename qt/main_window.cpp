@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -221,6 +222,9 @@ QWidget* Tfrm_Main::BuildPaneSide(const char* name, const char* labelName, const
   column->addLayout(row);
   pane = new FilePane(QtPath(app::kStartRoot));
   pane->setObjectName(Latin(paneName));
+  // Scrolled by pixels across, so that a sorted column comes whole into sight
+  // also where it is one of the last (by columns, the last page ends at the right edge).
+  pane->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   column->addWidget(pane, 1);
   new PaneStatus(*pane, *count, *static_cast<PathLabel*>(label));
   return side;
@@ -399,7 +403,28 @@ int Tfrm_Main::ColumnWidthFor(const std::string& text) const {
   return pane.fontMetrics().horizontalAdvance(QtText(text)) + 2 * margin + 2;
 }
 
+int Tfrm_Main::HeadingWidthFor(const std::string& heading) const {
+  // The heading's text between the header's margins, and the sort's mark beside it with a margin of its own.
+  const QHeaderView& header = *PaneOf(app::Pane::Source).horizontalHeader();
+  const QStyle& style = *header.style();
+  const int margin = style.pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  return header.fontMetrics().horizontalAdvance(QtText(heading)) + 3 * margin +
+         style.pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + 2;
+}
+
 void Tfrm_Main::SortPane(app::Pane pane, int column) { PaneOf(pane).SortByClick(column); }
+
+void Tfrm_Main::ShowInSight(app::Pane pane, int column) {
+  FilePane* list = &PaneOf(pane);
+  // Once the view has laid out the new order and widths. The marked row where
+  // the new order put it; without one, the top row on screen, which is in sight
+  // already, so that only the column comes into sight.
+  QTimer::singleShot(0, list, [list, column] {
+    const QModelIndex marked = list->currentIndex();
+    const int row = marked.isValid() ? marked.row() : list->rowAt(0);
+    if (row >= 0) list->scrollTo(list->model()->index(row, column));
+  });
+}
 
 std::string Tfrm_Main::ProgramFileName() const {
   return CoreText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

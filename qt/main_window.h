@@ -38,6 +38,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   ProgressBox& Progress() { return *progressBox_; }
   // The width, at 96 dpi, that a pane's column needs for `text` whole, in the pane's font.
   int ColumnWidthFor(const std::string& text) const override;
+  int HeadingWidthFor(const std::string& heading) const override;
 
  public slots:
   void pnl_1Resize();
@@ -81,6 +82,7 @@ class Tfrm_Main : public QWidget, private app::WorkbenchView {
   int ColumnWidth(app::Pane pane, app::PaneColumn column) const override;
   void SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) override;
   void SortPane(app::Pane pane, int column) override;
+  void ShowInSight(app::Pane pane, int column) override;
   std::string ProgramFileName() const override;
 
   FolderIconProvider folderIcons_;  // outlives the tree's models, which use it from their own thread

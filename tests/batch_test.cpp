@@ -40,7 +40,10 @@ using testing::WriteBytes;
 constexpr std::size_t kAddress = 685;
 
 // The refusal of a copy onto itself: Dalej or Przerwij, with "for all".
-Box Refusal() { return {messages::kCopyOntoItself, "Błąd", Icon::Warning, Buttons::YesNo}; }
+// The refusal of a copy onto itself names the file after the system's own words.
+Box Refusal(const std::string& path) {
+  return {"Nie można nadpisać pliku na siebie!\r" + path, "Błąd", Icon::Warning, Buttons::YesNo};
+}
 Box Overwrite(const std::string& targetDir, const std::string& name) {
   return {messages::OverwriteQuestion(targetDir, name), "Pytanie zasadnicze", Icon::Warning, Buttons::YesNo};
 }
@@ -225,7 +228,9 @@ TEST(Batch, CopyOntoItselfIsRefusedPerFile) {
     ScriptedDialogs dialogs;
     const BatchSummary summary =
         ConvertSelected(ckCopy, AllSelected({folder / "A.DAT", folder / "B.DAT"}), Target(root), dialogs);
-    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal(), Refusal()})) << root;
+    const std::string folderShown = FolderString(root);
+    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal(folderShown + "A.DAT"), Refusal(folderShown + "B.DAT")}))
+        << root;
     EXPECT_EQ(summary.refused, 2);
   }
   EXPECT_EQ(ReadBytes(folder / "A.DAT"), Bytes{1});
@@ -279,7 +284,7 @@ TEST(Batch, CopyOntoItselfAsksOnceForAllOrEndsTheBatch) {
     ScriptedDialogs dialogs;
     dialogs.afterFailedCopy = {c.answer};
     const BatchSummary summary = ConvertSelected(ckCopy, AllSelected(paths), Target(folder.path()), dialogs);
-    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal()}));
+    EXPECT_EQ(dialogs.shown, (std::vector<Box>{Refusal(FolderString(folder.path()) + "A.DAT")}));
     EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0}));
     EXPECT_EQ(summary.refused, c.refused);
     EXPECT_EQ(summary.stopped, c.stopped);
@@ -421,9 +426,12 @@ TEST(Batch, FailedCopyAsksAndDalejGoesOn) {
   ScriptedDialogs dialogs;
   const BatchSummary summary =
       ConvertSelected(ckCopy, AllSelected({in / "C.DAT", in / "D.DAT"}), Target(out.path()), dialogs);
-  EXPECT_EQ(dialogs.shown, (std::vector<Box>{{"Nie udało się skopiować pliku\r" + in / "C.DAT" +
-                                                  "\rFile access denied.\rPlik C.DAT nie został zmieniony.",
-                                              "Błąd", Icon::Warning, Buttons::YesNo}}));
+  EXPECT_EQ(dialogs.shown,
+            (std::vector<Box>{{"Nie udało się skopiować pliku.\rBrak dostępu (plik lub katalog tylko do odczytu albo "
+                               "bez uprawnień).\rPlik docelowy: " +
+                                   out / "C.DAT" + "\rPlik źródłowy: " + in / "C.DAT" +
+                                   "\rŻaden z nich nie został zmieniony.",
+                               "Błąd", Icon::Warning, Buttons::YesNo}}));
   EXPECT_EQ(dialogs.offeredForAll, (std::vector<std::size_t>{0}));
   EXPECT_EQ(summary.copyFailed, 1);
   EXPECT_EQ(summary.done, 1);

@@ -163,12 +163,10 @@ TEST_F(CommandLine, QuestionsAnsweredOnTheTerminalOrByFlags) {
 TEST_F(CommandLine, CopyOntoItselfIsRefusedWithStatus3) {
   const Outcome run = RunWith({"copy", in / "A.DAT", "-t", in.path()});
   EXPECT_EQ(run.status, kExitSkipped);
-  EXPECT_EQ(run.err,
-            "Błąd: Nie można nadpisać pliku na siebie!\n"
-            "pominięto (copy): " +
-                (in / "A.DAT") +
-                ": Nie można nadpisać pliku na siebie!\n"
-                "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n");
+  EXPECT_EQ(run.err, "Błąd: Nie można nadpisać pliku na siebie!\n  " + (in / "A.DAT") +
+                         "\npominięto (copy): " + (in / "A.DAT") +
+                         ": Nie można nadpisać pliku na siebie!\n"
+                         "orvex-convert: gotowe 0, pominięte 1, błędy 0, nieruszone 0\n");
 }
 
 // A folder standing at the first file's target path: its target cannot be made,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch.h"
+#include "app/batch_texts.h"
 #include "app/folder_strings.h"
 #include "app/messages.h"
 #include "convert/converters.h"
@@ -71,8 +72,8 @@ TEST_F(DriveRoot, ConverterAsksWithTheDoubledBackslashAndConvertsInPlace) {
 TEST_F(DriveRoot, CopyOntoItselfIsRefused) {
   ScriptedDialogs dialogs;
   ConvertSelected(ckCopy, AllSelected({drive + name}), Target(drive), dialogs);
-  EXPECT_EQ(dialogs.shown,
-            (std::vector<Box>{{messages::kCopyOntoItself, messages::kTitleError, Icon::Warning, Buttons::YesNo}}));
+  EXPECT_EQ(dialogs.shown, (std::vector<Box>{{messages::CopyOntoItself(drive + "\\" + name), messages::kTitleError,
+                                              Icon::Warning, Buttons::YesNo}}));
   EXPECT_EQ(ReadBytes(drive + name), source);
 }
 
@@ -157,7 +158,8 @@ TEST(HeldByAnotherProgram, TheBatchNamesTheFileAndSaysWhoMayHoldIt) {
       if (kind == ckCopy) {
         ConvertSelected(kind, AllSelected({in / "A.DAT"}), Target(targetFolder), dialogs);
         ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].text, messages::CopyFailed(in / "A.DAT", "A.DAT", said));
+        EXPECT_EQ(dialogs.shown[0].text,
+                  messages::CopyFailedBox(ERROR_SHARING_VIOLATION, said, out / "A.DAT", in / "A.DAT"));
       } else {
         try {
           ConvertSelected(kind, AllSelected({in / "A.DAT"}), Target(targetFolder), dialogs);

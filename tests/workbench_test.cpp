@@ -16,6 +16,7 @@
 
 #include "app/window_layout.h"
 #include "app/cut_list.h"
+#include "app/folder_strings.h"
 #include "app/kinds.h"
 #include "app/messages.h"
 #include "app/pane_root.h"
@@ -107,7 +108,16 @@ class FakeView final : public WorkbenchView {
     for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return 6 * characters + 12;
   }
-  void SortPane(Pane pane, int column) override { sorts.emplace_back(pane, column); }
+  // The sorts and the scrolls into sight, in the order they came.
+  std::vector<std::string> sortSteps;
+  static std::string Step(const char* what, Pane pane, int column) {
+    return std::string(what) + (pane == Pane::Source ? " source " : " target ") + std::to_string(column);
+  }
+  void SortPane(Pane pane, int column) override {
+    sorts.emplace_back(pane, column);
+    sortSteps.push_back(Step("sort", pane, column));
+  }
+  void ShowInSight(Pane pane, int column) override { sortSteps.push_back(Step("sight", pane, column)); }
   std::string ProgramFileName() const override { return "ORVEX.EXE"; }
 
   // Selects the source pane's rows of these names.
@@ -164,7 +174,9 @@ class DialogsWithHook final : public Dialogs {
   std::function<void()> afterBox_;
 };
 
-const Box kRefusal{"Nie można nadpisać pliku na siebie!", "Błąd", Icon::Warning, Buttons::YesNo};
+Box Refusal(const std::string& path) {
+  return {"Nie można nadpisać pliku na siebie!\r" + path, "Błąd", Icon::Warning, Buttons::YesNo};
+}
 
 // The standard error box of a program named ORVEX.EXE.
 Box ErrorBox(const std::string& text) { return {text, "Orvex", Icon::Error, Buttons::Ok}; }
@@ -540,6 +552,34 @@ TEST(Workbench, ColumnClickSortsItsOwnPaneByThatColumnEveryTime) {
   EXPECT_EQ(bench.workbench.SortColumn, 3);
   EXPECT_EQ(bench.view.sorts, (std::vector<std::pair<Pane, int>>{
                                   {Pane::Source, 1}, {Pane::Target, 0}, {Pane::Target, 0}, {Pane::Source, 3}}));
+  // Each sort brings its pane's marked row and the sorted column into sight, after the rows moved.
+  EXPECT_EQ(bench.view.sortSteps,
+            (std::vector<std::string>{"sort source 1", "sight source 1", "sort target 0", "sight target 0",
+                                      "sort target 0", "sight target 0", "sort source 3", "sight source 3"}));
+}
+
+// A sort by a column laid out hidden (the type, width 0) shows that column at
+// its proposed width; a column in sight keeps the width the user gave it.
+TEST(Workbench, SortingByAHiddenColumnShowsIt) {
+  const struct {
+    int column;
+    int widthBefore;
+    int widthAfter;
+  } cases[] = {
+      {kTypeColumn, 0, layout::kPaneColumns[kTypeColumn].proposedWidth},
+      {kTypeColumn, 33, 33},
+      {kSizeColumn, 0, layout::kPaneColumns[kSizeColumn].proposedWidth},
+      {kModifiedColumn, 50, 50},
+  };
+  for (const auto& c : cases) {
+    for (const Pane pane : {Pane::Source, Pane::Target}) {
+      Bench bench;
+      const auto column = static_cast<PaneColumn>(c.column);
+      bench.view.SetColumnWidth(pane, column, c.widthBefore);
+      pane == Pane::Source ? bench.workbench.lv_1ColumnClick(c.column) : bench.workbench.lv_2ColumnClick(c.column);
+      EXPECT_EQ(bench.view.ColumnWidth(pane, column), c.widthAfter) << c.column << " " << c.widthBefore;
+    }
+  }
 }
 
 TEST(Workbench, ActionButtonConvertsTheSelectedFilesOnly) {
@@ -570,7 +610,8 @@ TEST(Workbench, CopyButtonRefusesEveryFileWhenBothPanesShowOneFolder) {
   bench.workbench.btn_33Click();
   bench.view.Select({"ADRESY.DAT", "MAGAZYN.DAT"});
   bench.workbench.ConvertSelected(ckCopy);
-  EXPECT_EQ(bench.dialogs.shown, Boxes({kRefusal, kRefusal}));
+  EXPECT_EQ(bench.dialogs.shown, Boxes({Refusal(FolderString(bench.data) + "ADRESY.DAT"),
+                                        Refusal(FolderString(bench.data) + "MAGAZYN.DAT")}));
 }
 
 TEST(Workbench, ErrorEndingTheBatchReachesTheStandardErrorBox) {

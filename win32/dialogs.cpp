@@ -189,8 +189,21 @@ UINT TaskDialogWidth(const std::wstring& text, HWND owner) {
   return static_cast<UINT>(::MulDiv(pixels, 4, letter));
 }
 
-HRESULT CALLBACK TaskDialogEvent(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR) {
+// Escape answers a task dialog as its close button does, with the box's last
+// button (Nie, OK): Wine's task dialog drops an Escape where it has no Cancel
+// button to press, though it allows the box's cancellation.
+LRESULT CALLBACK EscapeAnswers(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR button) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && ::GetDlgItem(dialog, IDCANCEL) == nullptr) {
+    ::PostMessageW(dialog, TDM_CLICK_BUTTON, static_cast<WPARAM>(button), 0);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(dialog, EscapeAnswers, 0);
+  return ::DefSubclassProc(dialog, message, wParam, lParam);
+}
+
+HRESULT CALLBACK TaskDialogEvent(HWND dialog, UINT event, WPARAM, LPARAM, LONG_PTR lastButton) {
   if (event == TDN_CREATED) {
+    ::SetWindowSubclass(dialog, EscapeAnswers, 0, static_cast<DWORD_PTR>(lastButton));
     openBox = {dialog, true};
     WholeTaskDialogTexts(dialog);
     Place(dialog);
@@ -391,6 +404,7 @@ HRESULT Win32Dialogs::ShowTaskDialog(const std::string& text, const std::string&
   config.nDefaultButton = buttons.front().nButtonID;
   if (ticked != nullptr) config.pszVerificationText = forAll.c_str();
   config.pfCallback = TaskDialogEvent;
+  config.lpCallbackData = buttons.back().nButtonID;
   const HRESULT shown = taskDialog(&config, pressed, nullptr, ticked);
   openBox = {};
   RaiseProgress();

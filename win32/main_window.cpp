@@ -29,6 +29,8 @@ constexpr COLORREF kLabelColour = RGB(layout::kLabelColour.red, layout::kLabelCo
 // outside the layout's table, and the timer that draws them (app/pane_texts.h).
 constexpr int kCountIn = 901;
 constexpr int kCountOut = 902;
+// The room, at 96 dpi, that a heading's sort arrow takes beside its text.
+constexpr int kSortArrowRoom = 20;
 constexpr UINT_PTR kStatusTimer = 903;
 // The timer that takes a pane's folder changes in a bunch (app::kPaneChangesEveryMs).
 constexpr UINT_PTR ChangesTimerOf(int pane) { return 904 + static_cast<UINT_PTR>(pane == lv_1 ? 0 : 1); }
@@ -637,7 +639,34 @@ int Tfrm_Main::ColumnWidthFor(const std::string& text) const {
   return ::MulDiv(pixels, 96, dpi_) + 1;
 }
 
+int Tfrm_Main::HeadingWidthFor(const std::string& heading) const {
+  // The heading's text keeps about 6 pixels on either side; the sort's arrow
+  // stands right of it, with about as much again around it.
+  const std::wstring wide = Wide(heading);
+  const int pixels = ListView_GetStringWidth(source_->Handle(), wide.c_str()) + Scaled(12) + Scaled(kSortArrowRoom);
+  return ::MulDiv(pixels, 96, dpi_) + 1;
+}
+
 void Tfrm_Main::SortPane(app::Pane pane, int column) { PaneOf(pane).Sort(column); }
+
+void Tfrm_Main::ShowInSight(app::Pane pane, int column) {
+  const HWND list = PaneOf(pane).Handle();
+  if (const int marked = ListView_GetNextItem(list, -1, LVNI_FOCUSED); marked >= 0)
+    ListView_EnsureVisible(list, marked, FALSE);
+  // The column's place along the rows, against the part the list shows now.
+  int left = 0;
+  for (int before = 0; before < column; ++before) left += ListView_GetColumnWidth(list, before);
+  const int width = ListView_GetColumnWidth(list, column);
+  RECT client{};
+  ::GetClientRect(list, &client);
+  const int shownFrom = ::GetScrollPos(list, SB_HORZ), shownTo = shownFrom + client.right;
+  int by = 0;
+  if (left < shownFrom)
+    by = left - shownFrom;
+  else if (left + width > shownTo)
+    by = std::min(left - shownFrom, left + width - shownTo);
+  if (by != 0) ListView_Scroll(list, by, 0);
+}
 
 std::string Tfrm_Main::ProgramFileName() const {
   std::wstring path(MAX_PATH, L'\0');

@@ -65,7 +65,9 @@ class Tfrm_Main final : public app::WorkbenchView {
   int ColumnWidth(app::Pane pane, app::PaneColumn column) const override;
   void SetColumnWidth(app::Pane pane, app::PaneColumn column, int width) override;
   int ColumnWidthFor(const std::string& text) const override;
+  int HeadingWidthFor(const std::string& heading) const override;
   void SortPane(app::Pane pane, int column) override;
+  void ShowInSight(app::Pane pane, int column) override;
   std::string ProgramFileName() const override;
 
  private:

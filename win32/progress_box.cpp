@@ -41,6 +41,9 @@ LRESULT CALLBACK StopKey(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Alt is down: by the messages this thread took, or by the keyboard now.
+bool AltHeld() { return (::GetKeyState(VK_MENU) & 0x8000) != 0 || (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0; }
+
 bool IsKey(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
 bool IsClick(UINT message) {
@@ -166,6 +169,14 @@ INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPA
     return TRUE;
   }
   auto* self = reinterpret_cast<ProgressBox*>(::GetWindowLongPtrW(box, DWLP_USER));
+  // A window manager that takes Alt+F4 itself (openbox under Wine) closes the
+  // box as its close button does, with Alt still held: the window's close, as
+  // Alt+F4 that reaches the box (PreTranslate); the close button alone stops.
+  if (self != nullptr && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && AltHeld() &&
+      self->session_.Running()) {
+    self->session_.Admit(app::UserInput::CloseWindow, app::InputTo::ProgressBox);
+    return TRUE;
+  }
   if (self != nullptr && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
     // Przerwij, or Escape in the active box: the batch ends after the file in hand.
     self->session_.RequestStop();

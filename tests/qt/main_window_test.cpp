@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTreeView>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -151,10 +152,11 @@ class EventCounter final : public QObject {
 // The widths of a pane's first three columns.
 QList<int> Widths(const FilePane& pane) { return {pane.columnWidth(0), pane.columnWidth(1), pane.columnWidth(2)}; }
 // The laid-out name, size and type: the rule of app/window_layout.h over the
-// window's width of the widest likely size.
+// window's width of the widest likely size, or of the size's heading with its sort arrow.
 QList<int> LaidOut(const orvex::qt::Tfrm_Main& window) {
   const orvex::app::layout::LaidOutWidths widths = orvex::app::layout::LaidOutColumns(
-      window.ColumnWidthFor(orvex::app::messages::SizeInKilobytes(orvex::app::layout::kWidestLikelySize)));
+      std::max(window.ColumnWidthFor(orvex::app::messages::SizeInKilobytes(orvex::app::layout::kWidestLikelySize)),
+               window.HeadingWidthFor(orvex::app::messages::kSizeHeading)));
   return {widths.name, widths.size, 0};
 }
 
@@ -343,6 +345,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "C.DAT", "B.DAT"}));
     QTest::keyClick(&bench.Source(), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(RowNames(bench.Source()), QStringList({"A.DAT", "B.DAT", "C.DAT"}));
+  }
+
+  // A sort by keys keeps the marked row and the sorted column in sight: the
+  // first row, marked, is last after Ctrl+1 twice; Ctrl+3 shows the type
+  // column, laid out hidden, with the view scrolled to it.
+  void aSortByKeysKeepsTheMarkedRowAndTheColumnInSight() {
+    TempFolder folder;
+    for (int file = 0; file < 60; ++file) WriteFileOfSize(folder / ("F" + std::to_string(100 + file) + ".DAT"), 1);
+    Workbench bench;
+    bench.TypeRoot("btn_3", folder.path());
+    FilePane& pane = bench.Source();
+    QTRY_COMPARE(pane.RowCount(), 60);
+    pane.setFocus();
+    pane.setCurrentIndex(pane.Model().index(0, 0));
+    const auto inSight = [&](int row, int column) {
+      return pane.viewport()->rect().contains(pane.visualRect(pane.Model().index(row, column)));
+    };
+    QVERIFY(inSight(0, 0));
+    QTest::keyClick(&pane, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(pane.currentIndex().row(), 59);
+    QTRY_VERIFY(inSight(59, 0));
+    QCOMPARE(pane.columnWidth(orvex::app::kTypeColumn), 0);
+    QTest::keyClick(&pane, Qt::Key_3, Qt::ControlModifier);
+    QVERIFY(pane.columnWidth(orvex::app::kTypeColumn) > 0);
+    QTRY_VERIFY(inSight(pane.currentIndex().row(), orvex::app::kTypeColumn));
   }
 
   void enterSpaceAndAltLetterPressAButton_data() {

@@ -135,10 +135,11 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
 }
 
 // The laid-out name and size: the rule of app/window_layout.h over the
-// window's width of the widest likely size.
+// window's width of the widest likely size, or of the size's heading with its sort arrow.
 app::layout::LaidOutWidths LaidOut(const Tfrm_Main& window) {
   return app::layout::LaidOutColumns(
-      window.ColumnWidthFor(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize)));
+      std::max(window.ColumnWidthFor(app::messages::SizeInKilobytes(app::layout::kWidestLikelySize)),
+               window.HeadingWidthFor(app::messages::kSizeHeading)));
 }
 
 // What a reference conversion of one file writes: the core's converter, called directly.
@@ -780,7 +781,8 @@ TEST_F(WindowTest, ABatchThatCutTextsOffersItsListAndTheSaveDialogWritesIt) {
     int boxes = 0, saveDialogs = 0;
     std::vector<std::wstring> buttons;
     std::wstring folder, name;
-    bool escape = false;  // the first box is closed, the second saves
+    bool escape = false;     // the first box is closed with Escape, the second saves
+    HWND escaped = nullptr;  // the box that Escape was pressed in
   };
   static Seen seen;
   static std::wstring list;
@@ -792,6 +794,12 @@ TEST_F(WindowTest, ABatchThatCutTextsOffersItsListAndTheSaveDialogWritesIt) {
     if (box == nullptr || !::GetClassNameW(box, className, 16) || ::lstrcmpW(className, L"#32770") != 0) return;
     const std::wstring title = WindowText(box);
     if (title == L"Obcięte teksty") {
+      // A box still open after its Escape is counted again, and closed by its close button.
+      if (box == seen.escaped) {
+        ++seen.boxes;
+        ::PostMessageW(box, WM_CLOSE, 0, 0);
+        return;
+      }
       ++seen.boxes;
       seen.buttons.clear();
       ::EnumChildWindows(
@@ -802,11 +810,12 @@ TEST_F(WindowTest, ABatchThatCutTextsOffersItsListAndTheSaveDialogWritesIt) {
             return TRUE;
           },
           0);
-      // Closed by its close button, which the box takes as Escape (Wine's task
-      // dialog hears Escape's command only through a button of Cancel).
-      if (seen.escape)
-        ::PostMessageW(box, WM_CLOSE, 0, 0);
-      else
+      // Escape where the keyboard is in the box, which answers as OK does
+      // (Wine's task dialog by itself hears Escape only through a Cancel button).
+      if (seen.escape) {
+        seen.escaped = box;
+        ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+      } else
         ::SendMessageW(box, TDM_CLICK_BUTTON, IDYES, 0);
     } else if (title == L"Zapisz listę obciętych tekstów") {
       ++seen.saveDialogs;
@@ -1349,6 +1358,44 @@ TEST_F(WindowTest, CtrlAndAColumnsNumberSortsThePane) {
   ctrl(false);
   EXPECT_EQ(once, (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
   EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"C.DAT", L"B.DAT"}));
+}
+
+// A sort by keys keeps the marked row and the sorted column in sight: the
+// first row, marked, is last after Ctrl+1 twice; Ctrl+3 shows the type column,
+// laid out hidden, with the list scrolled to it.
+TEST_F(WindowTest, ASortByKeysKeepsTheMarkedRowAndTheColumnInSight) {
+  for (int file = 0; file < 60; ++file) WriteBytes(folder / ("F" + std::to_string(100 + file) + ".DAT"), Pattern(1, 1));
+  window->SetPaneRoot(Pane::Source, folder.path());
+  ASSERT_TRUE(WaitFor([&] { return Rows(Pane::Source).size() == 60u; }));
+  const HWND list = window->PaneOf(Pane::Source).Handle();
+  Select(Pane::Source, L"F100.DAT");
+  const auto rowInSight = [&](int row) {
+    const int top = ListView_GetTopIndex(list);
+    return row >= top && row < top + ListView_GetCountPerPage(list);
+  };
+  const auto columnInSight = [&](int column) {
+    RECT cell{}, client{};
+    ListView_GetSubItemRect(list, ListView_GetTopIndex(list), column, LVIR_BOUNDS, &cell);
+    ::GetClientRect(list, &client);
+    return cell.left >= 0 && cell.right <= client.right && cell.right > cell.left;
+  };
+  ASSERT_TRUE(rowInSight(0));
+  const auto ctrl = [](bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  };
+  ctrl(true);
+  Press(list, '1');
+  Press(list, '1');
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 59);
+  EXPECT_TRUE(rowInSight(59));
+  window->SetColumnWidth(Pane::Source, app::kTypeColumn, 0);  // as the window lays it out
+  Press(list, '3');
+  ctrl(false);
+  EXPECT_GT(ListView_GetColumnWidth(list, app::kTypeColumn), 0);
+  EXPECT_TRUE(columnInSight(app::kTypeColumn));
 }
 
 // Tabbing into a pane marks the row that has the keyboard, and Space selects it
@@ -1920,8 +1967,9 @@ TEST_F(WindowTest, AFolderThatDoesNotAnswerFreezesNothing) {
 // Closing the window during a batch: the box says at once that the batch stops
 // and the window closes, and both happen, with no file after it touched.
 // How a user closes the window: the taskbar's close (WM_CLOSE itself), the title
-// bar's close button, Alt+F4.
-enum class CloseBy { Message, TitleBarButton, AltF4 };
+// bar's close button, Alt+F4; Alt+F4 in the progress box that a window manager
+// takes itself (openbox), which closes the box as its close button would, Alt held.
+enum class CloseBy { Message, TitleBarButton, AltF4, AltF4ByWindowManager };
 
 class ClosingDuringABatch : public WindowTest, public ::testing::WithParamInterface<CloseBy> {};
 
@@ -1959,6 +2007,16 @@ TEST_P(ClosingDuringABatch, StopsTheBatchAndClosesTheWindow) {
       case CloseBy::Message: ::SendMessageW(handle, WM_CLOSE, 0, 0); break;
       case CloseBy::TitleBarButton: ::PostMessageW(handle, WM_NCLBUTTONDOWN, HTCLOSE, 0); break;
       case CloseBy::AltF4: ::PostMessageW(handle, WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29); break;
+      case CloseBy::AltF4ByWindowManager: {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        keys[VK_MENU] = 0x80;
+        ::SetKeyboardState(keys);
+        ::SendMessageW(shown->Progress().Box(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        keys[VK_MENU] = 0;
+        ::SetKeyboardState(keys);
+        break;
+      }
     }
     MSG message{};
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -1985,7 +2043,8 @@ TEST_P(ClosingDuringABatch, StopsTheBatchAndClosesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, ClosingDuringABatch,
-                         ::testing::Values(CloseBy::Message, CloseBy::TitleBarButton, CloseBy::AltF4));
+                         ::testing::Values(CloseBy::Message, CloseBy::TitleBarButton, CloseBy::AltF4,
+                                           CloseBy::AltF4ByWindowManager));
 
 }  // namespace
 }  // namespace orvex::win32
