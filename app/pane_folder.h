@@ -51,6 +51,12 @@ void ApplyChanges(PaneListing& listing, const fs::FolderChanges& changes, Folder
 // second, whatever the files' rate.
 inline constexpr int kPaneChangesEveryMs = 40;
 
+// A watch on Windows follows its folder when another program moves it away,
+// and tells nothing of the move: the Win32 window asks this often, beside its
+// thread, whether each pane's folder still stands at its path (CheckFolder), so
+// that a pane whose folder went says so without waiting for a key.
+inline constexpr int kPaneFolderLookEveryMs = 2000;
+
 // How a pane's folder answered a new root.
 struct RootAnswer {
   RootChange change = RootChange::None;

@@ -7,6 +7,7 @@
 
 #include "app/kinds.h"
 #include "app/messages.h"
+#include "app/pane_folder.h"
 #include "app/pane_root.h"
 #include "app/pane_texts.h"
 #include "win32/dpi.h"
@@ -32,6 +33,7 @@ constexpr int kCountOut = 902;
 // The room, at 96 dpi, that a heading's sort arrow takes beside its text.
 constexpr int kSortArrowRoom = 20;
 constexpr UINT_PTR kStatusTimer = 903;
+constexpr UINT_PTR kFolderLookTimer = 906;
 // The timer that takes a pane's folder changes in a bunch (app::kPaneChangesEveryMs).
 constexpr UINT_PTR ChangesTimerOf(int pane) { return 904 + static_cast<UINT_PTR>(pane == lv_1 ? 0 : 1); }
 
@@ -170,6 +172,10 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowPaneStatus();
         return 0;
       }
+      if (wParam == kFolderLookTimer) {
+        ShowPaneStatus();  // asks each pane's folder beside the window's thread
+        return 0;
+      }
       for (const int pane : {lv_1, lv_2})
         if (wParam == ChangesTimerOf(pane)) {
           ::KillTimer(window_, wParam);
@@ -255,6 +261,7 @@ void Tfrm_Main::CreateControls() {
   SetFonts(FALSE);
   source_->SetRoot(app::kStartRoot);
   target_->SetRoot(app::kStartRoot);
+  ::SetTimer(window_, kFolderLookTimer, app::kPaneFolderLookEveryMs, nullptr);
   // The tree opens at the drive where the panes start.
   if (const HTREEITEM start = tree_->Reveal(app::kStartRoot); start != nullptr)
     TreeView_Expand(tree_->Handle(), start, TVE_EXPAND);

@@ -1910,6 +1910,10 @@ TEST_F(WindowTest, AShownFolderThatGoesAwayEmptiesItsPaneAndEachPaneCounts) {
       << Narrow(WindowText(::GetDlgItem(window->Handle(), 901)));
   EXPECT_EQ(WindowText(::GetDlgItem(window->Handle(), 902)), L"1 plik");
 
+  // The window quiet first (no redraw of the panes pending): a folder moved away
+  // tells its watch nothing, and the window must see the move by itself.
+  const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  WaitFor([&] { return std::chrono::steady_clock::now() > quiet; });
   ASSERT_TRUE(::MoveFileA(target.c_str(), (folder / "INNE").c_str()));
   const std::wstring gone = Wide(target + " (katalogu już nie ma: usunięty lub przeniesiony)");
   EXPECT_TRUE(WaitFor([&] { return Rows(Pane::Target).empty() && Text(lbl_FilesOUT) == gone; }))
