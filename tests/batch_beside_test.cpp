@@ -22,6 +22,7 @@
 #include "app/window_thread.h"
 #include "tests/support/panes.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/queued_window.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::app {
@@ -29,37 +30,10 @@ namespace {
 
 using testing::AllSelected;
 using testing::Pattern;
+using testing::QueuedWindow;
 using testing::ScriptedDialogs;
 using testing::TempFolder;
 using testing::WriteBytes;
-
-// The window's event loop: work posted from any thread, run on the test's thread.
-class QueuedWindow final : public WindowThread {
- public:
-  void Post(std::function<void()> work) override {
-    const std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-    posted_.notify_one();
-  }
-  // Runs what is posted, in order, until `done` holds.
-  void RunUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      std::function<void()> work;
-      {
-        std::unique_lock lock(mutex_);
-        posted_.wait(lock, [&] { return !queue_.empty(); });
-        work = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      work();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> queue_;
-};
 
 // A window whose boxes open without waiting and are answered later, from the
 // window's loop, as a user answers them: each open box is kept with its answer.

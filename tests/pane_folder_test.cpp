@@ -23,61 +23,17 @@
 #include "app/pane_folder.h"
 #include "fs/io_error.h"
 #include "tests/support/held_folders.h"
+#include "tests/support/queued_window.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::app {
 namespace {
 
 using testing::HeldFolders;
+using testing::QueuedWindow;
 using testing::ReaderOf;
 using testing::TempFolder;
 using testing::WriteBytes;
-
-// The window's event loop: work posted from any thread, run on the test's thread.
-class QueuedWindow final : public WindowThread {
- public:
-  void Post(std::function<void()> work) override {
-    const std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-    posted_.notify_one();
-  }
-  // Runs what is posted, in order, until `done` holds.
-  void RunUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      std::function<void()> work;
-      {
-        std::unique_lock lock(mutex_);
-        posted_.wait(lock, [&] { return !queue_.empty(); });
-        work = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      work();
-    }
-  }
-  // Waits until something is posted, and runs nothing.
-  void WaitForPost() {
-    std::unique_lock lock(mutex_);
-    posted_.wait(lock, [&] { return !queue_.empty(); });
-  }
-  // Runs what has been posted so far.
-  void RunPosted() {
-    for (;;) {
-      std::function<void()> work;
-      {
-        const std::lock_guard lock(mutex_);
-        if (queue_.empty()) return;
-        work = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      work();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> queue_;
-};
 
 class CountingView final : public PaneView {
  public:
