@@ -1,6 +1,6 @@
 /* When the files of a batch arrive in a folder, watched from outside the program
  * that writes them (a window, orvex-convert, either under Wine), so that the
- * measured program pays nothing for it: one inotify watch, a file counted when a
+ * measured program pays only the kernel's event per name: one inotify watch, a file counted when a
  * name appears (created, linked or renamed into the folder), except the names of
  * files written aside (".~orvex..."), which are no result yet.
  *

@@ -12,7 +12,10 @@ namespace {
 
 class Win32Window final : public BatchWindow {
  public:
-  explicit Win32Window(win32::Tfrm_Main& window) : window_(window) {}
+  // A timer of the thread's own: the wait for a message ends at least every 50 ms,
+  // so that PumpUntil's limit is kept where no message comes.
+  explicit Win32Window(win32::Tfrm_Main& window) : window_(window), timer_(::SetTimer(nullptr, 0, 50, nullptr)) {}
+  ~Win32Window() override { ::KillTimer(nullptr, timer_); }
   void SetRoots(const std::string& source, const std::string& target) override {
     window_.SetPaneRoot(app::Pane::Source, source);
     window_.SetPaneRoot(app::Pane::Target, target);
@@ -38,10 +41,10 @@ class Win32Window final : public BatchWindow {
     Deliver({Source(), WM_SYSKEYDOWN, static_cast<WPARAM>(letter), LPARAM{1} << 29 | 1, 0, {}});
   }
   bool BatchRunning() const override { return window_.Progress().Running(); }
+  // As the program's own loop (win32/main.cpp) waits: for the next message.
   void PumpWaiting() override {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Deliver(message);
+    if (::GetMessageW(&message, nullptr, 0, 0) > 0) Deliver(message);
   }
 
  private:
@@ -55,6 +58,7 @@ class Win32Window final : public BatchWindow {
     ::DispatchMessageW(&message);
   }
   win32::Tfrm_Main& window_;
+  UINT_PTR timer_;
 };
 
 }  // namespace
