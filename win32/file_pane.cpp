@@ -132,6 +132,8 @@ void FilePane::Changing(Work&& change) {
     for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
          row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
       listing.Select(row, true);
+  heldSelected_.assign(static_cast<std::size_t>(rows), false);
+  for (int row = 0; row < rows; ++row) heldSelected_[static_cast<std::size_t>(row)] = listing.Entry(row).selected;
   const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
   focusedName_ = focused >= 0 && focused < rows ? listing.Entry(focused).name : std::string();
   rowsMoved_ = false;
@@ -145,12 +147,32 @@ void FilePane::ShowRows(bool newFolder) {
   ListView_SetItemCountEx(list_, listing.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
     // The list view keeps its selection by row: it goes back onto the rows where
-    // its files stand now. With nothing selected (a batch's target pane) no row
-    // has a state to put back.
-    if (const std::vector<int> selected = listing.SelectedRows(); !selected.empty() || SelectedCount() > 0) {
+    // its files stand now, told only for the rows whose state differs from what
+    // the list view holds (one call each, and a notification each).
+    const int rows = listing.RowCount();
+    std::vector<int> differing;
+    int wanted = 0;
+    for (int row = 0; row < rows; ++row) {
+      const bool want = listing.Entry(row).selected;
+      wanted += want ? 1 : 0;
+      if (want !=
+          (static_cast<std::size_t>(row) < heldSelected_.size() && heldSelected_[static_cast<std::size_t>(row)]))
+        differing.push_back(row);
+    }
+    if (!differing.empty() || SelectedCount() != wanted) {
       const Unpainted whole(list_);
-      ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-      for (const int row : selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+      if (wanted == 0 || wanted == rows) {
+        ListView_SetItemState(list_, -1, wanted == 0 ? 0u : LVIS_SELECTED, LVIS_SELECTED);
+      } else {
+        for (const int row : differing)
+          ListView_SetItemState(list_, row, listing.Entry(row).selected ? LVIS_SELECTED : 0u, LVIS_SELECTED);
+        // A list view that did not keep its selection by row number takes it whole.
+        if (SelectedCount() != wanted) {
+          ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+          for (int row = 0; row < rows; ++row)
+            if (listing.Entry(row).selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+        }
+      }
     }
     if (const int row = focusedName_.empty() ? -1 : listing.RowOf(focusedName_); row >= 0)
       ListView_SetItemState(list_, row, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -204,6 +226,12 @@ bool FilePane::RowSelected(int row) const { return ListView_GetItemState(list_, 
 std::wstring FilePane::RowName(int row) const { return Wide(Listing().Entry(row).name); }
 
 std::string FilePane::RowPath(int row) const { return Listing().RowPath(row); }
+
+void FilePane::ClearSelectionAtOnce() {
+  if (SelectedCount() <= 1) return;
+  const Unpainted whole(list_);
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+}
 
 int FilePane::SelectedCount() const { return static_cast<int>(ListView_GetSelectedCount(list_)); }
 
@@ -349,6 +377,8 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                   (wParam & (MK_SHIFT | MK_CONTROL)) == 0, ::GetFocus() == list_, SelectedCount(),
                                   row >= 0 && RowSelected(row)});
       ::KillTimer(list_, kRenameTimer);
+      // A plain click on a row leaves that row alone selected: the others go in one pass first.
+      if (row >= 0 && (wParam & (MK_SHIFT | MK_CONTROL)) == 0) ClearSelectionAtOnce();
       const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
       if (slowSecondClick) {
         renameRow_ = row;
@@ -408,6 +438,20 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focused >= 0)
           ListView_SetItemState(list_, focused, RowSelected(focused) ? 0u : LVIS_SELECTED, LVIS_SELECTED);
         return 0;
+      }
+      if ((wParam == VK_HOME || wParam == VK_END || wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_UP ||
+           wParam == VK_DOWN) &&
+          ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {
+        // The row moved to is then the one selected: the others go in one pass
+        // first (the list view would deselect them one by one, a notification and
+        // a redrawing each), and a key that moved nothing selects the row it stays on.
+        const int before = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+        ClearSelectionAtOnce();
+        const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
+        const int landed = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+        if (app::MoveSelectsLandingRow(before, landed, landed >= 0 && RowSelected(landed)))
+          ListView_SetItemState(list_, landed, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return result;
       }
       if (wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
         // Ctrl+A selects every file of the pane, as in the file managers.
