@@ -148,13 +148,42 @@ void PaneListing::Reset(std::vector<fs::FileEntry> files) {
   }
 }
 
+void PaneListing::PutInNameOrder(std::vector<fs::FileEntry>& files) const {
+  const auto before = [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); };
+  if (!InNameOrder()) {
+    std::sort(files.begin(), files.end(), before);
+    return;
+  }
+  // The files shown already stand in name order in the rows: only the new ones
+  // are compared by name (a comparison of names is a call of the system's each
+  // on Windows), sorted among themselves and then merged with the shown ones.
+  std::unordered_map<std::string, int> rowOf;
+  rowOf.reserve(rows_.size());
+  for (int row = 0; row < RowCount(); ++row) rowOf.emplace(Entry(row).name, row);
+  std::vector<std::pair<int, fs::FileEntry>> shown;
+  std::vector<fs::FileEntry> fresh;
+  for (fs::FileEntry& file : files) {
+    if (const auto at = rowOf.find(file.name); at != rowOf.end())
+      shown.emplace_back(at->second, std::move(file));
+    else
+      fresh.push_back(std::move(file));
+  }
+  std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(fresh.begin(), fresh.end(), before);
+  files.clear();
+  std::size_t next = 0;
+  for (auto& [row, file] : shown) {
+    while (next < fresh.size() && before(fresh[next], file)) files.push_back(std::move(fresh[next++]));
+    files.push_back(std::move(file));
+  }
+  while (next < fresh.size()) files.push_back(std::move(fresh[next++]));
+}
+
 void PaneListing::Remake(std::vector<fs::FileEntry> files) {
   std::unordered_set<std::string> selected;
   for (const PaneEntry& entry : rows_)
     if (entry.selected) selected.insert(entry.name);
   if (observer_ != nullptr) observer_->BeginReset();
-  std::sort(files.begin(), files.end(),
-            [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
   std::vector<PaneEntry> rows;
   rows.reserve(files.size());
   for (fs::FileEntry& file : files) {
@@ -288,6 +317,7 @@ void PaneListing::TakeEntries(FoundEntries entries) {
     if (const auto at = found.find(entry.name); at == found.end() || at->second) files.push_back(entry);
   for (auto& [name, file] : found)
     if (file && rowOf.count(name) == 0) files.push_back(std::move(*file));
+  PutInNameOrder(files);
   Remake(std::move(files));
 }
 
@@ -300,8 +330,6 @@ bool PaneListing::TakeListing(FolderRead& read) {
   std::optional<std::vector<fs::FileEntry>>& files = read.files;
   if (!files && read.failure.midway) return false;
   if (!files) files.emplace();  // the folder is gone: no files stand in it
-  std::sort(files->begin(), files->end(),
-            [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
   std::unordered_set<std::string> shown;
   for (const PaneEntry& entry : rows_) shown.insert(entry.name);
   const std::size_t common =
@@ -315,6 +343,7 @@ bool PaneListing::TakeListing(FolderRead& read) {
     for (int row = 0; row < RowCount(); ++row) UpdateRow(row, *byName.at(Entry(row).name));
     return true;
   }
+  PutInNameOrder(*files);
   if (comings + goings > kRowsOneByOne) {
     Remake(std::move(*files));
     return true;

@@ -168,9 +168,11 @@ class PaneListing final : public SourceRows {
   int RenameFile(int row, const std::string& newName) const;
   void Renamed(const std::string& from, const std::string& to);
   void Reset(std::vector<fs::FileEntry> files);
-  // The rows made anew from `files` (in name order), each file selected that
-  // was selected before, told to the view as one reset.
+  // The rows made anew from `files`, which stand in name order, each file
+  // selected that was selected before, told to the view as one reset.
   void Remake(std::vector<fs::FileEntry> files);
+  // Sorts `files` by name, comparing only the names not shown when the rows are in name order.
+  void PutInNameOrder(std::vector<fs::FileEntry>& files) const;
   bool InNameOrder() const { return order_.column == kNameColumn && !order_.descending; }
   // Puts the rows in `compare`'s order, telling the view where each went.
   void Reorder(const std::function<bool(const PaneEntry&, const PaneEntry&)>& before);
