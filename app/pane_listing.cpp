@@ -156,7 +156,7 @@ void PaneListing::PutInNameOrder(std::vector<fs::FileEntry>& files) const {
   }
   // The files shown already stand in name order in the rows: only the new ones
   // are compared by name (a comparison of names is a call of the system's each
-  // on Windows), sorted among themselves and then merged with the shown ones.
+  // on Windows, slow under Wine), sorted among themselves and put in place by halves.
   std::unordered_map<std::string, int> rowOf;
   rowOf.reserve(rows_.size());
   for (int row = 0; row < RowCount(); ++row) rowOf.emplace(Entry(row).name, row);
@@ -170,13 +170,17 @@ void PaneListing::PutInNameOrder(std::vector<fs::FileEntry>& files) const {
   }
   std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::sort(fresh.begin(), fresh.end(), before);
+  // Each new file finds its place by halves among the shown ones, after the place of the one before it.
   files.clear();
-  std::size_t next = 0;
-  for (auto& [row, file] : shown) {
-    while (next < fresh.size() && before(fresh[next], file)) files.push_back(std::move(fresh[next++]));
+  auto from = shown.begin();
+  for (fs::FileEntry& file : fresh) {
+    const auto at = std::lower_bound(from, shown.end(), file, [&](const auto& entry, const fs::FileEntry& f) {
+      return before(entry.second, f);
+    });
+    for (; from != at; ++from) files.push_back(std::move(from->second));
     files.push_back(std::move(file));
   }
-  while (next < fresh.size()) files.push_back(std::move(fresh[next++]));
+  for (; from != shown.end(); ++from) files.push_back(std::move(from->second));
 }
 
 void PaneListing::Remake(std::vector<fs::FileEntry> files) {

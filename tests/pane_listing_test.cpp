@@ -260,6 +260,8 @@ TEST_F(PaneListingTest, AChangeOfManyRowsIsOneResetKeepingTheSelectionOnItsFiles
   EXPECT_EQ(view.inserts + view.removals + view.reorders, 0);
   EXPECT_EQ(listing.RowCount(), kFiles);
   EXPECT_EQ(listing.RowOf(name(1)), 1);  // back in name order
+  for (int row = 1; row < listing.RowCount(); ++row)
+    ASSERT_LT(fs::CompareFileNames(listing.Entry(row - 1).name, listing.Entry(row).name), 0) << row;
   EXPECT_FALSE(listing.Order().clicked);
   EXPECT_EQ(selectedNames(), selected);
   ExpectViewFollows();

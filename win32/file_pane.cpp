@@ -124,16 +124,19 @@ template <typename Work>
 void FilePane::Changing(Work&& change) {
   app::PaneListing& listing = folder_.Listing();
   const int rows = listing.RowCount();
-  // Every row or none selected (Ctrl+A, a new folder) is told without asking
-  // the list view row by row, a call each.
+  // The selection as the list view's notifications told it (each question to
+  // the list view costs a call, 150 us under Wine); read from the list view
+  // itself only when its count says the two differ.
+  shownSelected_.resize(static_cast<std::size_t>(rows), false);
   const int selected = SelectedCount();
-  listing.SelectAll(selected == rows && rows > 0);
-  if (selected != rows)
-    for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
-         row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
-      listing.Select(row, true);
-  heldSelected_.assign(static_cast<std::size_t>(rows), false);
-  for (int row = 0; row < rows; ++row) heldSelected_[static_cast<std::size_t>(row)] = listing.Entry(row).selected;
+  if (selected != ShownSelectedCount()) {
+    std::fill(shownSelected_.begin(), shownSelected_.end(), selected == rows && rows > 0);
+    if (selected != rows)
+      for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
+           row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+        shownSelected_[static_cast<std::size_t>(row)] = true;
+  }
+  for (int row = 0; row < rows; ++row) listing.Select(row, shownSelected_[static_cast<std::size_t>(row)]);
   const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
   focusedName_ = focused >= 0 && focused < rows ? listing.Entry(focused).name : std::string();
   rowsMoved_ = false;
@@ -146,32 +149,34 @@ void FilePane::ShowRows(bool newFolder) {
   const app::PaneListing& listing = Listing();
   ListView_SetItemCountEx(list_, listing.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
-    // The list view keeps its selection by row: it goes back onto the rows where
-    // its files stand now, told only for the rows whose state differs from what
-    // the list view holds (one call each, and a notification each).
+    // The list view keeps its selection by row number as its count changes: it
+    // goes back onto the rows where its files stand now, told for the rows whose
+    // state differs (a call and a notification each), or by one call for all
+    // rows and then the rows that differ from that, whichever takes fewer calls.
     const int rows = listing.RowCount();
+    shownSelected_.resize(static_cast<std::size_t>(rows), false);
     std::vector<int> differing;
     int wanted = 0;
     for (int row = 0; row < rows; ++row) {
       const bool want = listing.Entry(row).selected;
       wanted += want ? 1 : 0;
-      if (want !=
-          (static_cast<std::size_t>(row) < heldSelected_.size() && heldSelected_[static_cast<std::size_t>(row)]))
-        differing.push_back(row);
+      if (want != shownSelected_[static_cast<std::size_t>(row)]) differing.push_back(row);
     }
+    const auto fewest = static_cast<std::size_t>(std::min(wanted, rows - wanted)) + 1;
     if (!differing.empty() || SelectedCount() != wanted) {
       const Unpainted whole(list_);
-      if (wanted == 0 || wanted == rows) {
-        ListView_SetItemState(list_, -1, wanted == 0 ? 0u : LVIS_SELECTED, LVIS_SELECTED);
-      } else {
+      const bool rowByRow = differing.size() <= fewest && SelectedCount() == ShownSelectedCount();
+      if (rowByRow)
         for (const int row : differing)
           ListView_SetItemState(list_, row, listing.Entry(row).selected ? LVIS_SELECTED : 0u, LVIS_SELECTED);
-        // A list view that did not keep its selection by row number takes it whole.
-        if (SelectedCount() != wanted) {
-          ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-          for (int row = 0; row < rows; ++row)
-            if (listing.Entry(row).selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
-        }
+      if (!rowByRow || SelectedCount() != wanted || ShownSelectedCount() != wanted) {
+        // All rows first, then those that differ from all.
+        const bool most = wanted * 2 > rows;
+        ListView_SetItemState(list_, -1, most ? LVIS_SELECTED : 0u, LVIS_SELECTED);
+        std::fill(shownSelected_.begin(), shownSelected_.end(), most);
+        for (int row = 0; row < rows; ++row)
+          if (listing.Entry(row).selected != most)
+            ListView_SetItemState(list_, row, most ? 0u : LVIS_SELECTED, LVIS_SELECTED);
       }
     }
     if (const int row = focusedName_.empty() ? -1 : listing.RowOf(focusedName_); row >= 0)
@@ -221,7 +226,37 @@ void FilePane::ShowFromStart() {
 
 int FilePane::RowCount() const { return Listing().RowCount(); }
 
-bool FilePane::RowSelected(int row) const { return ListView_GetItemState(list_, row, LVIS_SELECTED) != 0; }
+bool FilePane::RowSelected(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < shownSelected_.size() &&
+         shownSelected_[static_cast<std::size_t>(row)];
+}
+
+int FilePane::ShownSelectedCount() const {
+  return static_cast<int>(std::count(shownSelected_.begin(), shownSelected_.end(), true));
+}
+
+void FilePane::FollowSelection(const NMHDR& header) {
+  const auto mark = [&](int from, int to, bool selected) {
+    if (to >= static_cast<int>(shownSelected_.size())) shownSelected_.resize(static_cast<std::size_t>(to) + 1, false);
+    for (int row = std::max(0, from); row <= to; ++row) shownSelected_[static_cast<std::size_t>(row)] = selected;
+  };
+  if (header.code == LVN_ODSTATECHANGED) {
+    const auto& range = *reinterpret_cast<const NMLVODSTATECHANGE*>(&header);
+    if (((range.uNewState ^ range.uOldState) & LVIS_SELECTED) != 0)
+      mark(range.iFrom, range.iTo, (range.uNewState & LVIS_SELECTED) != 0);
+    return;
+  }
+  const auto& item = *reinterpret_cast<const NMLISTVIEW*>(&header);
+  if ((item.uChanged & LVIF_STATE) == 0) return;
+  if (item.iItem >= 0) {
+    if (((item.uNewState ^ item.uOldState) & LVIS_SELECTED) != 0)
+      mark(item.iItem, item.iItem, (item.uNewState & LVIS_SELECTED) != 0);
+    return;
+  }
+  // Every row at once: the list view's count tells which way.
+  const int selected = SelectedCount();
+  if (selected == 0 || selected == RowCount()) mark(0, RowCount() - 1, selected != 0);
+}
 
 std::wstring FilePane::RowName(int row) const { return Wide(Listing().Entry(row).name); }
 
@@ -288,6 +323,8 @@ int FilePane::FindRow(const NMLVFINDITEMW& find) const {
 
 bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
   switch (header.code) {
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED: FollowSelection(header); return false;
     case LVN_GETDISPINFOW:
       GiveText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
       result = 0;
