@@ -14,7 +14,7 @@ void ApplyChanges(PaneListing& listing, const fs::FolderChanges& changes, Folder
   if (changes.lost || changes.ended) {
     listing.TakeListing(read);
   } else {
-    for (auto& [name, file] : read.entries) listing.TakeEntry(name, std::move(file));
+    listing.TakeEntries(std::move(read.entries));
   }
   if (changes.ended) listing.SetWatched(false);
 }

@@ -146,6 +146,14 @@ class PaneFolder {
 // The column, or -1 for a key that sorts nothing.
 inline int SortColumnOfKey(char digit) { return digit >= '1' && digit < '1' + kPaneColumnCount ? digit - '1' : -1; }
 
+// A movement key without Shift or Ctrl (Home, End, PgUp, PgDn, the arrows)
+// selects the row it lands on, also when that row had the keyboard already
+// (Home in a pane just listed: row 1 has the keyboard, nothing is selected) and
+// the list moved nothing: whether the window selects the row `landed` itself.
+inline bool MoveSelectsLandingRow(int before, int landed, bool landedSelected) {
+  return landed >= 0 && landed == before && !landedSelected;
+}
+
 // A click on a file pane, as the slow second click reads it.
 struct PaneClick {
   int row = -1;                 // the row under the pointer; -1 for none

@@ -17,6 +17,12 @@ int Order(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0);
 
 bool NameBefore(const std::string& a, const std::string& b) { return fs::CompareFileNames(a, b) < 0; }
 
+// Up to this many rows that come or go are told to the view one by one (an
+// editor or the view's own state stays); more make the rows anew in one pass,
+// since each row told alone shifts every row after it, in the listing and in
+// the view's selection.
+constexpr std::size_t kRowsOneByOne = 16;
+
 // The root as a full path: no separator at its end, except at a root ("C:\", "/").
 std::string FolderOf(const std::string& root) {
   std::string folder = fs::FullPath(root);
@@ -142,6 +148,60 @@ void PaneListing::Reset(std::vector<fs::FileEntry> files) {
   }
 }
 
+void PaneListing::PutInNameOrder(std::vector<fs::FileEntry>& files) const {
+  const auto before = [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); };
+  if (!InNameOrder()) {
+    std::sort(files.begin(), files.end(), before);
+    return;
+  }
+  // The files shown already stand in name order in the rows: only the new ones
+  // are compared by name (a comparison of names is a call of the system's each
+  // on Windows, slow under Wine), sorted among themselves and put in place by halves.
+  std::unordered_map<std::string, int> rowOf;
+  rowOf.reserve(rows_.size());
+  for (int row = 0; row < RowCount(); ++row) rowOf.emplace(Entry(row).name, row);
+  std::vector<std::pair<int, fs::FileEntry>> shown;
+  std::vector<fs::FileEntry> fresh;
+  for (fs::FileEntry& file : files) {
+    if (const auto at = rowOf.find(file.name); at != rowOf.end())
+      shown.emplace_back(at->second, std::move(file));
+    else
+      fresh.push_back(std::move(file));
+  }
+  std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(fresh.begin(), fresh.end(), before);
+  // Each new file finds its place by halves among the shown ones, after the place of the one before it.
+  files.clear();
+  auto from = shown.begin();
+  for (fs::FileEntry& file : fresh) {
+    const auto at = std::lower_bound(from, shown.end(), file, [&](const auto& entry, const fs::FileEntry& f) {
+      return before(entry.second, f);
+    });
+    for (; from != at; ++from) files.push_back(std::move(from->second));
+    files.push_back(std::move(file));
+  }
+  for (; from != shown.end(); ++from) files.push_back(std::move(from->second));
+}
+
+void PaneListing::Remake(std::vector<fs::FileEntry> files) {
+  std::unordered_set<std::string> selected;
+  for (const PaneEntry& entry : rows_)
+    if (entry.selected) selected.insert(entry.name);
+  if (observer_ != nullptr) observer_->BeginReset();
+  std::vector<PaneEntry> rows;
+  rows.reserve(files.size());
+  for (fs::FileEntry& file : files) {
+    const bool wasSelected = selected.count(file.name) != 0;
+    rows.push_back(PaneEntry{std::move(file), wasSelected, std::nullopt});
+  }
+  rows_ = std::move(rows);
+  order_ = {};
+  if (observer_ != nullptr) {
+    observer_->EndReset();
+    observer_->OrderChanged();
+  }
+}
+
 void PaneListing::Reorder(const std::function<bool(const PaneEntry&, const PaneEntry&)>& before) {
   if (observer_ != nullptr) observer_->BeginReorder();
   std::vector<int> order(rows_.size());
@@ -227,6 +287,44 @@ void PaneListing::TakeEntry(const std::string& name, std::optional<fs::FileEntry
   }
 }
 
+void PaneListing::TakeEntries(FoundEntries entries) {
+  if (entries.size() <= kRowsOneByOne) {
+    for (auto& [name, file] : entries) TakeEntry(name, std::move(file));
+    return;
+  }
+  // The last word on each name, and the row each name stands in now.
+  std::unordered_map<std::string, std::optional<fs::FileEntry>> found;
+  for (auto& [name, file] : entries) {
+    if (file && file->name != name) file.reset();  // as TakeEntry: the name told of is gone
+    found[name] = std::move(file);
+  }
+  std::unordered_map<std::string, int> rowOf;
+  rowOf.reserve(rows_.size());
+  for (int row = 0; row < RowCount(); ++row) rowOf.emplace(Entry(row).name, row);
+  std::size_t comings = 0, goings = 0;
+  for (const auto& [name, file] : found) {
+    const bool shown = rowOf.count(name) != 0;
+    if (file && !shown) ++comings;
+    if (!file && shown) ++goings;
+  }
+  // Files that only grew keep their rows, as one by one.
+  for (const auto& [name, file] : found)
+    if (const auto at = rowOf.find(name); file && at != rowOf.end()) UpdateRow(at->second, *file);
+  if (comings + goings <= kRowsOneByOne) {
+    for (auto& [name, file] : found)
+      if (file.has_value() != (rowOf.count(name) != 0)) TakeEntry(name, std::move(file));
+    return;
+  }
+  std::vector<fs::FileEntry> files;
+  files.reserve(rows_.size() + comings);
+  for (const PaneEntry& entry : rows_)
+    if (const auto at = found.find(entry.name); at == found.end() || at->second) files.push_back(entry);
+  for (auto& [name, file] : found)
+    if (file && rowOf.count(name) == 0) files.push_back(std::move(*file));
+  PutInNameOrder(files);
+  Remake(std::move(files));
+}
+
 void PaneListing::ReadAgain() {
   FolderRead read = ReadFolder(FolderAsk(folder_));
   TakeListing(read);
@@ -236,18 +334,22 @@ bool PaneListing::TakeListing(FolderRead& read) {
   std::optional<std::vector<fs::FileEntry>>& files = read.files;
   if (!files && read.failure.midway) return false;
   if (!files) files.emplace();  // the folder is gone: no files stand in it
-  std::sort(files->begin(), files->end(),
-            [](const fs::FileEntry& a, const fs::FileEntry& b) { return NameBefore(a.name, b.name); });
   std::unordered_set<std::string> shown;
   for (const PaneEntry& entry : rows_) shown.insert(entry.name);
-  const bool sameNames =
-      files->size() == rows_.size() &&
-      std::all_of(files->begin(), files->end(), [&](const fs::FileEntry& f) { return shown.count(f.name) != 0; });
-  if (sameNames) {
+  const std::size_t common =
+      static_cast<std::size_t>(std::count_if(files->begin(), files->end(),
+                                             [&](const fs::FileEntry& f) { return shown.count(f.name) != 0; }));
+  const std::size_t comings = files->size() - common, goings = rows_.size() - common;
+  if (comings == 0 && goings == 0) {
     // Only sizes or times changed: the rows keep their order (and a sort by column).
     std::unordered_map<std::string, const fs::FileEntry*> byName;
     for (const fs::FileEntry& file : *files) byName.emplace(file.name, &file);
     for (int row = 0; row < RowCount(); ++row) UpdateRow(row, *byName.at(Entry(row).name));
+    return true;
+  }
+  PutInNameOrder(*files);
+  if (comings + goings > kRowsOneByOne) {
+    Remake(std::move(*files));
     return true;
   }
   BackToNameOrder();

@@ -7,7 +7,10 @@
 // file comes, goes or takes its new size and time, so a change costs the same in
 // a folder of ten files or of 20,000. A created, removed or renamed file puts the
 // rows back in name order first, as a reading of the folder does; a file that
-// only grew keeps its row where it stands, so a sort by a column lasts.
+// only grew keeps its row where it stands, so a sort by a column lasts. A change
+// that brings or takes many rows at once (a reading again, a bunch of the watch's
+// changes) makes the rows anew in one pass and tells the view one reset, the
+// selection kept on its files: row by row, each row would shift all after it.
 #pragma once
 
 #include <cstdint>
@@ -126,6 +129,10 @@ class PaneListing final : public SourceRows {
   void Apply(const std::string& name);
   // The same with the file as a reading found it: none when it is gone.
   void TakeEntry(const std::string& name, std::optional<fs::FileEntry> file);
+  // A bunch of such changes (the watch's names with what a reading found for
+  // them), applied as TakeEntry applies each, the last of one name winning.
+  using FoundEntries = std::vector<std::pair<std::string, std::optional<fs::FileEntry>>>;
+  void TakeEntries(FoundEntries entries);
   // Reads the whole folder again (F5, or a watch that lost changes): rows come
   // and go by name, the selection stays on its files.
   void ReadAgain();
@@ -161,6 +168,11 @@ class PaneListing final : public SourceRows {
   int RenameFile(int row, const std::string& newName) const;
   void Renamed(const std::string& from, const std::string& to);
   void Reset(std::vector<fs::FileEntry> files);
+  // The rows made anew from `files`, which stand in name order, each file
+  // selected that was selected before, told to the view as one reset.
+  void Remake(std::vector<fs::FileEntry> files);
+  // Sorts `files` by name, comparing only the names not shown when the rows are in name order.
+  void PutInNameOrder(std::vector<fs::FileEntry>& files) const;
   bool InNameOrder() const { return order_.column == kNameColumn && !order_.descending; }
   // Puts the rows in `compare`'s order, telling the view where each went.
   void Reorder(const std::function<bool(const PaneEntry&, const PaneEntry&)>& before);

@@ -1,5 +1,7 @@
 #include "qt/file_pane.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -17,6 +19,12 @@ namespace orvex::qt {
 
 FilePane::FilePane(const QString& root, QWidget* parent) : QTableView(parent) {
   setModel(&model_);
+  const auto forget = [this] { selectionKnown_ = false; };
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget);
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, forget);
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, forget);
+  connect(&model_, &QAbstractItemModel::modelReset, this, forget);
+  connect(&model_, &QAbstractItemModel::layoutChanged, this, forget);
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -75,6 +83,37 @@ void FilePane::ShowFromStart() {
   horizontalScrollBar()->setValue(0);
 }
 
+void FilePane::Change(const std::function<void()>& change) {
+  app::PaneListing& listing = folder_.Listing();
+  // The selection goes into the listing, which keeps it on its files.
+  for (int row = 0; row < listing.RowCount(); ++row) listing.Select(row, RowSelected(row));
+  const QModelIndex current = currentIndex();
+  const std::string currentName = current.isValid() ? listing.Entry(current.row()).name : std::string();
+  const int top = rowAt(0);
+  const std::string topName = top >= 0 && top < listing.RowCount() ? listing.Entry(top).name : std::string();
+  const int resets = model_.Resets();
+  change();
+  if (model_.Resets() == resets) return;
+  // The rows were made anew: one selection of the runs of selected rows, given at once.
+  QItemSelection selection;
+  for (int row = 0; row < listing.RowCount();) {
+    if (!listing.RowSelected(row)) {
+      ++row;
+      continue;
+    }
+    const int first = row;
+    while (row < listing.RowCount() && listing.RowSelected(row)) ++row;
+    selection.append(QItemSelectionRange(model_.index(first, 0), model_.index(row - 1, kPaneColumnCount - 1)));
+  }
+  if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
+  if (const int row = currentName.empty() ? -1 : listing.RowOf(currentName); row >= 0)
+    selectionModel()->setCurrentIndex(model_.index(row, current.column()), QItemSelectionModel::NoUpdate);
+  if (const int row = topName.empty() ? -1 : listing.RowOf(topName); row >= 0) {
+    updateGeometries();
+    scrollTo(model_.index(row, std::max(0, columnAt(0))), PositionAtTop);
+  }
+}
+
 void FilePane::FollowDescriptor(bool renew) {
   const int descriptor = folder_.WatchDescriptor();
   if (notifier_ && (renew || notifier_->socket() != descriptor)) {
@@ -101,7 +140,26 @@ QString FilePane::Root() const { return QtPath(Listing().Root()); }
 
 int FilePane::RowCount() const { return model_.rowCount(); }
 
-bool FilePane::RowSelected(int row) const { return selectionModel()->isRowSelected(row, QModelIndex()); }
+void FilePane::KnowSelection() const {
+  if (selectionKnown_) return;
+  const int rows = model_.rowCount();
+  selectedRows_.assign(static_cast<std::size_t>(rows), false);
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = std::max(0, range.top()); row <= range.bottom() && row < rows; ++row)
+      selectedRows_[static_cast<std::size_t>(row)] = true;
+  selectedCount_ = static_cast<int>(std::count(selectedRows_.begin(), selectedRows_.end(), true));
+  selectionKnown_ = true;
+}
+
+bool FilePane::RowSelected(int row) const {
+  KnowSelection();
+  return row >= 0 && row < static_cast<int>(selectedRows_.size()) && selectedRows_[static_cast<std::size_t>(row)];
+}
+
+int FilePane::SelectedCount() const {
+  KnowSelection();
+  return selectedCount_;
+}
 
 QString FilePane::RowPath(int row) const { return QtPath(Listing().RowPath(row)); }
 
@@ -123,10 +181,9 @@ void FilePane::mousePressEvent(QMouseEvent* event) {
   renameDelay_.stop();
   renameOnRelease_ = QPersistentModelIndex();
   const QModelIndex pressed = indexAt(event->position().toPoint());
-  const QModelIndexList selected = selectionModel()->selectedRows();
   if (app::IsSlowSecondClick({pressed.isValid() ? pressed.row() : -1, pressed.column() == kNameColumn,
                               event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier, hasFocus(),
-                              static_cast<int>(selected.size()), RowSelected(pressed.row())}))
+                              SelectedCount(), RowSelected(pressed.row())}))
     renameOnRelease_ = pressed;
   QTableView::mousePressEvent(event);
 }
@@ -135,9 +192,8 @@ void FilePane::mouseReleaseEvent(QMouseEvent* event) {
   QTableView::mouseReleaseEvent(event);
   // Only a click that kept the one selected row, released on it, starts editing.
   const QModelIndex released = indexAt(event->position().toPoint());
-  const QModelIndexList selected = selectionModel()->selectedRows();
-  if (renameOnRelease_.isValid() && released.row() == renameOnRelease_.row() && selected.size() == 1 &&
-      selected.constFirst().row() == released.row())
+  if (renameOnRelease_.isValid() && released.row() == renameOnRelease_.row() && SelectedCount() == 1 &&
+      RowSelected(released.row()))
     renameDelay_.start(QApplication::doubleClickInterval());
   else
     renameOnRelease_ = QPersistentModelIndex();
@@ -183,9 +239,11 @@ void FilePane::keyPressEvent(QKeyEvent* event) {
   }
   // F2 renames the row with the keyboard, in whichever column it stands, also among several selected.
   if (event->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && state() != EditingState) {
-    const QModelIndexList selected = selectionModel()->selectedRows();
-    const int row = app::RowToRename(currentIndex().isValid() ? currentIndex().row() : -1,
-                                     selected.size() == 1 ? selected.front().row() : -1);
+    int onlySelected = -1;
+    if (SelectedCount() == 1)
+      for (int row = 0; row < RowCount() && onlySelected < 0; ++row)
+        if (RowSelected(row)) onlySelected = row;
+    const int row = app::RowToRename(currentIndex().isValid() ? currentIndex().row() : -1, onlySelected);
     if (row >= 0) edit(model_.index(row, kNameColumn), EditKeyPressed, event);
     event->accept();
     return;
@@ -196,8 +254,9 @@ void FilePane::keyPressEvent(QKeyEvent* event) {
   // in a pane just listed) selects it, as it selects any row it moves to.
   const bool moves = event->key() == Qt::Key_Home || event->key() == Qt::Key_End || event->key() == Qt::Key_PageUp ||
                      event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-  if (moves && modifiers == Qt::NoModifier && state() != EditingState && currentIndex().isValid() &&
-      currentIndex() == before && !RowSelected(currentIndex().row()))
+  if (moves && modifiers == Qt::NoModifier && state() != EditingState && currentIndex() == before &&
+      app::MoveSelectsLandingRow(before.isValid() ? before.row() : -1, currentIndex().row(),
+                                 RowSelected(currentIndex().row())))
     selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

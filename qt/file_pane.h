@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pane_folder.h"
 #include "app/panes.h"
@@ -42,7 +43,12 @@ class FilePane : public QTableView, private app::PaneView, private app::WindowTh
   QString Root() const;
 
   int RowCount() const;
+  // Whether a row is selected, and how many are: read from the selection once
+  // after each change of it or of the rows, not asked of the selection model
+  // row by row (each question walks all its ranges, thousands of them after
+  // files came between selected rows).
   bool RowSelected(int row) const;
+  int SelectedCount() const;
   // The full path of the file in `row`: the root made absolute, without "." or "..", and the name.
   QString RowPath(int row) const;
 
@@ -82,6 +88,9 @@ class FilePane : public QTableView, private app::PaneView, private app::WindowTh
  private:
   void ShowFromStart() override;
   void SetColumnWidth(int column, int width) override { setColumnWidth(column, width); }
+  // A change of the listing that makes its rows anew (app::PaneListing) keeps the
+  // selection, the current row and the top row on their files.
+  void Change(const std::function<void()>& change) override;
   void WatchChanged() override { FollowDescriptor(true); }
   void ReadingChanged() override;
   // app::WindowThread: a queued call of this pane.
@@ -89,6 +98,7 @@ class FilePane : public QTableView, private app::PaneView, private app::WindowTh
   // The event loop waits on the watch's descriptor; `renew`: a watch started anew.
   void FollowDescriptor(bool renew);
   void ShowSortArrow();
+  void KnowSelection() const;
 
   app::PaneFolder folder_{*this, *this};
   PaneModel model_{folder_.Listing()};
@@ -97,6 +107,9 @@ class FilePane : public QTableView, private app::PaneView, private app::WindowTh
   // is edited once no double click has followed.
   QPersistentModelIndex renameOnRelease_;
   QTimer renameDelay_;
+  mutable bool selectionKnown_ = false;
+  mutable std::vector<bool> selectedRows_;
+  mutable int selectedCount_ = 0;
 };
 
 }  // namespace orvex::qt

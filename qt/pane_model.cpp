@@ -18,7 +18,10 @@ PaneModel::PaneModel(app::PaneListing& listing, QObject* parent) : QAbstractTabl
 PaneModel::~PaneModel() { listing_.SetObserver(nullptr); }
 
 void PaneModel::BeginReset() { beginResetModel(); }
-void PaneModel::EndReset() { endResetModel(); }
+void PaneModel::EndReset() {
+  ++resets_;
+  endResetModel();
+}
 void PaneModel::BeginInsert(int row) { beginInsertRows({}, row, row); }
 void PaneModel::EndInsert() { endInsertRows(); }
 void PaneModel::BeginRemove(int row) { beginRemoveRows({}, row, row); }

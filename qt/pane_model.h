@@ -26,6 +26,9 @@ class PaneModel : public QAbstractTableModel, private app::PaneListingObserver {
   ~PaneModel() override;
 
   const app::PaneListing& Listing() const { return listing_; }
+  // How many times the rows were made anew (a new folder, or a change of many
+  // rows at once): a view keeps its selection over such a change itself.
+  int Resets() const { return resets_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -57,6 +60,7 @@ class PaneModel : public QAbstractTableModel, private app::PaneListingObserver {
   void OrderChanged() override;
 
   app::PaneListing& listing_;
+  int resets_ = 0;
 };
 
 }  // namespace orvex::qt

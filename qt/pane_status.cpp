@@ -32,8 +32,7 @@ void PaneStatus::Later() {
 
 void PaneStatus::Update() {
   later_.stop();
-  const int selected = static_cast<int>(pane_.selectionModel()->selectedRows().size());
-  countText_ = QtText(app::PaneCountText(pane_.RowCount(), selected));
+  countText_ = QtText(app::PaneCountText(pane_.RowCount(), pane_.SelectedCount()));
   ShowCount();
   // Whether the folder is still there is asked beside the window's thread; the
   // label follows what the pane's readings know.

@@ -3,6 +3,7 @@
 // sorts by a clicked column and renames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -224,6 +225,102 @@ TEST_F(PaneListingTest, TheSelectionStaysOnItsFilesAsRowsComeAndGo) {
   EXPECT_EQ(listing.SelectedRows(), std::vector<int>{1});
   EXPECT_EQ(listing.Entry(2).size, 9);
   EXPECT_EQ(view.resets, 0);
+  ExpectViewFollows();
+}
+
+// Many rows at once (another program copying a folder in, a folder removed and
+// put back, F5): one reset of the view, never a row each, whose every insert or
+// removal would shift all the rows after it; the selection stays on its files.
+TEST_F(PaneListingTest, AChangeOfManyRowsIsOneResetKeepingTheSelectionOnItsFiles) {
+  constexpr int kFiles = 2000;
+  const auto name = [](int i) { return "F" + std::to_string(10000 + i) + ".DAT"; };
+  for (int i = 0; i < kFiles; i += 2) WriteFile(folder / name(i), 1);
+  listing.SetRoot(folder.path());
+  std::vector<std::string> selected;
+  for (int row = 0; row < listing.RowCount(); row += 3) {
+    listing.Select(row, true);
+    selected.push_back(listing.Entry(row).name);
+  }
+  const auto selectedNames = [&] {
+    std::vector<std::string> names;
+    for (const int row : listing.SelectedRows()) names.push_back(listing.Entry(row).name);
+    return names;
+  };
+  listing.SortByClick(kSizeColumn);
+
+  // A bunch of the watch's changes: 1,000 files came between the rows.
+  PaneListing::FoundEntries came;
+  for (int i = 1; i < kFiles; i += 2) {
+    WriteFile(folder / name(i), 1);
+    came.emplace_back(name(i), fs::FileEntryOf(folder.path(), name(i)));
+  }
+  view.Forget();
+  listing.TakeEntries(came);
+  EXPECT_EQ(view.resets, 1);
+  EXPECT_EQ(view.inserts + view.removals + view.reorders, 0);
+  EXPECT_EQ(listing.RowCount(), kFiles);
+  EXPECT_EQ(listing.RowOf(name(1)), 1);  // back in name order
+  for (int row = 1; row < listing.RowCount(); ++row)
+    ASSERT_LT(fs::CompareFileNames(listing.Entry(row - 1).name, listing.Entry(row).name), 0) << row;
+  EXPECT_FALSE(listing.Order().clicked);
+  EXPECT_EQ(selectedNames(), selected);
+  ExpectViewFollows();
+
+  // F5 after the folder was removed and copied back without the last 500 files.
+  std::filesystem::remove_all(folder.path());
+  std::filesystem::create_directory(folder.path());
+  for (int i = 0; i < kFiles - 500; ++i) WriteFile(folder / name(i), 2);
+  view.Forget();
+  listing.ReadAgain();
+  EXPECT_EQ(view.resets, 1);
+  EXPECT_EQ(view.inserts + view.removals + view.reorders, 0);
+  EXPECT_EQ(listing.RowCount(), kFiles - 500);
+  EXPECT_EQ(listing.Entry(0).size, 2);
+  selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                [&](const std::string& n) { return n >= name(kFiles - 500); }),
+                 selected.end());
+  EXPECT_EQ(selectedNames(), selected);
+  ExpectViewFollows();
+
+  // The folder gone: every row goes in one reset.
+  std::filesystem::remove_all(folder.path());
+  view.Forget();
+  listing.ReadAgain();
+  EXPECT_EQ(listing.RowCount(), 0);
+  EXPECT_EQ(view.resets, 1);
+  EXPECT_EQ(view.removals, 0);
+  ExpectViewFollows();
+}
+
+// Many files that only grew keep their rows, also in a column's order, and a
+// few that come in a big bunch are told row by row.
+TEST_F(PaneListingTest, ABunchOfGrownFilesKeepsItsRowsAndAFewNewOnesComeRowByRow) {
+  for (int i = 0; i < 300; ++i)
+    WriteFile(folder / ("F" + std::to_string(100 + i) + ".DAT"), static_cast<std::size_t>(300 - i));
+  listing.SetRoot(folder.path());
+  listing.SortByClick(kSizeColumn);
+  const std::vector<std::string> bySize = Names(listing);
+  PaneListing::FoundEntries changes;
+  for (int i = 0; i < 300; ++i) {
+    const std::string file = "F" + std::to_string(100 + i) + ".DAT";
+    WriteFile(folder / file, static_cast<std::size_t>(1000 - i));
+    changes.emplace_back(file, fs::FileEntryOf(folder.path(), file));
+  }
+  view.Forget();
+  listing.TakeEntries(changes);
+  EXPECT_EQ(Names(listing), bySize);
+  EXPECT_EQ(view.changed.size(), 300u);
+  EXPECT_EQ(view.resets + view.inserts + view.reorders, 0);
+  EXPECT_TRUE(listing.Order().clicked);
+
+  WriteFile(folder / "A.DAT", 1);
+  changes.emplace_back("A.DAT", fs::FileEntryOf(folder.path(), "A.DAT"));
+  changes.emplace_back("NIGDY.DAT", std::nullopt);
+  view.Forget();
+  listing.TakeEntries(changes);
+  EXPECT_EQ(view.resets, 0);
+  EXPECT_EQ(view.inserts, 1);
+  EXPECT_EQ(listing.RowOf("A.DAT"), 0);
   ExpectViewFollows();
 }
 

@@ -124,14 +124,19 @@ template <typename Work>
 void FilePane::Changing(Work&& change) {
   app::PaneListing& listing = folder_.Listing();
   const int rows = listing.RowCount();
-  // Every row or none selected (Ctrl+A, a new folder) is told without asking
-  // the list view row by row, a call each.
+  // The selection as the list view's notifications told it (each question to
+  // the list view costs a call, 150 us under Wine); read from the list view
+  // itself only when its count says the two differ.
+  shownSelected_.resize(static_cast<std::size_t>(rows), false);
   const int selected = SelectedCount();
-  listing.SelectAll(selected == rows && rows > 0);
-  if (selected != rows)
-    for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
-         row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
-      listing.Select(row, true);
+  if (selected != ShownSelectedCount()) {
+    std::fill(shownSelected_.begin(), shownSelected_.end(), selected == rows && rows > 0);
+    if (selected != rows)
+      for (int row = selected == 0 ? -1 : ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0 && row < rows;
+           row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+        shownSelected_[static_cast<std::size_t>(row)] = true;
+  }
+  for (int row = 0; row < rows; ++row) listing.Select(row, shownSelected_[static_cast<std::size_t>(row)]);
   const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
   focusedName_ = focused >= 0 && focused < rows ? listing.Entry(focused).name : std::string();
   rowsMoved_ = false;
@@ -144,13 +149,35 @@ void FilePane::ShowRows(bool newFolder) {
   const app::PaneListing& listing = Listing();
   ListView_SetItemCountEx(list_, listing.RowCount(), newFolder ? 0 : LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
   if (rowsMoved_) {
-    // The list view keeps its selection by row: it goes back onto the rows where
-    // its files stand now. With nothing selected (a batch's target pane) no row
-    // has a state to put back.
-    if (const std::vector<int> selected = listing.SelectedRows(); !selected.empty() || SelectedCount() > 0) {
+    // The list view keeps its selection by row number as its count changes: it
+    // goes back onto the rows where its files stand now, told for the rows whose
+    // state differs (a call and a notification each), or by one call for all
+    // rows and then the rows that differ from that, whichever takes fewer calls.
+    const int rows = listing.RowCount();
+    shownSelected_.resize(static_cast<std::size_t>(rows), false);
+    std::vector<int> differing;
+    int wanted = 0;
+    for (int row = 0; row < rows; ++row) {
+      const bool want = listing.Entry(row).selected;
+      wanted += want ? 1 : 0;
+      if (want != shownSelected_[static_cast<std::size_t>(row)]) differing.push_back(row);
+    }
+    const auto fewest = static_cast<std::size_t>(std::min(wanted, rows - wanted)) + 1;
+    if (!differing.empty() || SelectedCount() != wanted) {
       const Unpainted whole(list_);
-      ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
-      for (const int row : selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+      const bool rowByRow = differing.size() <= fewest && SelectedCount() == ShownSelectedCount();
+      if (rowByRow)
+        for (const int row : differing)
+          ListView_SetItemState(list_, row, listing.Entry(row).selected ? LVIS_SELECTED : 0u, LVIS_SELECTED);
+      if (!rowByRow || SelectedCount() != wanted || ShownSelectedCount() != wanted) {
+        // All rows first, then those that differ from all.
+        const bool most = wanted * 2 > rows;
+        ListView_SetItemState(list_, -1, most ? LVIS_SELECTED : 0u, LVIS_SELECTED);
+        std::fill(shownSelected_.begin(), shownSelected_.end(), most);
+        for (int row = 0; row < rows; ++row)
+          if (listing.Entry(row).selected != most)
+            ListView_SetItemState(list_, row, most ? 0u : LVIS_SELECTED, LVIS_SELECTED);
+      }
     }
     if (const int row = focusedName_.empty() ? -1 : listing.RowOf(focusedName_); row >= 0)
       ListView_SetItemState(list_, row, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -199,11 +226,47 @@ void FilePane::ShowFromStart() {
 
 int FilePane::RowCount() const { return Listing().RowCount(); }
 
-bool FilePane::RowSelected(int row) const { return ListView_GetItemState(list_, row, LVIS_SELECTED) != 0; }
+bool FilePane::RowSelected(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < shownSelected_.size() &&
+         shownSelected_[static_cast<std::size_t>(row)];
+}
+
+int FilePane::ShownSelectedCount() const {
+  return static_cast<int>(std::count(shownSelected_.begin(), shownSelected_.end(), true));
+}
+
+void FilePane::FollowSelection(const NMHDR& header) {
+  const auto mark = [&](int from, int to, bool selected) {
+    if (to >= static_cast<int>(shownSelected_.size())) shownSelected_.resize(static_cast<std::size_t>(to) + 1, false);
+    for (int row = std::max(0, from); row <= to; ++row) shownSelected_[static_cast<std::size_t>(row)] = selected;
+  };
+  if (header.code == LVN_ODSTATECHANGED) {
+    const auto& range = *reinterpret_cast<const NMLVODSTATECHANGE*>(&header);
+    if (((range.uNewState ^ range.uOldState) & LVIS_SELECTED) != 0)
+      mark(range.iFrom, range.iTo, (range.uNewState & LVIS_SELECTED) != 0);
+    return;
+  }
+  const auto& item = *reinterpret_cast<const NMLISTVIEW*>(&header);
+  if ((item.uChanged & LVIF_STATE) == 0) return;
+  if (item.iItem >= 0) {
+    if (((item.uNewState ^ item.uOldState) & LVIS_SELECTED) != 0)
+      mark(item.iItem, item.iItem, (item.uNewState & LVIS_SELECTED) != 0);
+    return;
+  }
+  // Every row at once: the list view's count tells which way.
+  const int selected = SelectedCount();
+  if (selected == 0 || selected == RowCount()) mark(0, RowCount() - 1, selected != 0);
+}
 
 std::wstring FilePane::RowName(int row) const { return Wide(Listing().Entry(row).name); }
 
 std::string FilePane::RowPath(int row) const { return Listing().RowPath(row); }
+
+void FilePane::ClearSelectionAtOnce() {
+  if (SelectedCount() <= 1) return;
+  const Unpainted whole(list_);
+  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+}
 
 int FilePane::SelectedCount() const { return static_cast<int>(ListView_GetSelectedCount(list_)); }
 
@@ -260,6 +323,8 @@ int FilePane::FindRow(const NMLVFINDITEMW& find) const {
 
 bool FilePane::OnNotify(const NMHDR& header, LRESULT& result) {
   switch (header.code) {
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED: FollowSelection(header); return false;
     case LVN_GETDISPINFOW:
       GiveText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
       result = 0;
@@ -349,6 +414,8 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                   (wParam & (MK_SHIFT | MK_CONTROL)) == 0, ::GetFocus() == list_, SelectedCount(),
                                   row >= 0 && RowSelected(row)});
       ::KillTimer(list_, kRenameTimer);
+      // A plain click on a row leaves that row alone selected: the others go in one pass first.
+      if (row >= 0 && (wParam & (MK_SHIFT | MK_CONTROL)) == 0) ClearSelectionAtOnce();
       const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
       if (slowSecondClick) {
         renameRow_ = row;
@@ -408,6 +475,20 @@ LRESULT FilePane::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focused >= 0)
           ListView_SetItemState(list_, focused, RowSelected(focused) ? 0u : LVIS_SELECTED, LVIS_SELECTED);
         return 0;
+      }
+      if ((wParam == VK_HOME || wParam == VK_END || wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_UP ||
+           wParam == VK_DOWN) &&
+          ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_SHIFT) >= 0) {
+        // The row moved to is then the one selected: the others go in one pass
+        // first (the list view would deselect them one by one, a notification and
+        // a redrawing each), and a key that moved nothing selects the row it stays on.
+        const int before = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+        ClearSelectionAtOnce();
+        const LRESULT result = ::DefSubclassProc(list_, message, wParam, lParam);
+        const int landed = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+        if (app::MoveSelectsLandingRow(before, landed, landed >= 0 && RowSelected(landed)))
+          ListView_SetItemState(list_, landed, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return result;
       }
       if (wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0) {
         // Ctrl+A selects every file of the pane, as in the file managers.

@@ -86,6 +86,12 @@ class FilePane final : public app::SourceRows,
   void GiveText(NMLVDISPINFOW& info);
   int FindRow(const NMLVFINDITEMW& find) const;
   int SelectedCount() const;
+  // Every row out of the selection in one call, unpainted, before a key or a
+  // click that leaves one row selected.
+  void ClearSelectionAtOnce();
+  int ShownSelectedCount() const;
+  // LVN_ITEMCHANGED and LVN_ODSTATECHANGED: the selection the list view holds now.
+  void FollowSelection(const NMHDR& header);
   void StartRename(int row);
   void FinishRename(int row, const wchar_t* newName);
   void ShowFromStart() override;
@@ -114,6 +120,10 @@ class FilePane final : public app::SourceRows,
   bool rowsMoved_ = false;
   int firstChangedRow_ = std::numeric_limits<int>::max();  // since the rows were last shown
   std::string focusedName_;
+  // Which rows the list view holds selected, by row number, as its
+  // notifications tell (an owner-data list view keeps its selection by number
+  // as its count changes).
+  std::vector<bool> shownSelected_;
   std::vector<app::PaneListing::EditedName> pendingEdits_;  // closed edits, their rows not yet moved
   std::wstring text_;                                       // the text handed to the list view for the row it draws
   bool renameAllowed_ = false;

@@ -169,6 +169,7 @@ LRESULT Tfrm_Main::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kStatusTimer) {
         ::KillTimer(window_, kStatusTimer);
+        statusPending_ = false;
         ShowPaneStatus();
         return 0;
       }
@@ -353,7 +354,10 @@ void Tfrm_Main::Place() {
 }
 
 void Tfrm_Main::PaneStatusLater() {
-  if (window_ != nullptr) ::SetTimer(window_, kStatusTimer, app::kPaneStatusEveryMs, nullptr);
+  // Once until the timer comes: a change of 20,000 rows' states notifies 20,000
+  // times, and each setting of a timer is a call to Wine's server.
+  if (window_ != nullptr && !statusPending_)
+    statusPending_ = ::SetTimer(window_, kStatusTimer, app::kPaneStatusEveryMs, nullptr) != 0;
 }
 
 void Tfrm_Main::ShowPaneStatus() {

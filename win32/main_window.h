@@ -111,6 +111,7 @@ class Tfrm_Main final : public app::WorkbenchView {
   Splitter dragging_ = Splitter::None;
   bool accessKeyTaken_ = false;  // an access key was pressed with Alt that is still down
   bool closedByOwner_ = false;   // the object goes away, not the user closing the window
+  bool statusPending_ = false;   // the pane status timer is set and has not come yet
   HWND focus_ = nullptr;         // the control that has the focus when the window is left
   HWND tips_ = nullptr;          // the folder labels' tooltips; the window destroys it
   UniqueFont font_, bold_, arial_;

@@ -1417,6 +1417,34 @@ TEST_F(WindowTest, TabbingIntoAPaneMarksARowAndSpaceTogglesIt) {
   EXPECT_TRUE(SelectedRows(Pane::Source).empty());
 }
 
+// Home in a pane just listed selects row 1, where the keyboard already stands;
+// after Ctrl+A, Home leaves row 1 alone selected.
+TEST_F(WindowTest, HomeSelectsTheFirstRowAlsoWhereTheKeyboardAlreadyStands) {
+  for (const char* name : {"A.DAT", "B.DAT", "C.DAT"}) WriteBytes(folder / name, Pattern(10, 1));
+  dialogs.inputs = {folder.path()};
+  Click(btn_3);
+  const HWND list = window->PaneOf(Pane::Source).Handle();
+  ::SetFocus(Control(btn_4));
+  Press(Control(btn_4), VK_TAB);
+  ASSERT_EQ(::GetFocus(), list);
+  ASSERT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 0);
+  Press(list, VK_HOME);
+  EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
+
+  Press(list, VK_END);
+  std::array<BYTE, 256> keys{};
+  ::GetKeyboardState(keys.data());
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys.data());
+  ::SendMessageW(list, WM_KEYDOWN, 'A', 0);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys.data());
+  ASSERT_EQ(SelectedRows(Pane::Source).size(), 3u);
+  Press(list, VK_HOME);
+  EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 0);
+}
+
 TEST_F(WindowTest, RenamesInPlaceTheRowWithTheKeyboardAndNeverOntoAnotherFile) {
   WriteBytes(folder / "WYROBY.DAT", Pattern(100, 1));
   WriteBytes(folder / "ZAKUPY.DAT", Pattern(200, 2));
