@@ -137,9 +137,13 @@ void ProgressBox::CloseQuestion() {
 }
 
 void ProgressBox::BatchEnded() {
-  // The keyboard goes back to the window, where it was before the box took it.
-  if (isVisible() && window_) window_->activateWindow();
+  // The keyboard goes back to the window, where it was before the box took it;
+  // also where no window of the program has it any more (a question answered
+  // before the box was shown, whose window the window manager gave it to).
+  const bool shown = isVisible();
+  if (shown && window_) window_->activateWindow();
   hide();
+  if (window_ && !shown && QApplication::activeWindow() == nullptr) window_->activateWindow();
   // Clicks and keys that come during the session's quiet time after the batch are dropped too.
   QApplication::restoreOverrideCursor();
   QTimer::singleShot(app::BatchSession::kQuietAfterEndMs, this, [this] {
@@ -161,10 +165,20 @@ void ProgressBox::reject() {
 void ProgressBox::closeEvent(QCloseEvent* event) {
   // The title bar's close button stops the batch; the box stays until the batch has ended.
   event->ignore();
+  // A window manager that takes Alt+F4 itself (openbox) closes the box as its
+  // close button does, with Alt still held (pressed in one of the program's
+  // windows, and down now): the window's close, as Alt+F4 that reaches the box.
+  if (session_.Running() && altDown_ && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0) {
+    session_.Admit(app::UserInput::CloseWindow, app::InputTo::ProgressBox);
+    return;
+  }
   reject();
 }
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+    altDown_ = event->type() == QEvent::KeyPress;
   if (!watched->isWidgetType() || !window_ || (!session_.Running() && !session_.Quiet())) return false;
   const QWidget* target = static_cast<QWidget*>(watched)->window();
   const app::InputTo to = target == window_ ? app::InputTo::MainWindow

@@ -70,6 +70,8 @@ class ProgressBox final : public QDialog, public app::SessionView, private app::
   QLabel* state_ = nullptr;
   QPushButton* stop_ = nullptr;
   bool filtering_ = false;
+  // Alt was pressed and not yet let go, as the program's windows were told.
+  bool altDown_ = false;
   app::BatchSession session_{*this};
 };
 

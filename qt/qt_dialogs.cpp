@@ -252,7 +252,11 @@ void QtDialogs::Open(QDialog* box, std::function<void(int result)> closed) {
     // Kept until the next box opens: whoever answered it may still look at it.
     delete closed_;
     closed_ = box;
-    if (ProgressBox* progress = ShownProgress()) progress->Raise();
+    // The keyboard to the progress box, or back to the window where none is shown.
+    if (ProgressBox* progress = ShownProgress())
+      progress->Raise();
+    else if (owner_ != nullptr)
+      owner_->activateWindow();
     std::exchange(closed, nullptr)(result);
   });
   // Shaped and placed as Run does it, then placed again at its real size.

@@ -911,8 +911,16 @@ class MainWindowTest : public QObject {
     QVERIFY(bench.dialogs.shown.empty());  // a closing window reports nothing
   }
 
-  // Alt+F4 in the progress box closes the window, as it does in the window itself.
+  // Alt+F4 in the progress box closes the window, as it does in the window
+  // itself: where the key reaches the box, and where the window manager takes
+  // it (openbox) and closes the box as its close button does, Alt still held.
+  void altF4InTheProgressBoxStopsTheBatchAndClosesTheWindow_data() {
+    QTest::addColumn<bool>("windowManagerTakesIt");
+    QTest::newRow("the key reaches the box") << false;
+    QTest::newRow("the window manager takes it") << true;
+  }
   void altF4InTheProgressBoxStopsTheBatchAndClosesTheWindow() {
+    QFETCH(bool, windowManagerTakesIt);
     TempFolder source;
     TempFolder target;
     for (const char* name : {"A.DAT", "B.DAT"}) WriteFileOfSize(source / name, 685);
@@ -923,10 +931,16 @@ class MainWindowTest : public QObject {
     bench.Source().selectAll();
     QString state;
     bench.OnceShown([&] {
-      QTest::keyClick(&bench.window.Progress(), Qt::Key_F4, Qt::AltModifier);
+      if (windowManagerTakesIt) {
+        QTest::keyPress(&bench.window.Progress(), Qt::Key_Alt, Qt::AltModifier);
+        bench.window.Progress().close();
+      } else {
+        QTest::keyClick(&bench.window.Progress(), Qt::Key_F4, Qt::AltModifier);
+      }
       state = bench.window.Progress().findChild<QLabel*>("lbl_ProgressState")->text();
     });
     bench.Click("btn_Adresy");
+    if (windowManagerTakesIt) QTest::keyRelease(&bench.window, Qt::Key_Alt);
     QCOMPARE(state, QString("Konwersja jest przerywana; okno zostanie zamknięte."));
     QVERIFY(!Exists(target / "B.DAT"));
     QTRY_VERIFY(!bench.window.isVisible());
@@ -1032,6 +1046,42 @@ class MainWindowTest : public QObject {
   // is open the window's loop runs on (a queued call runs, the target pane shows
   // a file that came meanwhile, the progress box's bar is drawn), and Enter,
   // its default Tak, reaches the batch, which writes the file over.
+  // A batch whose last word is a question answered Nie, no box after it: the
+  // keyboard is back in the window (it was nowhere: the question had it, and
+  // the progress box was never shown).
+  void theKeyboardIsBackInTheWindowAfterAQuestionEndsTheBatch() {
+    TempFolder source;
+    TempFolder target;
+    WriteFileOfSize(source / "B.TXT", 100);  // no whole number of address records: the size question
+    orvex::qt::QtDialogs boxes;
+    Workbench bench(&boxes);
+    boxes.SetOwner(&bench.window);
+    bench.window.activateWindow();
+    bench.Source().SetRoot(Q(source.path()));
+    bench.Target().SetRoot(Q(target.path()));
+    QTRY_COMPARE(RowNames(bench.Source()), QStringList{"B.TXT"});
+    bench.Source().selectAll();
+    int questions = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible() &&
+                                                            box->button(QMessageBox::No) != nullptr &&
+                                                            !box->property("seen").toBool()) {
+          box->setProperty("seen", true);
+          box->activateWindow();
+          ++questions;
+          box->button(QMessageBox::No)->click();
+        }
+    });
+    answer.start(10);
+    bench.Click("btn_Adresy");
+    answer.stop();
+    QCOMPARE(questions, 1);
+    QVERIFY(!Exists(target / "B.TXT"));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&bench.window));
+  }
+
   void aQuestionOfTheBatchLeavesTheWindowsLoopRunning() {
     TempFolder source;
     TempFolder target;
