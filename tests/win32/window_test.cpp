@@ -75,6 +75,15 @@ bool WaitFor(const std::function<bool()>& done, const std::function<bool(MSG&)>&
   return true;
 }
 
+// Ctrl held down or let go, as the thread's keyboard state tells the panes
+// (GetKeyState), without a real key.
+void HoldControl(bool down) {
+  std::array<BYTE, 256> keys{};
+  ::GetKeyboardState(keys.data());
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  ::SetKeyboardState(keys.data());
+}
+
 std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   wchar_t text[MAX_PATH] = {};
   TVITEMW entry{};
@@ -1239,13 +1248,9 @@ TEST_F(WindowTest, ANewRootStartsWithNothingSelectedAndAReadingKeepsTheSelection
   EXPECT_EQ(::GetScrollPos(window->PaneOf(Pane::Source).Handle(), SB_HORZ), 0);
 
   // Ctrl+A selects every file of the pane.
-  std::array<BYTE, 256> keys{};
-  ::GetKeyboardState(keys.data());
-  keys[VK_CONTROL] = 0x80;
-  ::SetKeyboardState(keys.data());
+  HoldControl(true);
   ::SendMessageW(window->PaneOf(Pane::Source).Handle(), WM_KEYDOWN, 'A', 0);
-  keys[VK_CONTROL] = 0;
-  ::SetKeyboardState(keys.data());
+  HoldControl(false);
   EXPECT_EQ(SelectedRows(Pane::Source), (std::vector<std::wstring>{L"GENERAT.DAT", L"PZ.DAT"}));
 }
 
@@ -1345,17 +1350,11 @@ TEST_F(WindowTest, CtrlAndAColumnsNumberSortsThePane) {
   WriteBytes(folder / "B.DAT", Pattern(1, 2));
   WriteBytes(folder / "C.DAT", Pattern(2, 3));
   window->SetPaneRoot(Pane::Source, folder.path());
-  const auto ctrl = [](bool down) {
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = down ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-  };
-  ctrl(true);
+  HoldControl(true);
   Press(window->PaneOf(Pane::Source).Handle(), '2');
   const std::vector<std::wstring> once = Rows(Pane::Source);
   Press(window->PaneOf(Pane::Source).Handle(), '2');
-  ctrl(false);
+  HoldControl(false);
   EXPECT_EQ(once, (std::vector<std::wstring>{L"B.DAT", L"C.DAT", L"A.DAT"}));
   EXPECT_EQ(Rows(Pane::Source), (std::vector<std::wstring>{L"A.DAT", L"C.DAT", L"B.DAT"}));
 }
@@ -1380,20 +1379,14 @@ TEST_F(WindowTest, ASortByKeysKeepsTheMarkedRowAndTheColumnInSight) {
     return cell.left >= 0 && cell.right <= client.right && cell.right > cell.left;
   };
   ASSERT_TRUE(rowInSight(0));
-  const auto ctrl = [](bool down) {
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = down ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-  };
-  ctrl(true);
+  HoldControl(true);
   Press(list, '1');
   Press(list, '1');
   EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 59);
   EXPECT_TRUE(rowInSight(59));
   window->SetColumnWidth(Pane::Source, app::kTypeColumn, 0);  // as the window lays it out
   Press(list, '3');
-  ctrl(false);
+  HoldControl(false);
   EXPECT_GT(ListView_GetColumnWidth(list, app::kTypeColumn), 0);
   EXPECT_TRUE(columnInSight(app::kTypeColumn));
 }
@@ -1432,13 +1425,9 @@ TEST_F(WindowTest, HomeSelectsTheFirstRowAlsoWhereTheKeyboardAlreadyStands) {
   EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
 
   Press(list, VK_END);
-  std::array<BYTE, 256> keys{};
-  ::GetKeyboardState(keys.data());
-  keys[VK_CONTROL] = 0x80;
-  ::SetKeyboardState(keys.data());
+  HoldControl(true);
   ::SendMessageW(list, WM_KEYDOWN, 'A', 0);
-  keys[VK_CONTROL] = 0;
-  ::SetKeyboardState(keys.data());
+  HoldControl(false);
   ASSERT_EQ(SelectedRows(Pane::Source).size(), 3u);
   Press(list, VK_HOME);
   EXPECT_EQ(SelectedRows(Pane::Source), std::vector<std::wstring>{L"A.DAT"});
