@@ -201,6 +201,14 @@ bool BatchSession::RequestClose() {
 
 bool BatchSession::Quiet() { return !running_ && endedAt_ && clock_.NowMs() - *endedAt_ < kQuietAfterEndMs; }
 
+void BatchSession::BoxClosed(bool altHeld) {
+  if (!Running()) return;
+  if (altHeld)
+    Admit(UserInput::CloseWindow, InputTo::ProgressBox);
+  else
+    RequestStop();
+}
+
 bool BatchSession::Admit(UserInput input, InputTo to) {
   if (!running_) {
     if (input == UserInput::StopKey) return false;

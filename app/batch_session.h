@@ -172,6 +172,10 @@ class BatchSession final : public BatchProgress {
   // Enter starts one batch); every other key as Admit(Key). True when the key goes
   // where it was meant; false when it is dropped or taken as the stop.
   bool AdmitKey(const KeyPress& key, InputTo to);
+  // The progress box closed by the window system (its title bar's close
+  // button, or Alt+F4 that a window manager took itself and carried out as that
+  // button): with Alt held it is Alt+F4, the window's close; without, a stop.
+  void BoxClosed(bool altHeld);
   // True while input for the main window is still held back after a batch.
   bool Quiet();
 

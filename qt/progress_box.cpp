@@ -163,16 +163,10 @@ void ProgressBox::reject() {
 }
 
 void ProgressBox::closeEvent(QCloseEvent* event) {
-  // The title bar's close button stops the batch; the box stays until the batch has ended.
+  // The box stays until the batch has ended. Alt counts as held where it was
+  // pressed in one of the program's windows and is down now.
   event->ignore();
-  // A window manager that takes Alt+F4 itself (openbox) closes the box as its
-  // close button does, with Alt still held (pressed in one of the program's
-  // windows, and down now): the window's close, as Alt+F4 that reaches the box.
-  if (session_.Running() && altDown_ && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0) {
-    session_.Admit(app::UserInput::CloseWindow, app::InputTo::ProgressBox);
-    return;
-  }
-  reject();
+  session_.BoxClosed(altDown_ && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0);
 }
 
 bool ProgressBox::eventFilter(QObject* watched, QEvent* event) {

@@ -172,9 +172,8 @@ INT_PTR CALLBACK ProgressBox::BoxProc(HWND box, UINT message, WPARAM wParam, LPA
   // A window manager that takes Alt+F4 itself (openbox under Wine) closes the
   // box as its close button does, with Alt still held: the window's close, as
   // Alt+F4 that reaches the box (PreTranslate); the close button alone stops.
-  if (self != nullptr && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && AltHeld() &&
-      self->session_.Running()) {
-    self->session_.Admit(app::UserInput::CloseWindow, app::InputTo::ProgressBox);
+  if (self != nullptr && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && self->session_.Running()) {
+    self->session_.BoxClosed(AltHeld());
     return TRUE;
   }
   if (self != nullptr && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
